@@ -1,0 +1,139 @@
+#include "Database.h"
+
+#include "core/Errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <atomic>
+
+namespace {
+
+QString engineMessage(const QSqlError& error) {
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text.isEmpty() ? QStringLiteral("Onbekende databasefout") : text;
+}
+
+} // namespace
+
+void throwIfFailed(bool ok, const QSqlQuery& query) {
+    if (!ok)
+        throw DatabaseError(engineMessage(query.lastError()));
+}
+
+Database::Database(const QString& path, const QString& password) : path_(path) {
+    static std::atomic<int> counter{0};
+    connectionName_ = QStringLiteral("kormelan-%1").arg(++counter);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(path);
+    // SQLite has no password; drivers of a server database use it.
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        const QString message = engineMessage(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw DatabaseError(message);
+    }
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        // A file that is not a database fails here rather than at the first table.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw;
+    }
+}
+
+Database::~Database() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) {
+            if (inTransaction_)
+                db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+void Database::startTransaction() {
+    QSqlDatabase db = connection();
+    if (!db.transaction())
+        throw DatabaseError(engineMessage(db.lastError()));
+    inTransaction_ = true;
+}
+
+void Database::commit() {
+    QSqlDatabase db = connection();
+    if (!db.commit())
+        throw DatabaseError(engineMessage(db.lastError()));
+    inTransaction_ = false;
+}
+
+void Database::rollback() {
+    QSqlDatabase db = connection();
+    inTransaction_ = false;
+    if (!db.rollback())
+        throw DatabaseError(engineMessage(db.lastError()));
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantMap& params) {
+    QSqlQuery query(connection());
+    if (params.isEmpty()) {
+        throwIfFailed(query.exec(sql), query);
+        return query;
+    }
+    throwIfFailed(query.prepare(sql), query);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        query.bindValue(u':' + it.key(), it.value());
+    throwIfFailed(query.exec(), query);
+    return query;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantMap& params) {
+    QSqlQuery query = exec(sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int Database::userVersion() {
+    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+}
+
+void Database::setUserVersion(int version) {
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+TransactionScope::TransactionScope(Database& db) : db_(db) {
+    if (!db_.inTransaction()) {
+        db_.startTransaction();
+        owns_ = true;
+    }
+}
+
+TransactionScope::~TransactionScope() {
+    if (owns_ && db_.inTransaction()) {
+        try {
+            db_.rollback();
+        } catch (...) {
+            // Nothing more can be done while unwinding; the engine discards the transaction.
+        }
+    }
+}
+
+void TransactionScope::commit() {
+    if (owns_) {
+        db_.commit();
+        owns_ = false;
+    }
+}

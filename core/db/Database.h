@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+// One connection to the Kormelan database (SQLite through QtSql). The schema declares no
+// references, so foreign keys stay off; WAL and a busy timeout let a second program read along.
+class Database {
+public:
+    // Opens (creating the file when missing) the database at path. Throws DatabaseError.
+    explicit Database(const QString& path, const QString& password = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QSqlDatabase connection() const;
+    const QString& path() const { return path_; }
+
+    bool inTransaction() const { return inTransaction_; }
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // Runs one statement with named parameters (":Name" -> value). Throws DatabaseError.
+    QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
+    // The first column of the first row, or an invalid value when there is none.
+    QVariant scalar(const QString& sql, const QVariantMap& params = {});
+
+    int userVersion();
+    void setUserVersion(int version);
+
+private:
+    QString connectionName_;
+    QString path_;
+    bool inTransaction_ = false;
+};
+
+// Throws DatabaseError with the engine's message when ok is false.
+void throwIfFailed(bool ok, const QSqlQuery& query);
+
+// "Start one unless one is running": commits and rolls back only a transaction it began itself.
+class TransactionScope {
+public:
+    explicit TransactionScope(Database& db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    void commit();
+    bool owns() const { return owns_; }
+
+private:
+    Database& db_;
+    bool owns_ = false;
+};

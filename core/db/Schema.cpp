@@ -1,0 +1,227 @@
+#include "Schema.h"
+
+#include "Database.h"
+#include "core/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <map>
+
+namespace {
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+
+// The migration scripts by number, from the program's resources.
+std::map<int, QString> migrationScripts() {
+    static const QRegularExpression pattern(QStringLiteral(R"(^(\d+)_.*\.sql$)"));
+    std::map<int, QString> scripts;
+    const QDir dir(QStringLiteral(":/schema"));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        const auto m = pattern.match(name);
+        if (m.hasMatch())
+            scripts.emplace(m.captured(1).toInt(), dir.filePath(name));
+    }
+    return scripts;
+}
+
+QString readResource(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw KorError(QStringLiteral("Het bestand %1 kan niet gelezen worden.").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Statements of a script: split on ";" outside quotes, "--" comments dropped.
+QStringList statements(const QString& script) {
+    QStringList result;
+    QString current;
+    QChar quote;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (quote.isNull() && c == u'-' && i + 1 < script.size() && script.at(i + 1) == u'-') {
+            while (i < script.size() && script.at(i) != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            if (quote.isNull())
+                quote = c;
+            else if (quote == c)
+                quote = QChar();
+        }
+        if (c == u';' && quote.isNull()) {
+            if (!current.trimmed().isEmpty())
+                result.append(current.trimmed());
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        result.append(current.trimmed());
+    return result;
+}
+
+QVariant cellValue(const FieldDef& def, const QString& text) {
+    if (text.isEmpty())
+        return {};
+    switch (def.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::AutoInc:
+        return text.toInt();
+    case FieldType::Float:
+        return text.toDouble();
+    case FieldType::Boolean:
+        return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0 ? 1 : 0;
+    default:
+        return text;
+    }
+}
+
+void loadTable(Database& db, const TableDef& table, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return; // a table without supplied rows
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    const QStringList header = in.readLine().split(u'\t');
+    std::vector<const FieldDef*> defs;
+    QStringList columns, marks;
+    for (const QString& name : header) {
+        const FieldDef* def = table.field(name);
+        if (!def)
+            throw KorError(QStringLiteral("Onbekend veld '%1' in %2").arg(name, path));
+        defs.push_back(def);
+        columns << quoted(def->name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery q(db.connection());
+    throwIfFailed(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(table.name), columns.join(u", "), marks.join(u", "))),
+                  q);
+    int line = 1;
+    while (!in.atEnd()) {
+        const QString text = in.readLine();
+        ++line;
+        if (text.isEmpty())
+            continue;
+        const QStringList cells = text.split(u'\t');
+        if (cells.size() != header.size())
+            throw KorError(QStringLiteral("Regel %1 van %2 heeft %3 kolommen in plaats van %4")
+                               .arg(line)
+                               .arg(path)
+                               .arg(cells.size())
+                               .arg(header.size()));
+        for (int c = 0; c < cells.size(); ++c)
+            q.addBindValue(cellValue(*defs[c], cells[c]));
+        throwIfFailed(q.exec(), q);
+    }
+}
+
+bool isEmptyDatabase(Database& db) {
+    return db.userVersion() == 0 &&
+           db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0;
+}
+
+void initialise(Database& db) {
+    TransactionScope scope(db);
+    Schema::migrate(db);
+    Schema::loadReferenceData(db);
+    scope.commit();
+}
+
+void removeDatabaseFiles(const QString& path) {
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(path + suffix);
+}
+
+} // namespace
+
+const FieldDef* TableDef::field(const QString& fieldName) const {
+    for (const FieldDef& d : fields)
+        if (d.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &d;
+    return nullptr;
+}
+
+const TableDef* Schema::table(const QString& name) {
+    QString bare = name;
+    if (bare.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
+        bare.chop(3);
+    for (const TableDef& t : tables())
+        if (t.name.compare(bare, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+const FieldDef* Schema::anyColumn(const QString& name) {
+    for (const TableDef& t : tables())
+        if (const FieldDef* d = t.field(name))
+            return d;
+    return nullptr;
+}
+
+int Schema::currentVersion() {
+    const auto scripts = migrationScripts();
+    return scripts.empty() ? 0 : scripts.rbegin()->first;
+}
+
+void Schema::migrate(Database& db) {
+    const int have = db.userVersion();
+    const int want = currentVersion();
+    if (have > want)
+        throw DatabaseError(QStringLiteral("De database heeft schemaversie %1; dit programma kent "
+                                           "ten hoogste versie %2. Gebruik een nieuwere versie "
+                                           "van Kormelan.")
+                                .arg(have)
+                                .arg(want));
+    for (const auto& [number, path] : migrationScripts()) {
+        if (number <= have)
+            continue;
+        TransactionScope scope(db);
+        for (const QString& statement : statements(readResource(path)))
+            db.exec(statement);
+        db.setUserVersion(number);
+        scope.commit();
+    }
+}
+
+void Schema::loadReferenceData(Database& db) {
+    TransactionScope scope(db);
+    for (const TableDef& t : tables())
+        loadTable(db, t, QStringLiteral(":/refdata/%1.tsv").arg(t.name));
+    scope.commit();
+}
+
+std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
+    if (QFile::exists(path))
+        throw KorError(QStringLiteral("Er bestaat al een database: %1").arg(path));
+    std::unique_ptr<Database> db;
+    try {
+        db = std::make_unique<Database>(path, password);
+        initialise(*db);
+    } catch (...) {
+        db.reset();
+        removeDatabaseFiles(path);
+        throw;
+    }
+    return db;
+}
+
+std::unique_ptr<Database> Schema::openFolder(const QString& folder, const QString& password) {
+    const QString path = QDir(folder).filePath(QStringLiteral("Kormelan.db"));
+    if (!QFile::exists(path))
+        return create(path, password);
+    auto db = std::make_unique<Database>(path, password);
+    if (isEmptyDatabase(*db))
+        initialise(*db);
+    else
+        migrate(*db);
+    return db;
+}

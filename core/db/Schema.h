@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Field.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class Database;
+
+// A table of the Kormelan database as the program knows it.
+struct TableDef {
+    QString name;
+    std::vector<FieldDef> fields;
+    QStringList primaryKey;
+
+    const FieldDef* field(const QString& name) const;
+};
+
+namespace Schema {
+
+// The fourteen tables, with the field rules that the data layer enforces.
+const std::vector<TableDef>& tables();
+// Names compare without regard to case; a ".DB" suffix is allowed ("Bedrijf.DB").
+const TableDef* table(const QString& name);
+// The definition of a column of that name in any table (the first in table order).
+const FieldDef* anyColumn(const QString& name);
+
+// The schema version this program works with (the highest migration script).
+int currentVersion();
+
+// Brings the database to the current version with the migration scripts it has not run yet,
+// each in one transaction. Refuses a database newer than the program.
+void migrate(Database& db);
+
+// Fills the supplied tables (chart, districts, inviting parties, software).
+void loadReferenceData(Database& db);
+
+// Creates a new database with schema and reference data; refuses an existing file.
+// A failure leaves no file behind.
+std::unique_ptr<Database> create(const QString& path, const QString& password = {});
+
+// Opens the database of the folder, creating it on first use and bringing an older one forward.
+std::unique_ptr<Database> openFolder(const QString& folder, const QString& password = {});
+
+} // namespace Schema
