@@ -375,8 +375,9 @@ void DataSet::post() {
         return;
     if (beforePost)
         beforePost(*this);
+    // Only stored fields are checked; a look-up field's required flag guides the user only.
     for (const auto& f : fields_) {
-        if (f->required() && f->kind() != Field::Kind::Calculated && f->isNull())
+        if (f->required() && f->kind() == Field::Kind::Data && !f->readOnly() && f->isNull())
             throw KorError(resourceMessage(64985, {f->displayName()}));
     }
     for (const auto& [rule, message] : recordRules_)

@@ -1,0 +1,415 @@
+#include "KorDM.h"
+
+#include "CompanyYear.h"
+#include "Errors.h"
+#include "Prompter.h"
+#include "ResourceStrings.h"
+#include "WaitCursor.h"
+#include "entry/Balans.h"
+#include "entry/ResRek.h"
+
+#include <QMetaObject>
+
+namespace {
+
+TKormelanDM* theInstance = nullptr;
+
+SilentPrompter silentPrompter;
+SilentProgress silentProgress;
+
+const QString kBedrijfsnummer = QStringLiteral("Bedrijfsnummer");
+const QString kBoekjaar = QStringLiteral("Boekjaar");
+
+FieldDef stringField(const char* name, int size, bool required = false, const char* label = "") {
+    FieldDef d;
+    d.name = QString::fromUtf8(name);
+    d.type = FieldType::String;
+    d.size = size;
+    d.required = required;
+    d.displayLabel = QString::fromUtf8(label);
+    return d;
+}
+
+QString q(const char* sql) {
+    return QString::fromUtf8(sql);
+}
+
+// Detaching a daughter: no mother, no consolidation, no capital share.
+QString detachSql(const char* where) {
+    return q("UPDATE \"Bedrijf\" SET \"Geconsolideerd in\" = 0, \"Soort consolidatie\" = 'Geen', "
+             "\"% kapitaalverschaffing\" = NULL WHERE ") +
+           q(where);
+}
+
+QString deleteCompanyYearSql(const char* table) {
+    return QStringLiteral("DELETE FROM \"%1\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer AND "
+                          "\"Boekjaar\" = :Boekjaar")
+        .arg(QString::fromUtf8(table));
+}
+
+} // namespace
+
+TKormelanDM::TKormelanDM(std::unique_ptr<Database> database, QObject* parent)
+    : QObject(parent), db_(std::move(database)), prompter_(&silentPrompter),
+      progress_(&silentProgress), BedrijfTB(*db_, q("Bedrijf"), {q("Bedrijfsnaam")}),
+      MoederTB(*db_, q("Bedrijf"), {q("Bedrijfsnaam")}),
+      KvkLookupTB(*db_, q("KVK"), {q("District")}), KVKTB(*db_, q("KVK"), {q("District")}),
+      ZoekBedrijfTB(*db_, q("Bedrijf"), {q("Bedrijfsnaam")}),
+      DirecteurQR(*db_, q("SELECT * FROM \"Directeur\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
+                          "AND \"Boekjaar\" = :Boekjaar ORDER BY \"Volgnummer\"")),
+      GrondslagTB(*db_, q("Grondslag")), OvGegevensTB(*db_, q("OvGegevens")),
+      SjabloonTB(*db_, q("Sjabloon")), CopySjabloonTB(*db_, q("Sjabloon")),
+      CopyDirecteurTB(*db_, q("Directeur")), InviterTB(*db_, q("Inviter"), {q("Regel")}),
+      ValdorQR(*db_, q("SELECT * FROM \"Inviter\" WHERE \"Inviter naam\" = 'Valdor'")),
+      BoekjaarExistsQR(*db_, q("SELECT count(*) AS \"Aantal\" FROM \"Bedrijf\" WHERE "
+                               "\"Bedrijfsnummer\" = :Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")),
+      MaxBedrijfQR(*db_, q("SELECT max(\"Bedrijfsnummer\") AS \"MAX OF Bedrijfsnummer\" FROM "
+                           "\"Bedrijf\"")),
+      ExistingBJQR(*db_, q("SELECT * FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
+                           "AND \"Boekjaar\" = :Boekjaar")),
+      RekeningPerGroepQR(*db_, q("SELECT \"Rekeningnummer\" FROM \"Rekening\" WHERE "
+                                 "\"Groepsnaam\" = :Groepsnaam")),
+      DochterListQR(*db_, q("SELECT \"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                            "\"Bedrijfsnaam\", \"Rechtsvorm\", \"Deponeert\" FROM \"Bedrijf\" "
+                            "WHERE \"Boekjaar\" = :Boekjaar AND \"Geconsolideerd in\" = "
+                            ":Bedrijfsnummer")),
+      BedrijfTreeQR(*db_, q("SELECT \"Bedrijfsnummer\", \"Bedrijfsnaam\", \"Rechtsvorm\", "
+                            "\"Clientnummer\" FROM \"Bedrijf\" WHERE \"Boekjaar\" = :Boekjaar AND "
+                            "\"Geconsolideerd in\" = :Bedrijfsnummer ORDER BY \"Bedrijfsnaam\"")),
+      AddDochterQR(*db_, q("UPDATE \"Bedrijf\" SET \"Geconsolideerd in\" = :Moeder, "
+                           "\"Soort consolidatie\" = 'Geen', \"% kapitaalverschaffing\" = 100 "
+                           "WHERE \"Boekjaar\" = :Boekjaar AND \"Bedrijfsnummer\" = "
+                           ":Bedrijfsnummer")),
+      DelDochterQR(*db_, detachSql("\"Boekjaar\" = :Boekjaar AND \"Bedrijfsnummer\" = "
+                                   ":Bedrijfsnummer")),
+      RemoveLinkQR(*db_, detachSql("\"Boekjaar\" = :Boekjaar AND \"Geconsolideerd in\" = "
+                                   ":Bedrijfsnummer")),
+      DelGrondslagQR(*db_, deleteCompanyYearSql("Grondslag")),
+      DelOvGegevensQR(*db_, deleteCompanyYearSql("OvGegevens")),
+      DelSjabloonQR(*db_, deleteCompanyYearSql("Sjabloon")) {
+    theInstance = this;
+
+    for (Query* qr : {&ExistingBJQR, &DochterListQR, &BedrijfTreeQR})
+        qr->setBaseTable(q("Bedrijf"));
+    DochterListQR.setUpdatable(true);
+    DirecteurQR.setBaseTable(q("Directeur"));
+    DirecteurQR.setUpdatable(true);
+    DirecteurQR.onNewRecord = [this](DataSet& ds) { DirecteurQRNewRecord(ds); };
+    ValdorQR.setBaseTable(q("Inviter"));
+    ValdorQR.setUpdatable(true);
+
+    // Prepared once for the module's life.
+    AddDochterQR.prepare();
+    BedrijfTreeQR.prepare();
+    DelDochterQR.prepare();
+
+    MoederTB.filterRecord = [this](const DataSet&, const RecordView& r) {
+        return MoederTBFilterRecord(r);
+    };
+    MoederTB.setFiltered(true);
+
+    BedrijfTB.addLookupField(stringField("Moeder", 40), &MoederTB, q("Geconsolideerd in"),
+                             kBedrijfsnummer, q("Bedrijfsnaam"));
+    BedrijfTB.addLookupField(stringField("KVK district lookup", 50, true, "KVK district"),
+                             &KvkLookupTB, q("KVK district"), q("District"), q("District"));
+    BedrijfTB.beforePost = [this](DataSet& ds) { BedrijfTBBeforePost(ds); };
+    BedrijfTB.afterPost = [this](DataSet& ds) { BedrijfTBAfterPost(ds); };
+    BedrijfTB.afterScroll = [this](DataSet& ds) { BedrijfTBAfterScroll(ds); };
+    BedrijfTB.addRecordRule(
+        [](const DataSet& ds) {
+            return ds.fieldByName(q("Eind boekjaar")).asDate() >
+                   ds.fieldByName(q("Begin boekjaar")).asDate();
+        },
+        q("De einddatum van het boekjaar moet later zijn dan de begindatum"));
+    BedrijfTB.addRecordRule(
+        [](const DataSet& ds) {
+            return ds.fieldByName(q("Deponeert")).asBoolean() ||
+                   ds.fieldByName(q("Geconsolideerd in")).asInteger() != 0;
+        },
+        q("Als het bedrijf niet deponeert moet het een dochteronderneming zijn. U moet dus een "
+          "moeder specificeren"));
+    BedrijfTB.addRecordRule(
+        [](const DataSet& ds) {
+            const Field& mother = ds.fieldByName(q("Geconsolideerd in"));
+            return mother.isNull() || mother.asInteger() != ds.fieldByName(kBedrijfsnummer).asInteger();
+        },
+        q("Een bedrijf kan niet een dochter van zichzelf zijn"));
+    // The mother list depends on the company row's state (inserting or not).
+    connect(&BedrijfTB, &DataSet::stateChanged, this, [this] { MoederTB.refilter(); });
+
+    GrondslagTB.onNewRecord = [this](DataSet& ds) { GrondslagTBNewRecord(ds); };
+    OvGegevensTB.onNewRecord = [this](DataSet& ds) { OvGegevensNewRecord(ds); };
+
+    InviterTB.addCalculatedField(FieldDef{q("Regel1"), FieldType::Integer},
+                                 [](const DataSet& ds) { return ds.fieldByName(q("Regel")).value(); });
+    InviterTB.beforeInsert = [](DataSet&) { throw Abort(); };
+
+    // Opened in dependency order: the look-up sources before the company table.
+    MoederTB.open();
+    KvkLookupTB.open();
+    BedrijfTB.open();
+    BedrijfTB.fieldByName(kBoekjaar).onChange = [this](Field& f) { BedrijfTBBoekjaarChange(f); };
+    BedrijfTB.fieldByName(q("Omvang")).onValidate = [this](Field& f, const QVariant& v) {
+        BedrijfValidate(f, v);
+    };
+    BedrijfTB.fieldByName(q("Deponeert")).onValidate = [this](Field& f, const QVariant& v) {
+        BedrijfValidate(f, v);
+    };
+    BedrijfTB.fieldByName(q("Geconsolideerd in")).onChange = [this](Field&) {
+        BedrijfTBGeconsolideerdinChange();
+    };
+    followCompanyRow();
+    GrondslagTB.open();
+    OvGegevensTB.open();
+    InviterTB.open();
+    // The inviting parties are supplied; only the last fax is the program's to write.
+    for (const auto& field : InviterTB.fields())
+        if (field->fieldName() != q("Laatste Fax"))
+            field->setReadOnly(true);
+    ValdorQR.open();
+}
+
+TKormelanDM::~TKormelanDM() {
+    AddDochterQR.unprepare();
+    BedrijfTreeQR.unprepare();
+    DelDochterQR.unprepare();
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+TKormelanDM* TKormelanDM::instance() {
+    return theInstance;
+}
+
+void TKormelanDM::setPrompter(Prompter* prompter) {
+    prompter_ = prompter ? prompter : &silentPrompter;
+}
+
+void TKormelanDM::setProgress(Progress* progress) {
+    progress_ = progress ? progress : &silentProgress;
+}
+
+void TKormelanDM::setCompanyViewAttached(bool attached) {
+    companyViewAttached_ = attached;
+}
+
+int TKormelanDM::currentBedrijfsnummer() const {
+    return BedrijfTB.active() ? BedrijfTB.fieldByName(kBedrijfsnummer).asInteger() : 0;
+}
+
+int TKormelanDM::currentBoekjaar() const {
+    return BedrijfTB.active() ? BedrijfTB.fieldByName(kBoekjaar).asInteger() : 0;
+}
+
+QString TKormelanDM::currentOmvang() const {
+    return BedrijfTB.active() ? BedrijfTB.fieldByName(q("Omvang")).asString() : QString();
+}
+
+bool TKormelanDM::isKlein(const QString& omvang) {
+    return omvang.toUpper().contains(u"KLEINE");
+}
+
+bool TKormelanDM::isMiddelgroot(const QString& omvang) {
+    return omvang.toUpper().contains(u"MIDDELGROTE");
+}
+
+bool TKormelanDM::isGeconsolideerd(const QString& omvang) {
+    return omvang.toUpper().contains(u"GECONSOLIDEERD");
+}
+
+bool TKormelanDM::IsKlein() const {
+    return isKlein(currentOmvang());
+}
+
+bool TKormelanDM::IsMiddelgroot() const {
+    return isMiddelgroot(currentOmvang());
+}
+
+bool TKormelanDM::IsGeconsolideerd() const {
+    return isGeconsolideerd(currentOmvang());
+}
+
+bool TKormelanDM::BoekjaarExists(int year) {
+    return countForCompanyYear(BoekjaarExistsQR, currentBedrijfsnummer(), year) == 1;
+}
+
+void TKormelanDM::DeleteStukken() {
+    if (!balansDM_ || !resRekDM_)
+        throw KorError(q("De stukken kunnen niet verwijderd worden: de gegevensmodules voor balans "
+                         "en resultatenrekening ontbreken."));
+    const int n = currentBedrijfsnummer();
+    const int y = currentBoekjaar();
+    progress_->start(q("Verwijderen stukken"), q("Bezig stukken te verwijderen..."), 6);
+    struct Finisher {
+        Progress& p;
+        ~Finisher() { p.finish(); }
+    } finisher{*progress_};
+
+    // Figures of Y are the comparatives of Y+1; figures of Y-1 may belong to a year Y-1 of
+    // their own (then Y-2 has figures too). Both are kept in those cases.
+    const bool nextYearExists = BoekjaarExists(y + 1);
+    auto removeYears = [&](const std::function<bool(int)>& has,
+                           const std::function<void(int)>& remove) {
+        if (!(nextYearExists && has(y)))
+            remove(y);
+        if (!(has(y - 1) && has(y - 2)))
+            remove(y - 1);
+        progress_->step();
+    };
+    TBalansDM& balans = *balansDM_;
+    TResRekDM& resRek = *resRekDM_;
+    removeYears([&](int year) { return balans.BalansExists(n, year); },
+                [&](int year) { balans.DeleteBalans(n, year); });
+    removeYears([&](int year) { return balans.ToebalExists(n, year); },
+                [&](int year) { balans.DeleteToebal(n, year); });
+    removeYears([&](int year) { return resRek.ResRekExists(n, year); },
+                [&](int year) { resRek.DeleteResRek(n, year); });
+    removeYears([&](int year) { return resRek.ToeResRekExists(n, year); },
+                [&](int year) { resRek.DeleteToeResRek(n, year); });
+    for (Query* statement : {&DelGrondslagQR, &DelOvGegevensQR, &DelSjabloonQR}) {
+        execForCompanyYear(*statement, n, y);
+        progress_->step();
+    }
+    // The open tables hold their rows in memory: read them again.
+    for (Table* table : {&GrondslagTB, &OvGegevensTB})
+        if (table->active() && !table->isEditing())
+            table->refresh();
+}
+
+void TKormelanDM::BedrijfTBBeforePost(DataSet& ds) {
+    const int year = ds.fieldByName(kBoekjaar).asInteger();
+    const QDate begin = ds.fieldByName(q("Begin boekjaar")).asDate();
+    const QDate end = ds.fieldByName(q("Eind boekjaar")).asDate();
+    // A broken fiscal year may begin in an earlier calendar year but must end in its own year.
+    if (!end.isValid() || end.year() != year || !begin.isValid() || end < begin) {
+        prompter_->error(resourceMessage(64984, {year, year}));
+        throw Abort();
+    }
+}
+
+void TKormelanDM::BedrijfTBAfterPost(DataSet& ds) {
+    if (MoederTB.active())
+        MoederTB.refresh();
+    followCompanyRow();
+    emit rebuildStepsRequested();
+    emit companyPosted(ds.fieldByName(kBedrijfsnummer).asInteger(),
+                       ds.fieldByName(q("Bedrijfsnaam")).asString(),
+                       ds.fieldByName(q("Rechtsvorm")).asString());
+}
+
+void TKormelanDM::BedrijfTBAfterScroll(DataSet& ds) {
+    MoederTB.refilter();
+    BedrijfTBGeconsolideerdinChange();
+    followCompanyRow();
+    if (ds.state() == DataSet::State::Insert)
+        return;
+    if (!ds.controlsDisabled() && companyViewAttached_)
+        emit rebuildStepsRequested();
+    emit editCommandsChanged();
+}
+
+void TKormelanDM::BedrijfTBBoekjaarChange(Field& field) {
+    const int year = field.asInteger();
+    BedrijfTB.fieldByName(q("Begin boekjaar")).setValue(QDate(year, 1, 1));
+    BedrijfTB.fieldByName(q("Eind boekjaar")).setValue(QDate(year, 12, 31));
+    BedrijfTB.fieldByName(q("Datum Ledenvergadering")).setValue(QDate(year, 1, 1));
+    BedrijfTB.fieldByName(q("Geconsolideerd in")).setValue(0);
+    MoederTB.refilter();
+    emit boekjaarChanged(year);
+}
+
+void TKormelanDM::BedrijfValidate(Field& field, const QVariant&) {
+    if (BedrijfTB.state() == DataSet::State::Insert)
+        return;
+    const bool isDeponeert = field.fieldName() == q("Deponeert");
+    const int year = BedrijfTB.fieldByName(kBoekjaar).asInteger();
+    if (!prompter_->ask(resourceMessage(isDeponeert ? 64982 : 64981, {year}))) {
+        BedrijfTB.cancel();
+        if (isDeponeert)
+            emit deponeertRestored();
+        throw Abort();
+    }
+    {
+        WaitCursor wait;
+        try {
+            TransactionScope transaction(*db_);
+            DeleteStukken();
+            transaction.commit();
+        } catch (const KorError& e) {
+            // Rolled back: nothing was removed, so the old value stays.
+            prompter_->error(e.message());
+            throw Abort();
+        }
+    }
+    QMetaObject::invokeMethod(this, &TKormelanDM::saveCompanyRequested, Qt::QueuedConnection);
+}
+
+void TKormelanDM::BedrijfTBGeconsolideerdinChange() {
+    if (!companyViewAttached_ || BedrijfTB.recNo() < 0)
+        return;
+    const bool editing = BedrijfTB.isEditing();
+    const int mother = BedrijfTB.fieldByName(q("Geconsolideerd in")).asInteger();
+    auto setConsolidation = [this](const char* kind) {
+        BedrijfTB.fieldByName(q("Soort consolidatie")).setValue(q(kind));
+        BedrijfTB.fieldByName(q("% kapitaalverschaffing")).setValue(100);
+    };
+    if (mother != 0) {
+        const QString motherOmvang =
+            MoederTB.lookup({kBedrijfsnummer}, {mother}, q("Omvang")).toString();
+        if (isGeconsolideerd(motherOmvang)) {
+            emit motherStateChanged(true, true);
+            if (editing)
+                setConsolidation("Integraal");
+            return;
+        }
+    }
+    emit motherStateChanged(mother != 0, false);
+    if (editing)
+        setConsolidation("Geen");
+}
+
+bool TKormelanDM::MoederTBFilterRecord(const RecordView& candidate) const {
+    if (!BedrijfTB.active() || !BedrijfTB.currentValues())
+        return false;
+    const int year = BedrijfTB.fieldByName(kBoekjaar).asInteger();
+    if (candidate.value(kBoekjaar).toInt() != year)
+        return false;
+    if (BedrijfTB.state() == DataSet::State::Insert)
+        return true;
+    // A company can not be its own mother, nor can one of its daughters.
+    const int company = BedrijfTB.fieldByName(kBedrijfsnummer).asInteger();
+    return candidate.value(kBedrijfsnummer).toInt() != company &&
+           candidate.value(q("Geconsolideerd in")).toInt() != company;
+}
+
+void TKormelanDM::GrondslagTBNewRecord(DataSet& ds) {
+    ds.fieldByName(kBedrijfsnummer).setValue(currentBedrijfsnummer());
+    ds.fieldByName(kBoekjaar).setValue(currentBoekjaar());
+    for (const char* name : {"Netto Omzet", "KP Omzet", "Bedrijfslasten", "Belastingen"})
+        ds.fieldByName(q(name)).setValue(true);
+}
+
+void TKormelanDM::OvGegevensNewRecord(DataSet& ds) {
+    ds.fieldByName(kBedrijfsnummer).setValue(currentBedrijfsnummer());
+    ds.fieldByName(kBoekjaar).setValue(currentBoekjaar());
+    ds.fieldByName(q("Acc Verkl ingevuld")).setValue(false);
+    for (const char* name : {"GebNaBal ingevuld", "Stat bep ingevuld", "Voorstel resbes ingevuld"})
+        ds.fieldByName(q(name)).setValue(true);
+}
+
+void TKormelanDM::DirecteurQRNewRecord(DataSet& ds) {
+    ds.fieldByName(kBedrijfsnummer).setValue(currentBedrijfsnummer());
+    ds.fieldByName(kBoekjaar).setValue(currentBoekjaar());
+}
+
+void TKormelanDM::followCompanyRow() {
+    // The directors follow the current company row (master and detail).
+    const int company = currentBedrijfsnummer();
+    const int year = currentBoekjaar();
+    if (DirecteurQR.active() && DirecteurQR.param(kBedrijfsnummer).toInt() == company &&
+        DirecteurQR.param(kBoekjaar).toInt() == year)
+        return;
+    DirecteurQR.close();
+    setCompanyYear(DirecteurQR, company, year);
+    DirecteurQR.open();
+}

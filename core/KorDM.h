@@ -1,0 +1,114 @@
+#pragma once
+
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <QObject>
+#include <memory>
+
+class Prompter;
+class Progress;
+class TBalansDM;
+class TResRekDM;
+
+// The connection and the current company-year of the whole program: the live company table
+// with its rules, the data sets several windows share, and the removal of a year's documents.
+class TKormelanDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TKormelanDM(std::unique_ptr<Database> database, QObject* parent = nullptr);
+    ~TKormelanDM() override;
+    static TKormelanDM* instance();
+
+    Database& KorDB() { return *db_; }
+    void setPrompter(Prompter* prompter);
+    void setProgress(Progress* progress);
+    Prompter& prompter() const { return *prompter_; }
+
+    // The figures modules register themselves; the document removal runs their statements.
+    void setBalansDM(TBalansDM* module) { balansDM_ = module; }
+    void setResRekDM(TResRekDM* module) { resRekDM_ = module; }
+
+    // The company window tells whether it exists; the mother rule acts only then.
+    void setCompanyViewAttached(bool attached);
+
+    bool IsKlein() const;
+    bool IsMiddelgroot() const;
+    bool IsGeconsolideerd() const;
+    bool BoekjaarExists(int year);
+    // Removes the documents of the current company-year; runs in the caller's transaction.
+    void DeleteStukken();
+
+    // Current company number and fiscal year (0 when there is no current row).
+    int currentBedrijfsnummer() const;
+    int currentBoekjaar() const;
+
+    static bool isKlein(const QString& omvang);
+    static bool isMiddelgroot(const QString& omvang);
+    static bool isGeconsolideerd(const QString& omvang);
+
+private:
+    std::unique_ptr<Database> db_;
+    Prompter* prompter_;
+    Progress* progress_;
+    TBalansDM* balansDM_ = nullptr;
+    TResRekDM* resRekDM_ = nullptr;
+    bool companyViewAttached_ = false;
+
+public:
+    Table BedrijfTB;
+    Table MoederTB;
+    Table KvkLookupTB;
+    Table KVKTB;
+    Table ZoekBedrijfTB;
+    Query DirecteurQR;
+    Table GrondslagTB;
+    Table OvGegevensTB;
+    Table SjabloonTB;
+    Table CopySjabloonTB;
+    Table CopyDirecteurTB;
+    Table InviterTB;
+    Query ValdorQR;
+    Query BoekjaarExistsQR;
+    Query MaxBedrijfQR;
+    Query ExistingBJQR;
+    Query RekeningPerGroepQR;
+    Query DochterListQR;
+    Query BedrijfTreeQR;
+    Query AddDochterQR;
+    Query DelDochterQR;
+    Query RemoveLinkQR;
+    Query DelGrondslagQR;
+    Query DelOvGegevensQR;
+    Query DelSjabloonQR;
+
+signals:
+    // The company window rebuilds its steps tree.
+    void rebuildStepsRequested();
+    // A company row was posted; hierarchy nodes of that company take the new name.
+    void companyPosted(int bedrijfsnummer, const QString& bedrijfsnaam, const QString& rechtsvorm);
+    // The main window re-evaluates its edit commands.
+    void editCommandsChanged();
+    // The mother group of the company window: enabled controls and tall or short layout.
+    void motherStateChanged(bool hasMother, bool consolidatedMother);
+    // Queued: the company window posts the company row.
+    void saveCompanyRequested();
+    // A declined filing-status change: the check box shows the old state again.
+    void deponeertRestored();
+    // The fiscal year of the company row changed (the new-company wizard follows it).
+    void boekjaarChanged(int year);
+
+private:
+    void BedrijfTBBeforePost(DataSet& ds);
+    void BedrijfTBAfterPost(DataSet& ds);
+    void BedrijfTBAfterScroll(DataSet& ds);
+    void BedrijfTBBoekjaarChange(Field& field);
+    void BedrijfValidate(Field& field, const QVariant& newValue);
+    void BedrijfTBGeconsolideerdinChange();
+    bool MoederTBFilterRecord(const RecordView& candidate) const;
+    void GrondslagTBNewRecord(DataSet& ds);
+    void OvGegevensNewRecord(DataSet& ds);
+    void DirecteurQRNewRecord(DataSet& ds);
+    void followCompanyRow();
+    QString currentOmvang() const;
+};

@@ -1,0 +1,121 @@
+#include "Balans.h"
+
+#include "core/CompanyYear.h"
+#include "core/KorDM.h"
+#include "core/ResourceStrings.h"
+
+namespace {
+
+TBalansDM* theInstance = nullptr;
+
+QVariant amountOrZero(const QVariant& v) {
+    return v.isValid() ? v : QVariant(0);
+}
+
+} // namespace
+
+TBalansDM::TBalansDM(TKormelanDM& kormelan, QObject* parent)
+    : QObject(parent), kormelan_(kormelan),
+      lines_(kormelan.KorDB(), {QStringLiteral("Balans"), QStringLiteral("Balans"), true}),
+      BalansOfCompanyQR(lines_.OfCompanyQR), RekeningLookupQR(lines_.RekeningLookupQR),
+      HiatenInBalansQR(lines_.HiatenQR), BalansQR(lines_.ViewQR),
+      BalansDitJaarUS(lines_.DitJaarUS), BalansVorigJaarUS(lines_.VorigJaarUS),
+      DeleteBalansQR(lines_.DeleteQR),
+      ToebalExistsQR(kormelan.KorDB(),
+                     QStringLiteral("SELECT count(*) AS \"Aantal\" FROM \"Toebal\" WHERE "
+                                    "\"Boekjaar\" = :Boekjaar AND \"Bedrijfsnummer\" = "
+                                    ":Bedrijfsnummer")),
+      DeleteToebalQR(kormelan.KorDB(),
+                     QStringLiteral("DELETE FROM \"Toebal\" WHERE \"Bedrijfsnummer\" = "
+                                    ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")),
+      DeleteToebalDetailQR(kormelan.KorDB(),
+                           QStringLiteral("DELETE FROM \"ToebalDetail\" WHERE \"Bedrijfsnummer\" = "
+                                          ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")) {
+    theInstance = this;
+    kormelan_.setBalansDM(this);
+    BalansQR.addCalculatedField(
+        FieldDef{QStringLiteral("ActivaPassivaGroep"), FieldType::String, 200},
+        [](const DataSet& ds) {
+            return ds.fieldByName(QStringLiteral("Zijde")).asString() == u"Debet"
+                       ? QStringLiteral("Activa")
+                       : QStringLiteral("Passiva");
+        });
+    connect(&lines_, &TwoYearFigures::rowApplied, this, &TBalansDM::rowApplied);
+}
+
+TBalansDM::~TBalansDM() {
+    kormelan_.setBalansDM(nullptr);
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+TBalansDM* TBalansDM::instance() {
+    return theInstance;
+}
+
+bool TBalansDM::BalansExists(int company, int year) {
+    return lines_.exists(company, year);
+}
+
+void TBalansDM::GenerateBalans(int company, int year) {
+    lines_.generate(company, year, kormelan_.BedrijfTB.fieldByName(QStringLiteral("Omvang")).asString(),
+                    kormelan_.prompter());
+}
+
+void TBalansDM::OpenBalans(int company, int year) {
+    lines_.open(company, year);
+}
+
+void TBalansDM::CloseBalans() {
+    lines_.close();
+}
+
+void TBalansDM::ApplyBalansUpdates() {
+    lines_.applyPending();
+}
+
+BalansTotals TBalansDM::Totals() const {
+    BalansTotals t;
+    const int zijde = BalansQR.fieldIndex(QStringLiteral("Zijde"));
+    const int saldo = BalansQR.fieldIndex(QStringLiteral("Saldo"));
+    const int vorig = BalansQR.fieldIndex(QStringLiteral("Saldo_1"));
+    for (int row = 0; row < BalansQR.recordCount(); ++row) {
+        const qint64 year = amountOrZero(BalansQR.valueAt(row, saldo)).toLongLong();
+        const qint64 prior = amountOrZero(BalansQR.valueAt(row, vorig)).toLongLong();
+        const QString side = BalansQR.valueAt(row, zijde).toString();
+        if (side == u"Debet") {
+            t.debet += year;
+            t.debetVorig += prior;
+        } else if (side == u"Credit") {
+            t.credit += year;
+            t.creditVorig += prior;
+        }
+    }
+    return t;
+}
+
+QString TBalansDM::BalanceStatusText(int year, const BalansTotals& totals) {
+    const bool yearOk = totals.yearBalanced();
+    const bool priorOk = totals.priorYearBalanced();
+    if (!yearOk && !priorOk)
+        return formatMessage(QStringLiteral("Boekjaren %d en %d zijn NIET in evenwicht!"),
+                             {year, year - 1});
+    if (!yearOk)
+        return formatMessage(QStringLiteral("Boekjaar %d NIET in evenwicht!"), {year});
+    if (!priorOk)
+        return formatMessage(QStringLiteral("Boekjaar %d NIET in evenwicht!"), {year - 1});
+    return QStringLiteral("Balans voor beide boekjaren in evenwicht!");
+}
+
+bool TBalansDM::ToebalExists(int company, int year) {
+    return countForCompanyYear(ToebalExistsQR, company, year) == 1;
+}
+
+void TBalansDM::DeleteBalans(int company, int year) {
+    execForCompanyYear(DeleteBalansQR, company, year);
+}
+
+void TBalansDM::DeleteToebal(int company, int year) {
+    execForCompanyYear(DeleteToebalQR, company, year);
+    execForCompanyYear(DeleteToebalDetailQR, company, year);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "TwoYearFigures.h"
+
+class TKormelanDM;
+
+// The four running totals of a balance: debit and credit of the year and of the prior year.
+struct BalansTotals {
+    qint64 debet = 0, debetVorig = 0, credit = 0, creditVorig = 0;
+    bool yearBalanced() const { return debet == credit; }
+    bool priorYearBalanced() const { return debetVorig == creditVorig; }
+};
+
+// The balance sheet figures of a company-year beside the prior year's: generation, the
+// two-year view with its write-back, and what the notes and document removal need.
+class TBalansDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TBalansDM(TKormelanDM& kormelan, QObject* parent = nullptr);
+    ~TBalansDM() override;
+    static TBalansDM* instance();
+
+    bool BalansExists(int company, int year);
+    // Completes the year and the prior year with the lines of the current company's size class.
+    void GenerateBalans(int company, int year);
+    void OpenBalans(int company, int year);
+    void CloseBalans();
+    // Posts an edit in progress and writes pending changes back (the window's close).
+    void ApplyBalansUpdates();
+
+    // Totals of the open view; an empty amount counts as 0.
+    BalansTotals Totals() const;
+    // The status line for the totals of year and year - 1.
+    static QString BalanceStatusText(int year, const BalansTotals& totals);
+
+    bool ToebalExists(int company, int year);
+    void DeleteBalans(int company, int year);
+    void DeleteToebal(int company, int year);
+
+private:
+    TKormelanDM& kormelan_;
+    TwoYearFigures lines_;
+
+public:
+    Query& BalansOfCompanyQR;
+    Query& RekeningLookupQR;
+    Query& HiatenInBalansQR;
+    Query& BalansQR;
+    UpdateStatement& BalansDitJaarUS;
+    UpdateStatement& BalansVorigJaarUS;
+    Query& DeleteBalansQR;
+    Query ToebalExistsQR;
+    Query DeleteToebalQR;
+    Query DeleteToebalDetailQR;
+
+signals:
+    // A row of the view was written back (the balance window keeps its totals with it).
+    void rowApplied(const QString& zijde, qint64 saldoChange, qint64 saldoVorigChange);
+};

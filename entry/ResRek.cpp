@@ -1,0 +1,71 @@
+#include "ResRek.h"
+
+#include "core/CompanyYear.h"
+#include "core/KorDM.h"
+
+namespace {
+TResRekDM* theInstance = nullptr;
+}
+
+TResRekDM::TResRekDM(TKormelanDM& kormelan, QObject* parent)
+    : QObject(parent), kormelan_(kormelan),
+      lines_(kormelan.KorDB(),
+             {QStringLiteral("ResRek"), QStringLiteral("Resultatenrekening"), false}),
+      ResRekOfCompanyQR(lines_.OfCompanyQR), RekeningLookupQR(lines_.RekeningLookupQR),
+      HiatenInResRekQR(lines_.HiatenQR), ResRekQR(lines_.ViewQR),
+      ResRekDitJaarUS(lines_.DitJaarUS), ResRekVorigJaarUS(lines_.VorigJaarUS),
+      DeleteResRekQR(lines_.DeleteQR),
+      ToeResRekExistsQR(kormelan.KorDB(),
+                        QStringLiteral("SELECT count(*) AS \"Aantal\" FROM \"ToeResRek\" WHERE "
+                                       "\"Boekjaar\" = :Boekjaar AND \"Bedrijfsnummer\" = "
+                                       ":Bedrijfsnummer")),
+      DeleteToeResRekQR(kormelan.KorDB(),
+                        QStringLiteral("DELETE FROM \"ToeResRek\" WHERE \"Bedrijfsnummer\" = "
+                                       ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")) {
+    theInstance = this;
+    kormelan_.setResRekDM(this);
+}
+
+TResRekDM::~TResRekDM() {
+    kormelan_.setResRekDM(nullptr);
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+TResRekDM* TResRekDM::instance() {
+    return theInstance;
+}
+
+bool TResRekDM::ResRekExists(int company, int year) {
+    return lines_.exists(company, year);
+}
+
+void TResRekDM::GenerateResRek(int company, int year) {
+    lines_.generate(company, year,
+                    kormelan_.BedrijfTB.fieldByName(QStringLiteral("Omvang")).asString(),
+                    kormelan_.prompter());
+}
+
+void TResRekDM::OpenResRek(int company, int year) {
+    lines_.open(company, year);
+}
+
+void TResRekDM::CloseResRek() {
+    lines_.close();
+}
+
+void TResRekDM::ApplyResRekUpdates() {
+    lines_.applyPending();
+}
+
+bool TResRekDM::ToeResRekExists(int company, int year) {
+    return countForCompanyYear(ToeResRekExistsQR, company, year) == 1;
+}
+
+void TResRekDM::DeleteResRek(int company, int year) {
+    execForCompanyYear(DeleteResRekQR, company, year);
+}
+
+void TResRekDM::DeleteToeResRek(int company, int year) {
+    execForCompanyYear(DeleteToeResRekQR, company, year);
+}

@@ -1,0 +1,184 @@
+#include "TwoYearFigures.h"
+
+#include "core/Errors.h"
+#include "core/Prompter.h"
+#include "core/db/Database.h"
+
+namespace {
+
+QString linesOfClass(const QString& chartType) {
+    return QStringLiteral("SELECT r.\"Rekeningnummer\" FROM \"Rekening\" r "
+                          "WHERE r.\"Type\" = '%1' AND :Omvang IN (r.\"Omvang1\", r.\"Omvang2\", "
+                          "r.\"Omvang3\", r.\"Omvang4\")")
+        .arg(chartType);
+}
+
+qint64 amount(const QVariant& v) {
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+} // namespace
+
+TwoYearFigures::TwoYearFigures(Database& db, Config config, QObject* parent)
+    : QObject(parent),
+      OfCompanyQR(db, QStringLiteral("SELECT * FROM \"%1\" WHERE \"Bedrijfsnummer\" = "
+                                     ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar LIMIT 1")
+                          .arg(config.table)),
+      RekeningLookupQR(db, linesOfClass(config.chartType)),
+      HiatenQR(db, linesOfClass(config.chartType) +
+                       QStringLiteral(" AND r.\"Rekeningnummer\" NOT IN (SELECT f.\"Rekeningnummer\" "
+                                      "FROM \"%1\" f WHERE f.\"Bedrijfsnummer\" = :Bedrijfsnummer "
+                                      "AND f.\"Boekjaar\" = :Boekjaar)")
+                           .arg(config.table)),
+      AppendQR(db, QStringLiteral("INSERT INTO \"%1\" (\"Boekjaar\", \"Bedrijfsnummer\", "
+                                  "\"Rekeningnummer\") VALUES (:Boekjaar, :Bedrijfsnummer, "
+                                  ":Rekeningnummer)")
+                       .arg(config.table)),
+      ViewQR(db, QStringLiteral(
+                     "SELECT f.\"Boekjaar\", f.\"Bedrijfsnummer\", f.\"Rekeningnummer\", "
+                     "g.\"Groepsnaam\" AS \"Groep\", g.\"Omschrijving\" AS \"Rekening\", %2"
+                     "f.\"Saldo\", v.\"Saldo\" AS \"Saldo_1\"%3 "
+                     "FROM \"%1\" f "
+                     "JOIN \"%1\" v ON v.\"Bedrijfsnummer\" = f.\"Bedrijfsnummer\" "
+                     "AND v.\"Boekjaar\" = f.\"Boekjaar\" - 1 "
+                     "AND v.\"Rekeningnummer\" = f.\"Rekeningnummer\" "
+                     "JOIN \"Rekening\" g ON g.\"Rekeningnummer\" = f.\"Rekeningnummer\" "
+                     "WHERE g.\"Type\" = '%4' AND f.\"Bedrijfsnummer\" = :Bedrijfsnummer "
+                     "AND f.\"Boekjaar\" = :Boekjaar "
+                     "ORDER BY g.\"Volgnummer\", f.\"Rekeningnummer\"")
+                     .arg(config.table, config.hasPM ? QStringLiteral("g.\"Zijde\", ") : QString(),
+                          config.hasPM ? QStringLiteral(", f.\"PM\"") : QString(),
+                          config.chartType)),
+      DitJaarUS(db, QStringLiteral("UPDATE \"%1\" SET \"Saldo\" = :Saldo%2 "
+                                   "WHERE \"Boekjaar\" = :OLD_Boekjaar AND \"Bedrijfsnummer\" = "
+                                   ":OLD_Bedrijfsnummer AND \"Rekeningnummer\" = "
+                                   ":OLD_Rekeningnummer")
+                        .arg(config.table,
+                             config.hasPM ? QStringLiteral(", \"PM\" = :PM") : QString())),
+      VorigJaarUS(db, QStringLiteral("UPDATE \"%1\" SET \"Saldo\" = :Saldo_1 "
+                                     "WHERE \"Boekjaar\" = :OLD_Boekjaar - 1 AND "
+                                     "\"Bedrijfsnummer\" = :OLD_Bedrijfsnummer AND "
+                                     "\"Rekeningnummer\" = :OLD_Rekeningnummer")
+                          .arg(config.table)),
+      DeleteQR(db, QStringLiteral("DELETE FROM \"%1\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
+                                  "AND \"Boekjaar\" = :Boekjaar")
+                       .arg(config.table)),
+      db_(db), config_(std::move(config)) {
+    ViewQR.setBaseTable(config_.table);
+    ViewQR.setCachedUpdates(true);
+    auto def = [](const char* name, FieldType type, int size, bool readOnly, bool required,
+                  const char* label) {
+        FieldDef d;
+        d.name = QString::fromUtf8(name);
+        d.type = type;
+        d.size = size;
+        d.readOnly = readOnly;
+        d.required = required;
+        d.displayLabel = QString::fromUtf8(label);
+        return d;
+    };
+    ViewQR.defineField(def("Rekeningnummer", FieldType::Integer, 0, true, true, ""));
+    ViewQR.defineField(def("Groep", FieldType::String, 40, true, false, ""));
+    ViewQR.defineField(def("Rekening", FieldType::String, 60, true, false, ""));
+    ViewQR.defineField(def("Zijde", FieldType::String, 6, true, false, ""));
+    ViewQR.defineField(def("Saldo", FieldType::Integer, 0, false, true, "Saldo huidig jaar"));
+    ViewQR.defineField(def("Saldo_1", FieldType::Integer, 0, false, true, "Saldo vorig jaar"));
+    // The set of lines changes only through generation.
+    ViewQR.beforeInsert = [](DataSet&) { throw Abort(); };
+    ViewQR.beforeDelete = [](DataSet&) { throw Abort(); };
+    // Every row is written back as soon as the cursor leaves it.
+    ViewQR.afterScroll = [this](DataSet&) {
+        if (ViewQR.updatesPending())
+            applyAll();
+    };
+}
+
+bool TwoYearFigures::exists(int company, int year) {
+    OfCompanyQR.setParam(QStringLiteral("Bedrijfsnummer"), company);
+    OfCompanyQR.setParam(QStringLiteral("Boekjaar"), year);
+    struct Closer {
+        Query& q;
+        ~Closer() { q.close(); }
+    } closer{OfCompanyQR};
+    OfCompanyQR.open();
+    return !OfCompanyQR.isEmpty();
+}
+
+void TwoYearFigures::generate(int company, int year, const QString& omvang, Prompter& prompter) {
+    for (const int target : {year, year - 1}) {
+        try {
+            generateYear(company, target, omvang);
+        } catch (const Abort&) {
+        } catch (const KorError& e) {
+            prompter.error(e.message());
+        }
+    }
+}
+
+void TwoYearFigures::generateYear(int company, int year, const QString& omvang) {
+    // The new lines get their company and year as they are added, in one transaction, so
+    // lines of another generation are never taken over and a failure leaves nothing behind.
+    Query& source = exists(company, year) ? HiatenQR : RekeningLookupQR;
+    source.setParam(QStringLiteral("Omvang"), omvang);
+    source.setParam(QStringLiteral("Bedrijfsnummer"), company);
+    source.setParam(QStringLiteral("Boekjaar"), year);
+    struct Closer {
+        Query& q;
+        ~Closer() { q.close(); }
+    } closer{source};
+    source.open();
+    TransactionScope scope(db_);
+    AppendQR.setParam(QStringLiteral("Boekjaar"), year);
+    AppendQR.setParam(QStringLiteral("Bedrijfsnummer"), company);
+    for (int row = 0; row < source.recordCount(); ++row) {
+        AppendQR.setParam(QStringLiteral("Rekeningnummer"), source.valueAt(row, 0));
+        AppendQR.execSql();
+    }
+    scope.commit();
+}
+
+void TwoYearFigures::open(int company, int year) {
+    ViewQR.close();
+    ViewQR.prepare();
+    ViewQR.setParam(QStringLiteral("Bedrijfsnummer"), company);
+    ViewQR.setParam(QStringLiteral("Boekjaar"), year);
+    ViewQR.open();
+}
+
+void TwoYearFigures::close() {
+    ViewQR.close();
+    ViewQR.unprepare();
+}
+
+void TwoYearFigures::applyPending() {
+    if (!ViewQR.active())
+        return;
+    ViewQR.checkBrowseMode();
+    applyAll();
+}
+
+void TwoYearFigures::applyAll() {
+    applied_.clear();
+    ViewQR.applyUpdates([this](const UpdateRecord& r) { applyRow(r); });
+    // Told only once everything is stored, so running totals never count a rolled-back row.
+    const auto applied = std::move(applied_);
+    applied_.clear();
+    for (const AppliedRow& a : applied)
+        emit rowApplied(a.zijde, a.saldoChange, a.saldoVorigChange);
+}
+
+void TwoYearFigures::applyRow(const UpdateRecord& record) {
+    if (record.kind() != UpdateRecord::Kind::Modified)
+        return;
+    // A line that is no longer there would lose the figure without a word.
+    if (DitJaarUS.apply(record) != 1 || VorigJaarUS.apply(record) != 1)
+        throw DatabaseError(QStringLiteral("De regel '%1' bestaat niet meer in de database; het "
+                                           "bedrag kon niet opgeslagen worden.")
+                                .arg(record.value(QStringLiteral("Rekening")).toString()));
+    applied_.push_back(
+        {config_.hasPM ? record.value(QStringLiteral("Zijde")).toString() : QString(),
+         amount(record.value(QStringLiteral("Saldo"))) -
+             amount(record.oldValue(QStringLiteral("Saldo"))),
+         amount(record.value(QStringLiteral("Saldo_1"))) -
+             amount(record.oldValue(QStringLiteral("Saldo_1")))});
+}
