@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Errors.h"
+
 #include <QString>
 
 // Questions and messages to the user. Data modules speak through this, never through widgets;

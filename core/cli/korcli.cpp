@@ -1,1 +1,96 @@
-int main(){}
+// korcli: administration of a Kormelan database without a display.
+#include "core/Errors.h"
+#include "core/Settings.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage() {
+    err() << "Gebruik: korcli <opdracht> [--data MAP]\n"
+             "  init    maakt een nieuwe database met de referentiegegevens\n"
+             "  check   controleert de database en meldt de schemaversie\n"
+             "  --data MAP  de gegevensmap (standaard: de ingestelde map of KORMELAN_DATA_DIR)\n";
+    err().flush();
+    return 2;
+}
+
+int init(const QString& folder) {
+    const QString path = DataLocation::databasePath(folder);
+    if (QFile::exists(path)) {
+        err() << "Er bestaat al een database: " << QDir::toNativeSeparators(path)
+              << "\nDeze wordt niet overschreven.\n";
+        return 1;
+    }
+    Schema::create(path, DataLocation::tablePassword());
+    out() << "Database aangemaakt: " << QDir::toNativeSeparators(path) << " (schemaversie "
+          << Schema::currentVersion() << ")\n";
+    return 0;
+}
+
+int check(const QString& folder) {
+    const QString path = DataLocation::databasePath(folder);
+    if (!QFile::exists(path)) {
+        err() << "Geen database gevonden: " << QDir::toNativeSeparators(path) << "\n";
+        return 1;
+    }
+    Database db(path, DataLocation::tablePassword());
+    const int version = db.userVersion();
+    QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    const bool ok = problems == QStringList{QStringLiteral("ok")};
+    out() << "Database: " << QDir::toNativeSeparators(path) << "\n"
+          << "Schemaversie: " << version << " (dit programma: " << Schema::currentVersion()
+          << ")\n"
+          << "Integriteit: " << (ok ? QStringLiteral("in orde") : problems.join(u"\n  ")) << "\n";
+    if (version != Schema::currentVersion())
+        out() << "Let op: de schemaversie wijkt af; het programma brengt de database bij het "
+                 "openen bij.\n";
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString folder;
+    const qsizetype at = args.indexOf(QStringLiteral("--data"));
+    if (at >= 0) {
+        if (at + 1 >= args.size())
+            return usage();
+        folder = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (args.size() != 1)
+        return usage();
+    if (folder.isEmpty())
+        folder = DataLocation::dataFolder();
+    try {
+        if (args.first() == u"init")
+            return init(folder);
+        if (args.first() == u"check")
+            return check(folder);
+    } catch (const KorError& e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+    return usage();
+}
