@@ -1,4 +1,471 @@
+// The company rules of the main data module: fiscal years, record rules, mothers, the
+// size-class and filing-status changes and the removal of a year's documents.
+#include "TestOffice.h"
+#include "core/Errors.h"
+#include "core/KorDM.h"
+#include "core/ResourceStrings.h"
+#include "core/db/Database.h"
+#include "entry/Balans.h"
+
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QSKIP("not written yet"); } };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+
+const QString kBegin = QStringLiteral("Begin boekjaar");
+const QString kEind = QStringLiteral("Eind boekjaar");
+
+// Tries to post the current edit; answers the message that stopped it, or "" when posted.
+QString tryPost(DataSet& ds) {
+    try {
+        ds.post();
+        return {};
+    } catch (const Abort&) {
+        return QStringLiteral("<stil>");
+    } catch (const KorError& e) {
+        return e.message();
+    }
+}
+
+} // namespace
+
+class TestKormelanDM : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fiscalYearRule_data();
+    void fiscalYearRule();
+    void recordRules_data();
+    void recordRules();
+    void boekjaarChangeResetsDates();
+    void motherCandidates();
+    void motherCandidatesWhileInserting();
+    void sizeClassTests_data();
+    void sizeClassTests();
+    void boekjaarExists();
+    void insertAsksNothing();
+    void declinedChangeKeepsEverything_data();
+    void declinedChangeKeepsEverything();
+    void acceptedChangeRemovesDocuments();
+    void failedRemovalKeepsOldValue();
+    void deleteStukkenKeepRules_data();
+    void deleteStukkenKeepRules();
+    void deleteStukkenNotesAndYearData();
+    void newRowDefaults();
+    void inviterRefusesInsert();
+    void postNotifiesCompanyWindow();
+};
+
+void TestKormelanDM::fiscalYearRule_data() {
+    QTest::addColumn<QDate>("begin");
+    QTest::addColumn<QDate>("eind");
+    QTest::addColumn<QString>("message");
+    const QString broken = resourceMessage(64984, {2015, 2015});
+    QTest::newRow("calendar year") << QDate(2015, 1, 1) << QDate(2015, 12, 31) << QString();
+    QTest::newRow("broken year ending in 2015")
+        << QDate(2014, 7, 1) << QDate(2015, 6, 30) << QString();
+    QTest::newRow("ends in the next year") << QDate(2015, 1, 1) << QDate(2016, 12, 31) << broken;
+    QTest::newRow("ends in the prior year") << QDate(2014, 1, 1) << QDate(2014, 12, 31) << broken;
+    QTest::newRow("begin after end") << QDate(2015, 12, 1) << QDate(2015, 6, 30) << broken;
+    QTest::newRow("end equals begin")
+        << QDate(2015, 6, 30) << QDate(2015, 6, 30)
+        << QStringLiteral("De einddatum van het boekjaar moet later zijn dan de begindatum");
+}
+
+void TestKormelanDM::fiscalYearRule() {
+    QFETCH(QDate, begin);
+    QFETCH(QDate, eind);
+    QFETCH(QString, message);
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    bedrijf.edit();
+    bedrijf.fieldByName(kBegin).setValue(begin);
+    bedrijf.fieldByName(kEind).setValue(eind);
+    const QString result = tryPost(bedrijf);
+    const bool fiscalRule = message.startsWith(QStringLiteral("De opgegeven"));
+    if (message.isEmpty()) {
+        QCOMPARE(result, QString());
+        QCOMPARE(office.db()
+                     .scalar(QStringLiteral("SELECT \"Begin boekjaar\" FROM \"Bedrijf\""))
+                     .toString(),
+                 begin.toString(Qt::ISODate));
+        return;
+    }
+    // The fiscal-year rule shows its own box and abandons silently; record rules fail the post.
+    QCOMPARE(result, fiscalRule ? QStringLiteral("<stil>") : message);
+    QCOMPARE(office.prompter.errors, fiscalRule ? QStringList{message} : QStringList{});
+    QCOMPARE(bedrijf.state(), DataSet::State::Edit);
+    QCOMPARE(office.db()
+                 .scalar(QStringLiteral("SELECT \"Eind boekjaar\" FROM \"Bedrijf\""))
+                 .toString(),
+             QStringLiteral("2015-12-31"));
+}
+
+void TestKormelanDM::recordRules_data() {
+    QTest::addColumn<bool>("deponeert");
+    QTest::addColumn<int>("moeder");
+    QTest::addColumn<QString>("message");
+    const QString subsidiary = QStringLiteral("Als het bedrijf niet deponeert moet het een "
+                                              "dochteronderneming zijn. U moet dus een moeder "
+                                              "specificeren");
+    QTest::newRow("filing without mother") << true << 0 << QString();
+    QTest::newRow("not filing without mother") << false << 0 << subsidiary;
+    QTest::newRow("not filing with mother") << false << 2 << QString();
+    QTest::newRow("own mother") << true << 1
+                                << QStringLiteral("Een bedrijf kan niet een dochter van zichzelf zijn");
+}
+
+void TestKormelanDM::recordRules() {
+    QFETCH(bool, deponeert);
+    QFETCH(int, moeder);
+    QFETCH(QString, message);
+    TestOffice office;
+    office.addCompany({.nummer = 2, .naam = QStringLiteral("Moeder Holding")});
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    bedrijf.edit();
+    // Deponeert asks before removing documents: answer Yes, there is nothing to remove.
+    office.prompter.answers = {true};
+    bedrijf.fieldByName(QStringLiteral("Deponeert")).setValue(deponeert);
+    bedrijf.fieldByName(QStringLiteral("Geconsolideerd in")).setValue(moeder);
+    QCOMPARE(tryPost(bedrijf), message);
+    QCOMPARE(bedrijf.isEditing(), !message.isEmpty());
+}
+
+void TestKormelanDM::boekjaarChangeResetsDates() {
+    TestOffice office;
+    office.addCompany({.nummer = 2, .naam = QStringLiteral("Moeder Holding")});
+    office.addCompany({.moeder = 2, .begin = QDate(2014, 7, 1), .eind = QDate(2015, 6, 30)});
+    QVERIFY(office.goTo(1, 2015));
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    QSignalSpy changed(&office.dm(), &TKormelanDM::boekjaarChanged);
+    bedrijf.edit();
+    bedrijf.fieldByName(QStringLiteral("Boekjaar")).setValue(2016);
+    QCOMPARE(bedrijf.fieldByName(kBegin).asDate(), QDate(2016, 1, 1));
+    QCOMPARE(bedrijf.fieldByName(kEind).asDate(), QDate(2016, 12, 31));
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Datum Ledenvergadering")).asDate(),
+             QDate(2016, 1, 1));
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Geconsolideerd in")).asInteger(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toInt(), 2016);
+}
+
+void TestKormelanDM::motherCandidates() {
+    TestOffice office;
+    office.addCompany({.nummer = 7, .naam = QStringLiteral("Zeven")});
+    office.addCompany({.nummer = 8, .naam = QStringLiteral("Dochter van zeven"), .moeder = 7});
+    office.addCompany({.nummer = 9, .naam = QStringLiteral("Andere")});
+    office.addCompany({.nummer = 10, .jaar = 2014, .naam = QStringLiteral("Ander jaar")});
+    office.addCompany({.nummer = 11, .naam = QStringLiteral("Dochter van negen"), .moeder = 9});
+    QVERIFY(office.goTo(7, 2015));
+    Table& moeders = office.dm().MoederTB;
+    QList<int> offered;
+    for (int row = 0; row < moeders.recordCount(); ++row)
+        offered << moeders.valueAt(row, QStringLiteral("Bedrijfsnummer")).toInt();
+    std::sort(offered.begin(), offered.end());
+    QCOMPARE(offered, (QList<int>{9, 11}));
+    // The look-up shows the mother's name only for a candidate.
+    QVERIFY(office.goTo(8, 2015));
+    QCOMPARE(office.dm().BedrijfTB.fieldByName(QStringLiteral("Moeder")).asString(),
+             QStringLiteral("Zeven"));
+}
+
+void TestKormelanDM::motherCandidatesWhileInserting() {
+    TestOffice office;
+    office.addCompany({.nummer = 7, .naam = QStringLiteral("Zeven")});
+    office.addCompany({.nummer = 10, .jaar = 2014, .naam = QStringLiteral("Ander jaar")});
+    QVERIFY(office.goTo(7, 2015));
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    bedrijf.insert();
+    bedrijf.fieldByName(QStringLiteral("Boekjaar")).setValue(2015);
+    QCOMPARE(office.dm().MoederTB.recordCount(), 1);
+    QCOMPARE(office.dm().MoederTB.valueAt(0, QStringLiteral("Bedrijfsnummer")).toInt(), 7);
+    bedrijf.cancel();
+}
+
+void TestKormelanDM::sizeClassTests_data() {
+    QTest::addColumn<QString>("omvang");
+    QTest::addColumn<bool>("klein");
+    QTest::addColumn<bool>("middel");
+    QTest::addColumn<bool>("geconsolideerd");
+    QTest::newRow("klein") << kKlein << true << false << false;
+    QTest::newRow("klein gc") << kKleinGC << true << false << true;
+    QTest::newRow("middel") << kMiddel << false << true << false;
+    QTest::newRow("middel gc") << kMiddelGC << false << true << true;
+    QTest::newRow("partnership") << QStringLiteral("Geen") << false << false << false;
+}
+
+void TestKormelanDM::sizeClassTests() {
+    QFETCH(QString, omvang);
+    QFETCH(bool, klein);
+    QFETCH(bool, middel);
+    QFETCH(bool, geconsolideerd);
+    TestOffice office;
+    office.addCompany({.omvang = omvang});
+    QVERIFY(office.goTo(1, 2015));
+    QCOMPARE(office.dm().IsKlein(), klein);
+    QCOMPARE(office.dm().IsMiddelgroot(), middel);
+    QCOMPARE(office.dm().IsGeconsolideerd(), geconsolideerd);
+}
+
+void TestKormelanDM::boekjaarExists() {
+    TestOffice office;
+    office.addCompany({.jaar = 2014});
+    office.addCompany({});
+    office.addCompany({.nummer = 2, .jaar = 2016});
+    QVERIFY(office.goTo(1, 2015));
+    QVERIFY(office.dm().BoekjaarExists(2014));
+    QVERIFY(!office.dm().BoekjaarExists(2016));
+    QVERIFY(!office.dm().BoekjaarExistsQR.active());
+}
+
+void TestKormelanDM::insertAsksNothing() {
+    TestOffice office;
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    bedrijf.insert();
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Boekjaar")).asInteger(), 2015);
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Rechtsvorm")).asString(), QStringLiteral("B.V."));
+    bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel);
+    bedrijf.fieldByName(QStringLiteral("Deponeert")).setValue(false);
+    QVERIFY(office.prompter.questions.isEmpty());
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Omvang")).asString(), kMiddel);
+    bedrijf.cancel();
+}
+
+void TestKormelanDM::declinedChangeKeepsEverything_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("message");
+    QTest::newRow("omvang") << QStringLiteral("Omvang") << QVariant(kMiddel) << 64981;
+    QTest::newRow("deponeert") << QStringLiteral("Deponeert") << QVariant(false) << 64982;
+}
+
+void TestKormelanDM::declinedChangeKeepsEverything() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(int, message);
+    TestOffice office;
+    office.addCompany({});
+    office.addFigures(QStringLiteral("Balans"), 1, 2015, kKlein, 5);
+    QVERIFY(office.goTo(1, 2015));
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    QSignalSpy restored(&office.dm(), &TKormelanDM::deponeertRestored);
+    bedrijf.edit();
+    bedrijf.fieldByName(QStringLiteral("Naam secretaris")).setValue(QStringLiteral("P. Pieters"));
+    office.prompter.answers = {false};
+    QVERIFY_THROWS_EXCEPTION(Abort, bedrijf.fieldByName(field).setValue(value));
+    QCOMPARE(office.prompter.questions, QStringList{resourceMessage(message, {2015})});
+    // The whole pending edit is cancelled.
+    QCOMPARE(bedrijf.state(), DataSet::State::Browse);
+    QVERIFY(bedrijf.fieldByName(QStringLiteral("Naam secretaris")).isNull());
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Omvang")).asString(), kKlein);
+    QCOMPARE(restored.count(), field == u"Deponeert" ? 1 : 0);
+    QVERIFY(office.rowsOf(QStringLiteral("Balans"), 1, 2015) > 0);
+}
+
+void TestKormelanDM::acceptedChangeRemovesDocuments() {
+    TestOffice office;
+    office.addCompany({});
+    office.addFigures(QStringLiteral("Balans"), 1, 2015, kKlein, 5);
+    office.addFigures(QStringLiteral("Balans"), 1, 2014, kKlein, 5);
+    office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
+    QVERIFY(office.goTo(1, 2015));
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    QSignalSpy save(&office.dm(), &TKormelanDM::saveCompanyRequested);
+    bedrijf.edit();
+    office.prompter.answers = {true};
+    bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel);
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Omvang")).asString(), kMiddel);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), 0);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2014), 0);
+    QCOMPARE(office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 0);
+    QVERIFY(!office.db().inTransaction());
+    QCOMPARE(office.progress.caption, QStringLiteral("Verwijderen stukken"));
+    QCOMPARE(office.progress.message, QStringLiteral("Bezig stukken te verwijderen..."));
+    QCOMPARE(office.progress.finishes, 1);
+    // The save request arrives after the current event.
+    QCOMPARE(save.count(), 0);
+    QTRY_COMPARE(save.count(), 1);
+    QCOMPARE(tryPost(bedrijf), QString());
+}
+
+void TestKormelanDM::failedRemovalKeepsOldValue() {
+    TestOffice office;
+    office.addCompany({});
+    office.addFigures(QStringLiteral("Balans"), 1, 2015, kKlein, 5);
+    office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
+    // The last delete fails: everything before it must be rolled back.
+    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"Sjabloon\" BEGIN "
+                               "SELECT RAISE(ABORT, 'schijf vol'); END"));
+    office.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Balans', 1, 2015, 'x')"));
+    QVERIFY(office.goTo(1, 2015));
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    bedrijf.edit();
+    office.prompter.answers = {true};
+    QVERIFY_THROWS_EXCEPTION(Abort,
+                             bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel));
+    QCOMPARE(office.prompter.errors.size(), 1);
+    QVERIFY(office.prompter.errors.first().contains(QStringLiteral("schijf vol")));
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Omvang")).asString(), kKlein);
+    QVERIFY(office.rowsOf(QStringLiteral("Balans"), 1, 2015) > 0);
+    QCOMPARE(office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 1);
+    QVERIFY(!office.db().inTransaction());
+    QCOMPARE(office.progress.finishes, 1);
+}
+
+void TestKormelanDM::deleteStukkenKeepRules_data() {
+    // Fiscal years in Bedrijf, years with balance figures, the year standing on; the years
+    // whose figures remain afterwards.
+    QTest::addColumn<QList<int>>("fiscalYears");
+    QTest::addColumn<QList<int>>("figureYears");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("remaining");
+    QTest::newRow("first year removes its comparatives")
+        << QList<int>{2015} << QList<int>{2015, 2014} << 2015 << QList<int>{};
+    QTest::newRow("earlier year kept as comparatives of the next")
+        << QList<int>{2014, 2015} << QList<int>{2015, 2014, 2013} << 2014
+        << QList<int>{2015, 2014};
+    QTest::newRow("prior year with its own comparatives kept")
+        << QList<int>{2014, 2015} << QList<int>{2015, 2014, 2013} << 2015
+        << QList<int>{2014, 2013};
+    QTest::newRow("next fiscal year exists, its figures not yet entered")
+        << QList<int>{2014, 2015} << QList<int>{2014, 2013} << 2014 << QList<int>{2014};
+    QTest::newRow("other company untouched")
+        << QList<int>{2015} << QList<int>{2015} << 2015 << QList<int>{};
+}
+
+void TestKormelanDM::deleteStukkenKeepRules() {
+    QFETCH(QList<int>, fiscalYears);
+    QFETCH(QList<int>, figureYears);
+    QFETCH(int, current);
+    QFETCH(QList<int>, remaining);
+    TestOffice office;
+    for (int year : fiscalYears)
+        office.addCompany({.jaar = year});
+    for (int year : figureYears) {
+        office.addFigures(QStringLiteral("Balans"), 1, year, kKlein, 1);
+        office.addFigures(QStringLiteral("ResRek"), 1, year, kMiddel, 1);
+    }
+    office.addCompany({.nummer = 2, .naam = QStringLiteral("Buurman")});
+    office.addFigures(QStringLiteral("Balans"), 2, current, kKlein, 1);
+    QVERIFY(office.goTo(1, current));
+    {
+        TransactionScope transaction(office.db());
+        office.dm().DeleteStukken();
+        transaction.commit();
+    }
+    for (const QString table : {QStringLiteral("Balans"), QStringLiteral("ResRek")}) {
+        QList<int> left;
+        for (int year = 2012; year <= 2016; ++year)
+            if (office.rowsOf(table, 1, year) > 0)
+                left << year;
+        std::sort(left.begin(), left.end(), std::greater<int>());
+        QCOMPARE(left, remaining);
+    }
+    QVERIFY(office.rowsOf(QStringLiteral("Balans"), 2, current) > 0);
+    QCOMPARE(office.progress.maximum, 6);
+    QCOMPARE(office.progress.steps, 7);
+}
+
+void TestKormelanDM::deleteStukkenNotesAndYearData() {
+    TestOffice office;
+    office.addCompany({.jaar = 2014});
+    office.addCompany({});
+    for (int year : {2013, 2014, 2015}) {
+        office.addCompanyYearRow(QStringLiteral("Toebal"), 1, year);
+        office.addCompanyYearRow(QStringLiteral("ToeResRek"), 1, year);
+        office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, year);
+        office.addCompanyYearRow(QStringLiteral("OvGegevens"), 1, year);
+        office.exec(QStringLiteral("INSERT INTO \"ToebalDetail\" VALUES "
+                                   "('Schulden met zekerheden', 36, :y, 1, 10, NULL)"),
+                    {{QStringLiteral("y"), year}});
+        office.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Balans', 1, :y, 'tekst')"),
+                    {{QStringLiteral("y"), year}});
+    }
+    office.dm().GrondslagTB.refresh();
+    // On 2014 with 2015 present: the notes of 2014 stay (comparatives), those of 2013 too
+    // (2012 has none, so 2013 goes), the year's own data of 2014 goes.
+    QVERIFY(office.goTo(1, 2014));
+    TransactionScope transaction(office.db());
+    office.dm().DeleteStukken();
+    transaction.commit();
+    for (const QString table : {QStringLiteral("Toebal"), QStringLiteral("ToeResRek"),
+                                QStringLiteral("ToebalDetail")}) {
+        QCOMPARE(office.rowsOf(table, 1, 2015), 1);
+        QCOMPARE(office.rowsOf(table, 1, 2014), 1);
+        QCOMPARE(office.rowsOf(table, 1, 2013), 0);
+    }
+    for (const QString table : {QStringLiteral("Grondslag"), QStringLiteral("OvGegevens"),
+                                QStringLiteral("Sjabloon")}) {
+        QCOMPARE(office.rowsOf(table, 1, 2014), 0);
+        QCOMPARE(office.rowsOf(table, 1, 2013), 1);
+    }
+    // The table held in memory follows the removal.
+    QVERIFY(!office.dm().GrondslagTB.locate({QStringLiteral("Bedrijfsnummer"),
+                                            QStringLiteral("Boekjaar")},
+                                           {1, 2014}));
+}
+
+void TestKormelanDM::newRowDefaults() {
+    TestOffice office;
+    office.addCompany({.nummer = 3});
+    QVERIFY(office.goTo(3, 2015));
+    DataSet& grondslag = office.dm().GrondslagTB;
+    grondslag.insert();
+    QCOMPARE(grondslag.fieldByName(QStringLiteral("Bedrijfsnummer")).asInteger(), 3);
+    QCOMPARE(grondslag.fieldByName(QStringLiteral("Boekjaar")).asInteger(), 2015);
+    for (const char* name : {"Netto Omzet", "KP Omzet", "Bedrijfslasten", "Belastingen"})
+        QCOMPARE(grondslag.fieldByName(QString::fromUtf8(name)).value(), QVariant(true));
+    grondslag.post();
+    QCOMPARE(office.rowsOf(QStringLiteral("Grondslag"), 3, 2015), 1);
+
+    DataSet& overig = office.dm().OvGegevensTB;
+    overig.insert();
+    QCOMPARE(overig.fieldByName(QStringLiteral("Acc Verkl ingevuld")).value(), QVariant(false));
+    for (const char* name : {"GebNaBal ingevuld", "Stat bep ingevuld", "Voorstel resbes ingevuld"})
+        QCOMPARE(overig.fieldByName(QString::fromUtf8(name)).value(), QVariant(true));
+    overig.cancel();
+
+    DataSet& directeur = office.dm().DirecteurQR;
+    directeur.insert();
+    directeur.fieldByName(QStringLiteral("Naam")).setValue(QStringLiteral("A. de Boer"));
+    directeur.post();
+    QCOMPARE(office.rowsOf(QStringLiteral("Directeur"), 3, 2015), 1);
+    QVERIFY(directeur.fieldByName(QStringLiteral("Volgnummer")).asInteger() > 0);
+}
+
+void TestKormelanDM::inviterRefusesInsert() {
+    TestOffice office;
+    Table& inviter = office.dm().InviterTB;
+    const int before = inviter.recordCount();
+    QVERIFY_THROWS_EXCEPTION(Abort, inviter.insert());
+    QCOMPARE(inviter.recordCount(), before);
+    QCOMPARE(inviter.state(), DataSet::State::Browse);
+    inviter.first();
+    QCOMPARE(inviter.fieldByName(QStringLiteral("Regel1")).value(),
+             inviter.fieldByName(QStringLiteral("Regel")).value());
+    QCOMPARE(office.dm().ValdorQR.recordCount(), 1);
+}
+
+void TestKormelanDM::postNotifiesCompanyWindow() {
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    QSignalSpy rebuild(&office.dm(), &TKormelanDM::rebuildStepsRequested);
+    QSignalSpy posted(&office.dm(), &TKormelanDM::companyPosted);
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    bedrijf.edit();
+    bedrijf.fieldByName(QStringLiteral("Bedrijfsnaam")).setValue(QStringLiteral("Jansen Brood"));
+    bedrijf.post();
+    QCOMPARE(rebuild.count(), 1);
+    QCOMPARE(posted.count(), 1);
+    QCOMPARE(posted.first().at(0).toInt(), 1);
+    QCOMPARE(posted.first().at(1).toString(), QStringLiteral("Jansen Brood"));
+    QCOMPARE(posted.first().at(2).toString(), QStringLiteral("B.V."));
+}
+
+QTEST_GUILESS_MAIN(TestKormelanDM)
 #include "tst_kormelandm.moc"
