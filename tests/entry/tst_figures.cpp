@@ -1,4 +1,371 @@
+// Balance and profit-and-loss lines: generation from the chart, the two-year view, writing
+// edits back to both years, and the balance totals.
+#include "TestOffice.h"
+#include "core/Errors.h"
+#include "core/KorDM.h"
+#include "core/db/Database.h"
+#include "entry/Balans.h"
+#include "entry/ResRek.h"
+
+#include <QSignalSpy>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QSKIP("not written yet"); } };
-QTEST_GUILESS_MAIN(T)
+
+namespace {
+
+int chartLines(TestOffice& office, const QString& type, const QString& omvang) {
+    return office.count(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Type\" = :t AND "
+                                       ":o IN (\"Omvang1\", \"Omvang2\", \"Omvang3\", \"Omvang4\")"),
+                        {{QStringLiteral("t"), type}, {QStringLiteral("o"), omvang}});
+}
+
+QVariant saldoOf(TestOffice& office, const QString& table, int year, int line) {
+    return office.db().scalar(
+        QStringLiteral("SELECT \"Saldo\" FROM \"%1\" WHERE \"Bedrijfsnummer\" = 1 AND "
+                       "\"Boekjaar\" = :y AND \"Rekeningnummer\" = :r")
+            .arg(table),
+        {{QStringLiteral("y"), year}, {QStringLiteral("r"), line}});
+}
+
+// Moves the view to the first line of the given side.
+void goToSide(Query& view, const QString& zijde) {
+    QVERIFY(view.locate({QStringLiteral("Zijde")}, {zijde}));
+}
+
+void setAmounts(Query& view, QVariant saldo, QVariant vorig) {
+    view.edit();
+    view.fieldByName(QStringLiteral("Saldo")).setValue(saldo);
+    view.fieldByName(QStringLiteral("Saldo_1")).setValue(vorig);
+    view.post();
+}
+
+} // namespace
+
+class TestFigures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void generatesBothYearsForEachSizeClass_data();
+    void generatesBothYearsForEachSizeClass();
+    void generationCompletesOnlyWhatIsMissing();
+    void generationLeavesOtherRowsAlone();
+    void failedGenerationLeavesNothingAndGoesOn();
+    void profitAndLossLinesOfTheSizeClass();
+    void comparativesWithoutPriorFiscalYear();
+    void viewShowsOnlyPairedLines();
+    void viewRefusesInsertAndDelete();
+    void editWrittenBackToBothYearsOnScroll();
+    void failedWriteBackKeepsCache();
+    void balanceStatus_data();
+    void balanceStatus();
+    void totalsFollowAppliedRows();
+    void profitAndLossWriteBack();
+    void notesExistence();
+};
+
+void TestFigures::generatesBothYearsForEachSizeClass_data() {
+    QTest::addColumn<QString>("omvang");
+    for (const QString& o : {kKlein, kKleinGC, kMiddel, kMiddelGC})
+        QTest::newRow(qPrintable(o)) << o;
+}
+
+void TestFigures::generatesBothYearsForEachSizeClass() {
+    QFETCH(QString, omvang);
+    TestOffice office;
+    office.addCompany({.omvang = omvang});
+    QVERIFY(office.goTo(1, 2015));
+    QVERIFY(!office.balans().BalansExists(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    const int lines = chartLines(office, QStringLiteral("Balans"), omvang);
+    QVERIFY(lines > 0);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), lines);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2014), lines);
+    QVERIFY(office.balans().BalansExists(1, 2015));
+    QVERIFY(!office.balans().BalansOfCompanyQR.active());
+    // Fresh lines have empty amounts, and both years balance.
+    QCOMPARE(office.count(QStringLiteral("SELECT count(*) FROM \"Balans\" WHERE \"Saldo\" IS NOT "
+                                         "NULL")),
+             0);
+    office.balans().OpenBalans(1, 2015);
+    QCOMPARE(office.balans().BalansQR.recordCount(), lines);
+    QCOMPARE(TBalansDM::BalanceStatusText(2015, office.balans().Totals()),
+             QStringLiteral("Balans voor beide boekjaren in evenwicht!"));
+    QVERIFY(office.prompter.errors.isEmpty());
+}
+
+void TestFigures::generationCompletesOnlyWhatIsMissing() {
+    TestOffice office;
+    office.addCompany({});
+    // The prior year has a partial balance with amounts, and no fiscal year of its own.
+    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2014, 1, 101, 500, 0), "
+                               "(2014, 1, 107, 700, 0)"));
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    const int lines = chartLines(office, QStringLiteral("Balans"), kKlein);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), lines);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2014), lines);
+    QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2014, 101).toInt(), 500);
+    QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2014, 107).toInt(), 700);
+    // Asked again: nothing is missing, nothing is added.
+    office.balans().GenerateBalans(1, 2015);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), lines);
+}
+
+void TestFigures::generationLeavesOtherRowsAlone() {
+    TestOffice office;
+    office.addCompany({});
+    // Rows with company number 0, left by an earlier failed run elsewhere.
+    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2015, 0, 101, 1, 0), "
+                               "(2015, 0, 102, 2, 0)"));
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 0, 2015), 2);
+    QCOMPARE(office.count(QStringLiteral("SELECT count(*) FROM \"Balans\" WHERE "
+                                         "\"Bedrijfsnummer\" = 1 AND \"Saldo\" IS NOT NULL")),
+             0);
+}
+
+void TestFigures::failedGenerationLeavesNothingAndGoesOn() {
+    TestOffice office;
+    office.addCompany({});
+    // Adding the last line of the year fails; the prior year is generated all the same.
+    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Balans\" WHEN "
+                               "NEW.\"Boekjaar\" = 2015 AND NEW.\"Rekeningnummer\" = 117 BEGIN "
+                               "SELECT RAISE(ABORT, 'schijf vol'); END"));
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    QCOMPARE(office.prompter.errors.size(), 1);
+    QVERIFY(office.prompter.errors.first().contains(QStringLiteral("schijf vol")));
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), 0);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2014),
+             chartLines(office, QStringLiteral("Balans"), kKlein));
+    QVERIFY(!office.db().inTransaction());
+    QVERIFY(!office.balans().RekeningLookupQR.active());
+}
+
+void TestFigures::profitAndLossLinesOfTheSizeClass() {
+    TestOffice office;
+    office.addCompany({.omvang = kMiddel});
+    // A line listing the size class second, and one whose Omvang2 repeats its own Omvang1 of
+    // another class: only the first belongs to a medium-sized company.
+    office.exec(QStringLiteral(
+        "INSERT INTO \"Rekening\" (\"Rekeningnummer\", \"Omschrijving\", \"Type\", \"Omvang1\", "
+        "\"Omvang2\", \"Volgnummer\") VALUES "
+        "(900, 'Tweede klasse', 'Resultatenrekening', 'Kleine onderneming', "
+        "'Middelgrote onderneming', 9000), "
+        "(901, 'Eigen klasse herhaald', 'Resultatenrekening', 'Kleine onderneming', "
+        "'Kleine onderneming', 9010)"));
+    QVERIFY(office.goTo(1, 2015));
+    office.resRek().GenerateResRek(1, 2015);
+    const int lines = chartLines(office, QStringLiteral("Resultatenrekening"), kMiddel);
+    QCOMPARE(office.rowsOf(QStringLiteral("ResRek"), 1, 2015), lines);
+    QCOMPARE(office.rowsOf(QStringLiteral("ResRek"), 1, 2014), lines);
+    auto has = [&](int line) {
+        return office.count(QStringLiteral("SELECT count(*) FROM \"ResRek\" WHERE "
+                                           "\"Rekeningnummer\" = :r AND \"Boekjaar\" = 2015"),
+                            {{QStringLiteral("r"), line}}) == 1;
+    };
+    QVERIFY(has(900));
+    QVERIFY(!has(901));
+    QVERIFY(office.resRek().ResRekExists(1, 2014));
+}
+
+void TestFigures::comparativesWithoutPriorFiscalYear() {
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    office.balans().OpenBalans(1, 2015);
+    Query& view = office.balans().BalansQR;
+    const int line = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
+    setAmounts(view, 10, 250);
+    office.balans().ApplyBalansUpdates();
+    QVERIFY(!office.dm().BoekjaarExists(2014));
+    QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2014, line).toInt(), 250);
+}
+
+void TestFigures::viewShowsOnlyPairedLines() {
+    TestOffice office;
+    office.addCompany({});
+    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2015, 1, 101, 1, 0), "
+                               "(2014, 1, 101, 2, 0), (2015, 1, 102, 3, 0), (2014, 1, 103, 4, 0)"));
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().OpenBalans(1, 2015);
+    Query& view = office.balans().BalansQR;
+    QCOMPARE(view.recordCount(), 1);
+    QCOMPARE(view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger(), 101);
+    QCOMPARE(view.fieldByName(QStringLiteral("Saldo")).asInteger(), 1);
+    QCOMPARE(view.fieldByName(QStringLiteral("Saldo_1")).asInteger(), 2);
+    QCOMPARE(view.fieldByName(QStringLiteral("Rekening")).asString(),
+             QStringLiteral("Immateriële vaste activa"));
+    QCOMPARE(view.fieldByName(QStringLiteral("ActivaPassivaGroep")).asString(),
+             QStringLiteral("Activa"));
+    QCOMPARE(view.fieldByName(QStringLiteral("Saldo")).displayName(),
+             QStringLiteral("Saldo huidig jaar"));
+    QCOMPARE(view.fieldByName(QStringLiteral("Saldo_1")).displayName(),
+             QStringLiteral("Saldo vorig jaar"));
+    QVERIFY(view.fieldByName(QStringLiteral("Rekening")).readOnly());
+}
+
+void TestFigures::viewRefusesInsertAndDelete() {
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    office.balans().OpenBalans(1, 2015);
+    Query& view = office.balans().BalansQR;
+    const int lines = view.recordCount();
+    QVERIFY_THROWS_EXCEPTION(Abort, view.insert());
+    QVERIFY_THROWS_EXCEPTION(Abort, view.deleteRecord());
+    QCOMPARE(view.recordCount(), lines);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), lines);
+}
+
+void TestFigures::editWrittenBackToBothYearsOnScroll() {
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    office.balans().OpenBalans(1, 2015);
+    Query& view = office.balans().BalansQR;
+    const int line = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
+    view.edit();
+    view.fieldByName(QStringLiteral("Saldo")).setValue(-1234);
+    view.fieldByName(QStringLiteral("Saldo_1")).setValue(5678);
+    view.fieldByName(QStringLiteral("PM")).setValue(true);
+    view.post();
+    QVERIFY(view.updatesPending());
+    QVERIFY(!saldoOf(office, QStringLiteral("Balans"), 2015, line).isValid() ||
+            saldoOf(office, QStringLiteral("Balans"), 2015, line).isNull());
+    view.next();
+    QVERIFY(!view.updatesPending());
+    QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2015, line).toInt(), -1234);
+    QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2014, line).toInt(), 5678);
+    QCOMPARE(office.db()
+                 .scalar(QStringLiteral("SELECT \"PM\" FROM \"Balans\" WHERE \"Boekjaar\" = 2015 "
+                                        "AND \"Rekeningnummer\" = :r"),
+                         {{QStringLiteral("r"), line}})
+                 .toInt(),
+             1);
+    QVERIFY(!office.db().inTransaction());
+}
+
+void TestFigures::failedWriteBackKeepsCache() {
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    office.balans().OpenBalans(1, 2015);
+    // The prior year's statement fails after the year's statement has run.
+    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"Balans\" WHEN "
+                               "OLD.\"Boekjaar\" = 2014 BEGIN SELECT RAISE(ABORT, 'vergrendeld'); "
+                               "END"));
+    Query& view = office.balans().BalansQR;
+    const int line = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
+    setAmounts(view, 100, 200);
+    QSignalSpy applied(&office.balans(), &TBalansDM::rowApplied);
+    try {
+        office.balans().ApplyBalansUpdates();
+        QFAIL("the write-back should have failed");
+    } catch (const DatabaseError& e) {
+        QVERIFY(e.message().contains(QStringLiteral("vergrendeld")));
+    }
+    QVERIFY(view.updatesPending());
+    QCOMPARE(view.fieldByName(QStringLiteral("Saldo")).asInteger(), 100);
+    QVERIFY(saldoOf(office, QStringLiteral("Balans"), 2015, line).isNull());
+    QCOMPARE(applied.count(), 0);
+    QVERIFY(!office.db().inTransaction());
+    // Once the cause is gone the same cache is written.
+    office.exec(QStringLiteral("DROP TRIGGER refuse"));
+    office.balans().ApplyBalansUpdates();
+    QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2015, line).toInt(), 100);
+    QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2014, line).toInt(), 200);
+    QCOMPARE(applied.count(), 1);
+}
+
+void TestFigures::balanceStatus_data() {
+    QTest::addColumn<QList<int>>("debet");  // year, prior year
+    QTest::addColumn<QList<int>>("credit"); // year, prior year
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing entered") << QList<int>{0, 0} << QList<int>{0, 0}
+                                     << QStringLiteral("Balans voor beide boekjaren in evenwicht!");
+    QTest::newRow("debit of the year") << QList<int>{100, 0} << QList<int>{0, 0}
+                                       << QStringLiteral("Boekjaar 2015 NIET in evenwicht!");
+    QTest::newRow("credit restores") << QList<int>{100, 0} << QList<int>{100, 0}
+                                     << QStringLiteral("Balans voor beide boekjaren in evenwicht!");
+    QTest::newRow("prior year only") << QList<int>{100, 50} << QList<int>{100, 0}
+                                     << QStringLiteral("Boekjaar 2014 NIET in evenwicht!");
+    QTest::newRow("both years") << QList<int>{100, 50} << QList<int>{0, 0}
+                                << QStringLiteral("Boekjaren 2015 en 2014 zijn NIET in evenwicht!");
+}
+
+void TestFigures::balanceStatus() {
+    QFETCH(QList<int>, debet);
+    QFETCH(QList<int>, credit);
+    QFETCH(QString, text);
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    office.balans().OpenBalans(1, 2015);
+    Query& view = office.balans().BalansQR;
+    goToSide(view, QStringLiteral("Debet"));
+    setAmounts(view, debet[0], debet[1]);
+    goToSide(view, QStringLiteral("Credit"));
+    setAmounts(view, credit[0], credit[1]);
+    const BalansTotals totals = office.balans().Totals();
+    QCOMPARE(totals.debet, qint64(debet[0]));
+    QCOMPARE(totals.creditVorig, qint64(credit[1]));
+    QCOMPARE(TBalansDM::BalanceStatusText(2015, totals), text);
+}
+
+void TestFigures::totalsFollowAppliedRows() {
+    TestOffice office;
+    office.addCompany({});
+    QVERIFY(office.goTo(1, 2015));
+    office.balans().GenerateBalans(1, 2015);
+    office.balans().OpenBalans(1, 2015);
+    Query& view = office.balans().BalansQR;
+    QSignalSpy applied(&office.balans(), &TBalansDM::rowApplied);
+    goToSide(view, QStringLiteral("Credit"));
+    setAmounts(view, 300, 0);
+    view.first();
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(applied.first().at(0).toString(), QStringLiteral("Credit"));
+    QCOMPARE(applied.first().at(1).toLongLong(), 300);
+    QCOMPARE(applied.first().at(2).toLongLong(), 0);
+}
+
+void TestFigures::profitAndLossWriteBack() {
+    TestOffice office;
+    office.addCompany({.omvang = kMiddel});
+    QVERIFY(office.goTo(1, 2015));
+    office.resRek().GenerateResRek(1, 2015);
+    office.resRek().OpenResRek(1, 2015);
+    Query& view = office.resRek().ResRekQR;
+    QCOMPARE(view.recordCount(), chartLines(office, QStringLiteral("Resultatenrekening"), kMiddel));
+    QVERIFY(!view.findField(QStringLiteral("PM")));
+    const int line = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
+    setAmounts(view, 4200, 3900);
+    office.resRek().ApplyResRekUpdates();
+    QCOMPARE(saldoOf(office, QStringLiteral("ResRek"), 2015, line).toInt(), 4200);
+    QCOMPARE(saldoOf(office, QStringLiteral("ResRek"), 2014, line).toInt(), 3900);
+    office.resRek().CloseResRek();
+    QVERIFY(!view.active());
+}
+
+void TestFigures::notesExistence() {
+    TestOffice office;
+    office.addCompanyYearRow(QStringLiteral("Toebal"), 1, 2015);
+    office.addCompanyYearRow(QStringLiteral("ToeResRek"), 1, 2014);
+    QVERIFY(office.balans().ToebalExists(1, 2015));
+    QVERIFY(!office.balans().ToebalExists(1, 2014));
+    QVERIFY(office.resRek().ToeResRekExists(1, 2014));
+    QVERIFY(!office.resRek().ToeResRekExists(1, 2015));
+    office.balans().DeleteToebal(1, 2015);
+    office.resRek().DeleteToeResRek(1, 2014);
+    QCOMPARE(office.rowsOf(QStringLiteral("Toebal"), 1, 2015), 0);
+    QCOMPARE(office.rowsOf(QStringLiteral("ToeResRek"), 1, 2014), 0);
+}
+
+QTEST_GUILESS_MAIN(TestFigures)
 #include "tst_figures.moc"
