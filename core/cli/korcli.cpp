@@ -24,6 +24,8 @@ QTextStream& err() {
 int usage() {
     err() << "Gebruik: korcli <opdracht> [--data MAP]\n"
              "  init    maakt een nieuwe database met de referentiegegevens\n"
+             "  open    opent de database zoals het programma dat doet (maakt haar bij het eerste\n"
+             "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
              "  check   controleert de database en meldt de schemaversie\n"
              "  --data MAP  de gegevensmap (standaard: de ingestelde map of KORMELAN_DATA_DIR)\n";
     err().flush();
@@ -40,6 +42,18 @@ int init(const QString& folder) {
     Schema::create(path, DataLocation::tablePassword());
     out() << "Database aangemaakt: " << QDir::toNativeSeparators(path) << " (schemaversie "
           << Schema::currentVersion() << ")\n";
+    return 0;
+}
+
+int open(const QString& folder) {
+    const auto db = Schema::openFolder(folder, DataLocation::tablePassword());
+    out() << "Database: " << QDir::toNativeSeparators(db->path()) << " (schemaversie "
+          << db->userVersion() << ")\n";
+    for (const char* table : {"Bedrijf", "Rekening", "KVK"})
+        out() << "  " << table << ": "
+              << db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString::fromUtf8(table)))
+                     .toInt()
+              << " regels\n";
     return 0;
 }
 
@@ -86,6 +100,8 @@ int main(int argc, char** argv) {
     try {
         if (args.first() == u"init")
             return init(folder);
+        if (args.first() == u"open")
+            return open(folder);
         if (args.first() == u"check")
             return check(folder);
     } catch (const KorError& e) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class Database;
+
+// A synthetic accountancy office for the benchmarks: many client companies over several fiscal
+// years with directors and full balance sheet and profit-and-loss lines. It is written once into
+// a cache folder and reused, so a benchmark run does not spend its time generating data.
+namespace KormelanBench {
+
+// The four size classes, as "Bedrijf"."Omvang" and the chart's Omvang1..Omvang4 spell them.
+const QStringList& sizeClasses();
+
+struct OfficeShape {
+    int companies = 2000;
+    int firstYear = 2011;
+    int lastYear = 2015;
+    unsigned seed = 20151231;
+
+    int years() const { return lastYear - firstYear + 1; }
+    int companyYears() const { return companies * years(); }
+};
+
+struct OfficeReport {
+    QString path;
+    bool generated = false;   // false: an existing cache file was reused
+    double seconds = 0;       // generation time (0 when reused)
+    qint64 bedrijf = 0, directeur = 0, balans = 0, resRek = 0;
+};
+
+struct CompanyYear {
+    int company = 0;
+    int year = 0;
+    QString omvang;
+};
+
+// $KORMELAN_BENCH_DIR, else /tmp/kormelan-bench.
+QString benchFolder();
+
+// The office database in folder, generated when it is missing or incomplete. Refuses the
+// program's own data folder. Throws KorError / DatabaseError.
+QString ensureOffice(const QString& folder = benchFolder(), const OfficeShape& shape = {},
+                     OfficeReport* report = nullptr);
+
+// Writes a new office database at path (which must not exist) in one transaction.
+void generateOffice(const QString& path, const OfficeShape& shape);
+
+// Whether the file at path holds the complete office of that shape and the current schema.
+bool officeIsComplete(const QString& path, const OfficeShape& shape, OfficeReport* counts = nullptr);
+
+// A private copy of the office next to it, for benchmarks that write; replaces an older copy.
+QString workingCopy(const QString& officePath, const QString& tag);
+// Removes a database file with its -wal and -shm files.
+void removeDatabaseFiles(const QString& path);
+
+// Company-years present in "Bedrijf", optionally of one size class and a range of years, in
+// company and year order.
+std::vector<CompanyYear> companyYears(Database& db, const QString& omvang = {}, int fromYear = 0,
+                                      int toYear = 9999);
+// The number of chart lines of a type ("Balans", "Resultatenrekening") for a size class.
+int chartLines(Database& db, const QString& type, const QString& omvang);
+
+} // namespace KormelanBench
