@@ -135,7 +135,7 @@ TKormelanDM::TKormelanDM(std::unique_ptr<Database> database, QObject* parent)
         },
         q("Een bedrijf kan niet een dochter van zichzelf zijn"));
     // The mother list depends on the company row's state (inserting or not).
-    connect(&BedrijfTB, &DataSet::stateChanged, this, [this] { MoederTB.refilter(); });
+    connect(&BedrijfTB, &DataSet::stateChanged, this, [this] { MoederTB.invalidateFilter(); });
 
     GrondslagTB.onNewRecord = [this](DataSet& ds) { GrondslagTBNewRecord(ds); };
     OvGegevensTB.onNewRecord = [this](DataSet& ds) { OvGegevensNewRecord(ds); };
@@ -298,7 +298,7 @@ void TKormelanDM::BedrijfTBAfterPost(DataSet& ds) {
 }
 
 void TKormelanDM::BedrijfTBAfterScroll(DataSet& ds) {
-    MoederTB.refilter();
+    MoederTB.invalidateFilter();
     BedrijfTBGeconsolideerdinChange();
     followCompanyRow();
     if (ds.state() == DataSet::State::Insert)
@@ -314,7 +314,7 @@ void TKormelanDM::BedrijfTBBoekjaarChange(Field& field) {
     BedrijfTB.fieldByName(q("Eind boekjaar")).setValue(QDate(year, 12, 31));
     BedrijfTB.fieldByName(q("Datum Ledenvergadering")).setValue(QDate(year, 1, 1));
     BedrijfTB.fieldByName(q("Geconsolideerd in")).setValue(0);
-    MoederTB.refilter();
+    MoederTB.invalidateFilter();
     emit boekjaarChanged(year);
 }
 

@@ -41,12 +41,9 @@ void DataSet::addRecordRule(std::function<bool(const DataSet&)> rule, const QStr
 }
 
 Field& DataSet::addField(const FieldDef& def) {
+    fieldIndexes_.insert(def.name.toLower(), int(fields_.size()));
     fields_.push_back(std::make_unique<Field>(*this, int(fields_.size()), def));
     return *fields_.back();
-}
-
-void DataSet::clearFields() {
-    fields_.clear();
 }
 
 Field& DataSet::addLookupField(const FieldDef& def, DataSet* lookupDataSet, const QString& keyField,
@@ -76,10 +73,8 @@ Field& DataSet::fieldByName(const QString& name) const {
 }
 
 int DataSet::fieldIndex(const QString& name) const {
-    for (const auto& f : fields_)
-        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-            return f->index();
-    return -1;
+    // Names compare without regard to case; filters and rules ask for them per row.
+    return fieldIndexes_.value(name.toLower(), -1);
 }
 
 QVariantList DataSet::blankRecord() const {
@@ -146,6 +141,7 @@ void DataSet::close() {
 
 void DataSet::refresh() {
     requireBrowsing();
+    ensureFiltered();
     // Keep the cursor on the same row, found again by its key.
     std::optional<QVariantList> keep;
     if (current_ >= 0)
@@ -182,7 +178,8 @@ bool DataSet::accepts(const QVariantList& values) const {
     return !filtered_ || !filterRecord || filterRecord(*this, RecordView(*this, values));
 }
 
-void DataSet::rebuildVisible(int keepRow) {
+void DataSet::rebuildVisible(int keepRow) const {
+    filterDirty_ = false;
     // The cursor lands on rows_[keepRow] when it is visible, else on the next visible row.
     visible_.clear();
     visible_.reserve(rows_.size());
@@ -197,6 +194,18 @@ void DataSet::rebuildVisible(int keepRow) {
     if (current_ < 0 && !visible_.empty())
         current_ = int(visible_.size()) - 1;
     bof_ = eof_ = visible_.empty();
+}
+
+void DataSet::ensureFiltered() const {
+    if (filterDirty_)
+        rebuildVisible(current_ >= 0 && current_ < int(visible_.size()) ? visible_[current_] : 0);
+}
+
+void DataSet::invalidateFilter() {
+    if (!active() || !filtered_)
+        return;
+    filterDirty_ = true;
+    emitDataSetChanged();
 }
 
 void DataSet::setCurrent(int row, bool fireScroll) {
@@ -215,6 +224,7 @@ void DataSet::checkBrowseMode() {
 
 void DataSet::first() {
     checkBrowseMode();
+    ensureFiltered();
     bof_ = true;
     eof_ = visible_.empty();
     setCurrent(visible_.empty() ? -1 : 0, true);
@@ -222,6 +232,7 @@ void DataSet::first() {
 
 void DataSet::last() {
     checkBrowseMode();
+    ensureFiltered();
     eof_ = true;
     bof_ = visible_.empty();
     setCurrent(int(visible_.size()) - 1, true);
@@ -229,6 +240,7 @@ void DataSet::last() {
 
 void DataSet::next() {
     checkBrowseMode();
+    ensureFiltered();
     bof_ = false;
     if (current_ + 1 >= int(visible_.size())) {
         eof_ = true;
@@ -240,6 +252,7 @@ void DataSet::next() {
 
 void DataSet::prior() {
     checkBrowseMode();
+    ensureFiltered();
     eof_ = false;
     if (current_ <= 0) {
         bof_ = true;
@@ -251,6 +264,7 @@ void DataSet::prior() {
 
 void DataSet::moveTo(int row) {
     checkBrowseMode();
+    ensureFiltered();
     if (row < 0 || row >= int(visible_.size()))
         return;
     bof_ = eof_ = false;
@@ -260,6 +274,7 @@ void DataSet::moveTo(int row) {
 bool DataSet::locate(const QStringList& fieldNames, const QVariantList& values,
                      LocateOptions options) {
     checkBrowseMode();
+    ensureFiltered();
     std::vector<int> idx;
     QVariantList wanted;
     for (int k = 0; k < fieldNames.size(); ++k) {
@@ -303,6 +318,7 @@ QVariant DataSet::lookup(const QStringList& keyFields, const QVariantList& value
 }
 
 QVariant DataSet::valueAt(int row, int fieldIndex) const {
+    ensureFiltered();
     if (row < 0 || row >= int(visible_.size()) || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
         return {};
     if (isEditing() && row == (state_ == State::Insert ? insertAt_ : current_))
@@ -317,6 +333,7 @@ QVariant DataSet::valueAt(int row, const QString& fieldName) const {
 const QVariantList* DataSet::currentValues() const {
     if (isEditing())
         return &buffer_;
+    ensureFiltered();
     if (current_ < 0 || current_ >= int(visible_.size()))
         return nullptr;
     return &rows_[visible_[current_]].values;
@@ -326,6 +343,7 @@ void DataSet::edit() {
     requireActive();
     if (isEditing())
         return;
+    ensureFiltered();
     if (visible_.empty()) {
         insert();
         return;
@@ -340,6 +358,7 @@ void DataSet::edit() {
 
 void DataSet::insert() {
     checkBrowseMode();
+    ensureFiltered();
     if (beforeInsert)
         beforeInsert(*this);
     if (!canModify())
@@ -437,6 +456,7 @@ void DataSet::cancel() {
 
 void DataSet::deleteRecord() {
     requireActive();
+    ensureFiltered();
     if (state_ == State::Insert) {
         cancel();
         return;
@@ -466,6 +486,7 @@ void DataSet::refilter() {
     if (!active())
         return;
     checkBrowseMode();
+    ensureFiltered();
     const int keep = current_ >= 0 ? visible_[current_] : 0;
     rebuildVisible(keep);
     emitDataSetChanged();

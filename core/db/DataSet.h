@@ -2,6 +2,7 @@
 
 #include "Field.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -82,11 +83,23 @@ public:
     Field& addCalculatedField(const FieldDef& def, std::function<QVariant(const DataSet&)> calc);
 
     // Cursor over the visible (filtered) rows
-    int recordCount() const { return int(visible_.size()); }
-    bool isEmpty() const { return visible_.empty(); }
-    int recNo() const { return current_; } // -1 when empty
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
+    int recordCount() const {
+        ensureFiltered();
+        return int(visible_.size());
+    }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recNo() const { // -1 when empty
+        ensureFiltered();
+        return current_;
+    }
+    bool eof() const {
+        ensureFiltered();
+        return eof_;
+    }
+    bool bof() const {
+        ensureFiltered();
+        return bof_;
+    }
     void first();
     void last();
     void next();
@@ -115,6 +128,8 @@ public:
     bool filtered() const { return filtered_; }
     void setFiltered(bool on);
     void refilter();
+    // The filter's inputs changed: the rows are filtered again when next looked at.
+    void invalidateFilter();
 
     // Controls (windows bound to this data set) are not told of changes while disabled.
     void disableControls();
@@ -163,13 +178,13 @@ protected:
     virtual std::vector<int> keyIndexes() const;
 
     Field& addField(const FieldDef& def);
-    void clearFields();
     bool hasFields() const { return !fields_.empty(); }
     QVariantList blankRecord() const;
     const std::vector<Row>& rows() const { return rows_; }
 
 private:
-    void rebuildVisible(int keepRow);
+    void rebuildVisible(int keepRow) const;
+    void ensureFiltered() const;
     bool accepts(const QVariantList& values) const;
     void setCurrent(int row, bool fireScroll);
     void requireActive() const;
@@ -178,10 +193,13 @@ private:
     void emitDataSetChanged();
 
     std::vector<std::unique_ptr<Field>> fields_;
+    QHash<QString, int> fieldIndexes_;
     std::vector<Row> rows_;
-    std::vector<int> visible_; // indexes into rows_
-    int current_ = -1;
-    bool eof_ = true, bof_ = true;
+    // The visible rows are derived from rows_ and the filter, rebuilt when the filter changed.
+    mutable std::vector<int> visible_; // indexes into rows_
+    mutable int current_ = -1;
+    mutable bool eof_ = true, bof_ = true;
+    mutable bool filterDirty_ = false;
     State state_ = State::Inactive;
     QVariantList buffer_;
     int insertAt_ = -1; // visible position the inserted record goes to
