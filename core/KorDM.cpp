@@ -87,7 +87,6 @@ TKormelanDM::TKormelanDM(std::unique_ptr<Database> database, QObject* parent)
       DelGrondslagQR(*db_, deleteCompanyYearSql("Grondslag")),
       DelOvGegevensQR(*db_, deleteCompanyYearSql("OvGegevens")),
       DelSjabloonQR(*db_, deleteCompanyYearSql("Sjabloon")) {
-    theInstance = this;
 
     for (Query* qr : {&ExistingBJQR, &DochterListQR, &BedrijfTreeQR})
         qr->setBaseTable(q("Bedrijf"));
@@ -167,6 +166,7 @@ TKormelanDM::TKormelanDM(std::unique_ptr<Database> database, QObject* parent)
         if (field->fieldName() != q("Laatste Fax"))
             field->setReadOnly(true);
     ValdorQR.open();
+    theInstance = this;
 }
 
 TKormelanDM::~TKormelanDM() {
@@ -345,7 +345,7 @@ void TKormelanDM::BedrijfValidate(Field& field, const QVariant&) {
 }
 
 void TKormelanDM::BedrijfTBGeconsolideerdinChange() {
-    if (!companyViewAttached_ || BedrijfTB.recNo() < 0)
+    if (!companyViewAttached_ || !BedrijfTB.currentValues())
         return;
     const bool editing = BedrijfTB.isEditing();
     const int mother = BedrijfTB.fieldByName(q("Geconsolideerd in")).asInteger();
