@@ -40,6 +40,8 @@ private slots:
     void boekjaarChangeResetsDates();
     void motherCandidates();
     void motherCandidatesWhileInserting();
+    void motherRule_data();
+    void motherRule();
     void sizeClassTests_data();
     void sizeClassTests();
     void boekjaarExists();
@@ -183,6 +185,50 @@ void TestKormelanDM::motherCandidatesWhileInserting() {
     bedrijf.fieldByName(QStringLiteral("Boekjaar")).setValue(2015);
     QCOMPARE(office.dm().MoederTB.recordCount(), 1);
     QCOMPARE(office.dm().MoederTB.valueAt(0, QStringLiteral("Bedrijfsnummer")).toInt(), 7);
+    bedrijf.cancel();
+}
+
+void TestKormelanDM::motherRule_data() {
+    QTest::addColumn<QString>("motherOmvang");
+    QTest::addColumn<int>("moeder");
+    QTest::addColumn<bool>("tall");
+    QTest::addColumn<QString>("soort");
+    QTest::newRow("consolidated mother") << kMiddelGC << 2 << true << QStringLiteral("Integraal");
+    QTest::newRow("mother not consolidated") << kMiddel << 2 << false << QStringLiteral("Geen");
+    QTest::newRow("no mother") << kMiddelGC << 0 << false << QStringLiteral("Geen");
+}
+
+void TestKormelanDM::motherRule() {
+    QFETCH(QString, motherOmvang);
+    QFETCH(int, moeder);
+    QFETCH(bool, tall);
+    QFETCH(QString, soort);
+    TestOffice office;
+    office.addCompany({.nummer = 2, .naam = QStringLiteral("Moeder"), .omvang = motherOmvang});
+    office.addCompany({});
+    office.dm().setCompanyViewAttached(true);
+    QVERIFY(office.goTo(1, 2015));
+    QSignalSpy layout(&office.dm(), &TKormelanDM::motherStateChanged);
+    DataSet& bedrijf = office.dm().BedrijfTB;
+    bedrijf.edit();
+    bedrijf.fieldByName(QStringLiteral("Soort consolidatie")).setValue(QStringLiteral("Proportioneel"));
+    bedrijf.fieldByName(QStringLiteral("Geconsolideerd in")).setValue(moeder == 0 ? 3 : 0);
+    layout.clear();
+    bedrijf.fieldByName(QStringLiteral("Geconsolideerd in")).setValue(moeder);
+    QCOMPARE(layout.count(), 1);
+    QCOMPARE(layout.first().at(0).toBool(), moeder != 0);
+    QCOMPARE(layout.first().at(1).toBool(), tall);
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Soort consolidatie")).asString(), soort);
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("% kapitaalverschaffing")).asInteger(), 100);
+    bedrijf.cancel();
+    // Without a company window the rule changes nothing.
+    office.dm().setCompanyViewAttached(false);
+    layout.clear();
+    bedrijf.edit();
+    bedrijf.fieldByName(QStringLiteral("Geconsolideerd in")).setValue(moeder == 0 ? 3 : 0);
+    QCOMPARE(layout.count(), 0);
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Soort consolidatie")).asString(),
+             QStringLiteral("Geen"));
     bedrijf.cancel();
 }
 
