@@ -16,7 +16,10 @@ bool isIntegerType(FieldType t) {
 }
 
 QString numberText(double v) {
-    return QLocale().toString(v, 'g', 15);
+    // Years and bounds read best without thousands separators.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'g', 15);
 }
 
 } // namespace

@@ -39,9 +39,9 @@ CREATE TABLE "Bedrijf" (
     "% kapitaalverschaffing" SMALLINT
         CHECK ("% kapitaalverschaffing" IS NULL OR (typeof("% kapitaalverschaffing") = 'integer' AND "% kapitaalverschaffing" BETWEEN -32768 AND 32767 AND "% kapitaalverschaffing" BETWEEN 1 AND 100)),
     "Begin boekjaar" DATE NOT NULL
-        CHECK ("Begin boekjaar" IS NULL OR ("Begin boekjaar" = date("Begin boekjaar", '+0 days'))),
+        CHECK ("Begin boekjaar" IS NULL OR ("Begin boekjaar" IS date("Begin boekjaar", '+0 days'))),
     "Eind boekjaar" DATE NOT NULL
-        CHECK ("Eind boekjaar" IS NULL OR ("Eind boekjaar" = date("Eind boekjaar", '+0 days'))),
+        CHECK ("Eind boekjaar" IS NULL OR ("Eind boekjaar" IS date("Eind boekjaar", '+0 days'))),
     "Gemiddeld aantal werkn" SMALLINT
         CHECK ("Gemiddeld aantal werkn" IS NULL OR (typeof("Gemiddeld aantal werkn") = 'integer' AND "Gemiddeld aantal werkn" BETWEEN -32768 AND 32767)),
     "Naam voorzitter" VARCHAR(50) NOT NULL
@@ -49,7 +49,7 @@ CREATE TABLE "Bedrijf" (
     "Naam secretaris" VARCHAR(50)
         CHECK ("Naam secretaris" IS NULL OR (length("Naam secretaris") BETWEEN 1 AND 50)),
     "Datum Ledenvergadering" DATE
-        CHECK ("Datum Ledenvergadering" IS NULL OR ("Datum Ledenvergadering" = date("Datum Ledenvergadering", '+0 days'))),
+        CHECK ("Datum Ledenvergadering" IS NULL OR ("Datum Ledenvergadering" IS date("Datum Ledenvergadering", '+0 days'))),
     "Resultaat" INTEGER
         CHECK ("Resultaat" IS NULL OR (typeof("Resultaat") = 'integer' AND "Resultaat" BETWEEN -2147483648 AND 2147483647)),
     "Toevoeging ov res" INTEGER

@@ -1,4 +1,958 @@
+// The database as korcli and Schema build it: tables, columns, keys, defaults, the rules the
+// store itself enforces, the supplied reference data, and the field catalogue the data layer
+// works from. The expected layout is written out below by hand, so that a change in the
+// catalogue or the script can not quietly agree with itself.
+#include "core/Errors.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void placeholder() { QSKIP("not written yet"); } };
-QTEST_GUILESS_MAIN(T)
+
+#include <optional>
+
+namespace {
+
+// One column as the database must have it. Type is the declared SQL type, or AUTOINC for the
+// store-assigned counter; pk is the column's position in the primary key (0: not in it).
+struct Column {
+    const char* table;
+    const char* column;
+    const char* type;
+    bool required;
+    int pk;
+};
+
+// clang-format off
+const Column kColumns[] = {
+    {"Bedrijf", "Bedrijfsnummer", "INTEGER", true, 1},
+    {"Bedrijf", "Boekjaar", "SMALLINT", true, 2},
+    {"Bedrijf", "Clientnummer", "VARCHAR(10)", true, 0},
+    {"Bedrijf", "Bedrijfsnaam", "VARCHAR(50)", true, 0},
+    {"Bedrijf", "Rechtsvorm", "VARCHAR(4)", false, 0},
+    {"Bedrijf", "Adres", "VARCHAR(50)", true, 0},
+    {"Bedrijf", "Postcode", "VARCHAR(7)", false, 0},
+    {"Bedrijf", "Plaats", "VARCHAR(50)", true, 0},
+    {"Bedrijf", "Telefoonnummer", "VARCHAR(17)", false, 0},
+    {"Bedrijf", "Faxnummer", "VARCHAR(17)", false, 0},
+    {"Bedrijf", "E-Mail", "VARCHAR(50)", false, 0},
+    {"Bedrijf", "KVK district", "VARCHAR(50)", true, 0},
+    {"Bedrijf", "KVK registratienummer", "VARCHAR(13)", true, 0},
+    {"Bedrijf", "Omvang", "VARCHAR(40)", true, 0},
+    {"Bedrijf", "Deponeert", "BOOLEAN", true, 0},
+    {"Bedrijf", "Geconsolideerd in", "INTEGER", false, 0},
+    {"Bedrijf", "Soort consolidatie", "VARCHAR(15)", true, 0},
+    {"Bedrijf", "% kapitaalverschaffing", "SMALLINT", false, 0},
+    {"Bedrijf", "Begin boekjaar", "DATE", true, 0},
+    {"Bedrijf", "Eind boekjaar", "DATE", true, 0},
+    {"Bedrijf", "Gemiddeld aantal werkn", "SMALLINT", false, 0},
+    {"Bedrijf", "Naam voorzitter", "VARCHAR(50)", true, 0},
+    {"Bedrijf", "Naam secretaris", "VARCHAR(50)", false, 0},
+    {"Bedrijf", "Datum Ledenvergadering", "DATE", false, 0},
+    {"Bedrijf", "Resultaat", "INTEGER", false, 0},
+    {"Bedrijf", "Toevoeging ov res", "INTEGER", false, 0},
+    {"Bedrijf", "Dividenduitkering", "INTEGER", false, 0},
+    {"Bedrijf", "Naam directeur", "VARCHAR(50)", false, 0},
+
+    {"Directeur", "Volgnummer", "AUTOINC", false, 1},
+    {"Directeur", "Bedrijfsnummer", "INTEGER", true, 0},
+    {"Directeur", "Boekjaar", "SMALLINT", true, 0},
+    {"Directeur", "Naam", "VARCHAR(50)", true, 0},
+
+    {"Rekening", "Rekeningnummer", "INTEGER", false, 1},
+    {"Rekening", "Omschrijving", "VARCHAR(60)", true, 0},
+    {"Rekening", "Zijde", "VARCHAR(6)", false, 0},
+    {"Rekening", "Type", "VARCHAR(40)", true, 0},
+    {"Rekening", "Groepsnaam", "VARCHAR(40)", false, 0},
+    {"Rekening", "Categorie", "VARCHAR(30)", false, 0},
+    {"Rekening", "Omvang1", "VARCHAR(40)", false, 0},
+    {"Rekening", "Omvang2", "VARCHAR(40)", false, 0},
+    {"Rekening", "Omvang3", "VARCHAR(40)", false, 0},
+    {"Rekening", "Omvang4", "VARCHAR(40)", false, 0},
+    {"Rekening", "Volgnummer", "INTEGER", false, 0},
+
+    {"Balans", "Boekjaar", "SMALLINT", true, 1},
+    {"Balans", "Bedrijfsnummer", "INTEGER", true, 2},
+    {"Balans", "Rekeningnummer", "INTEGER", true, 3},
+    {"Balans", "Saldo", "INTEGER", false, 0},
+    {"Balans", "PM", "BOOLEAN", false, 0},
+
+    {"ResRek", "Boekjaar", "SMALLINT", true, 1},
+    {"ResRek", "Bedrijfsnummer", "INTEGER", true, 2},
+    {"ResRek", "Rekeningnummer", "INTEGER", true, 3},
+    {"ResRek", "Saldo", "INTEGER", false, 0},
+
+    {"Toebal", "Boekjaar", "SMALLINT", true, 1},
+    {"Toebal", "Bedrijfsnummer", "INTEGER", true, 2},
+    {"Toebal", "GK TBV WR", "INTEGER", false, 0},
+    {"Toebal", "Genotsrechten", "TEXT", false, 0},
+    {"Toebal", "Vorderingen > 1 jaar", "INTEGER", false, 0},
+    {"Toebal", "Groepsmaatschappijen", "INTEGER", false, 0},
+    {"Toebal", "Deelnemingen", "INTEGER", false, 0},
+    {"Toebal", "Overlopende activa", "INTEGER", false, 0},
+    {"Toebal", "Tot gew aandelen", "INTEGER", false, 0},
+    {"Toebal", "Tot prt aandelen", "INTEGER", false, 0},
+    {"Toebal", "Gepl gew aandelen", "INTEGER", false, 0},
+    {"Toebal", "Gepl prt aandelen", "INTEGER", false, 0},
+    {"Toebal", "Gepl BJ gew aandelen", "INTEGER", false, 0},
+    {"Toebal", "Gepl BJ prt aandelen", "INTEGER", false, 0},
+    {"Toebal", "Stukprijs gew aandelen", "REAL", false, 0},
+    {"Toebal", "Stukprijs prt aandelen", "REAL", false, 0},
+    {"Toebal", "Eigen aandelen", "INTEGER", false, 0},
+    {"Toebal", "In pand genomen aandelen", "TEXT", false, 0},
+    {"Toebal", "Ingehouden winst", "INTEGER", false, 0},
+    {"Toebal", "Saldo gewone aandelen", "INTEGER", false, 0},
+    {"Toebal", "Saldo prioriteitsaandelen", "INTEGER", false, 0},
+    {"Toebal", "Beschr voorzieningen", "TEXT", false, 0},
+    {"Toebal", "Langlopende schulden > 5", "INTEGER", false, 0},
+    {"Toebal", "Gemiddelde rentevoet", "REAL", false, 0},
+    {"Toebal", "Zekerheden", "INTEGER", false, 0},
+    {"Toebal", "Waarborgverplichtingen", "INTEGER", false, 0},
+    {"Toebal", "Vorm", "TEXT", false, 0},
+
+    {"ToebalDetail", "Categorie", "VARCHAR(40)", false, 4},
+    {"ToebalDetail", "Rekeningnummer", "SMALLINT", false, 3},
+    {"ToebalDetail", "Boekjaar", "SMALLINT", false, 2},
+    {"ToebalDetail", "Bedrijfsnummer", "INTEGER", false, 1},
+    {"ToebalDetail", "Saldo", "INTEGER", false, 0},
+    {"ToebalDetail", "Vorm", "TEXT", false, 0},
+
+    {"ToeResRek", "Boekjaar", "SMALLINT", false, 1},
+    {"ToeResRek", "Bedrijfsnummer", "INTEGER", false, 2},
+    {"ToeResRek", "Netto-omzetmutatie", "SMALLINT", false, 0},
+    {"ToeResRek", "Lonen en salarissen", "INTEGER", false, 0},
+    {"ToeResRek", "Pensioenlasten", "INTEGER", false, 0},
+    {"ToeResRek", "Overige sociale lasten", "INTEGER", false, 0},
+    {"ToeResRek", "Pers Kstn Bestuurders", "INTEGER", false, 0},
+    {"ToeResRek", "Pers Kstn Commisarissen", "INTEGER", false, 0},
+    {"ToeResRek", "Groepsmaatschappijen", "INTEGER", false, 0},
+    {"ToeResRek", "Niet-groepsmaatschappijen", "INTEGER", false, 0},
+    {"ToeResRek", "Waardeverandering VLA", "INTEGER", false, 0},
+    {"ToeResRek", "Waardeverandering VSA", "INTEGER", false, 0},
+    {"ToeResRek", "Ingehouden winst", "INTEGER", false, 0},
+    {"ToeResRek", "Vrijval Herw Res", "INTEGER", false, 0},
+    {"ToeResRek", "Lening aan bestuurders", "INTEGER", false, 0},
+    {"ToeResRek", "Lening aan commisarissen", "INTEGER", false, 0},
+    {"ToeResRek", "Gemiddelde rentevoet", "SMALLINT", false, 0},
+    {"ToeResRek", "Garant aan bestuurders", "INTEGER", false, 0},
+    {"ToeResRek", "Garant aan comissarissen", "INTEGER", false, 0},
+
+    {"Grondslag", "Bedrijfsnummer", "INTEGER", false, 1},
+    {"Grondslag", "Boekjaar", "SMALLINT", true, 2},
+    {"Grondslag", "Im. Afschr. Perc. VP", "REAL", false, 0},
+    {"Grondslag", "Im. Afschr. Perc. GK", "REAL", false, 0},
+    {"Grondslag", "Rekenrente voorzieningen", "REAL", false, 0},
+    {"Grondslag", "Rekenrente bsv", "REAL", false, 0},
+    {"Grondslag", "Netto Omzet", "BOOLEAN", false, 0},
+    {"Grondslag", "KP Omzet", "BOOLEAN", false, 0},
+    {"Grondslag", "Belastingen", "BOOLEAN", false, 0},
+    {"Grondslag", "Bedrijfslasten", "BOOLEAN", false, 0},
+
+    {"OvGegevens", "Bedrijfsnummer", "INTEGER", false, 1},
+    {"OvGegevens", "Boekjaar", "SMALLINT", false, 2},
+    {"OvGegevens", "Acc verklaring", "TEXT", false, 0},
+    {"OvGegevens", "Acc Verkl ingevuld", "BOOLEAN", false, 0},
+    {"OvGegevens", "Geb na balansdatum", "TEXT", false, 0},
+    {"OvGegevens", "GebNaBal ingevuld", "BOOLEAN", false, 0},
+    {"OvGegevens", "Statutaire bepaling", "TEXT", false, 0},
+    {"OvGegevens", "Stat bep ingevuld", "BOOLEAN", false, 0},
+    {"OvGegevens", "Voorstel resbes", "TEXT", false, 0},
+    {"OvGegevens", "Voorstel resbes ingevuld", "BOOLEAN", false, 0},
+
+    {"Sjabloon", "Onderdeel", "VARCHAR(20)", true, 1},
+    {"Sjabloon", "Bedrijfsnummer", "INTEGER", true, 2},
+    {"Sjabloon", "Boekjaar", "SMALLINT", true, 3},
+    {"Sjabloon", "Tekstblok", "TEXT", false, 0},
+
+    {"KVK", "District", "VARCHAR(50)", true, 1},
+    {"KVK", "Adres", "VARCHAR(50)", false, 0},
+    {"KVK", "Postcode", "VARCHAR(7)", false, 0},
+    {"KVK", "Plaats", "VARCHAR(50)", true, 0},
+    {"KVK", "Website", "VARCHAR(50)", false, 0},
+    {"KVK", "E-Mail", "VARCHAR(50)", false, 0},
+    {"KVK", "Telefoonnummer", "VARCHAR(17)", false, 0},
+    {"KVK", "Faxnummer", "VARCHAR(17)", false, 0},
+
+    {"Inviter", "Regel", "AUTOINC", false, 1},
+    {"Inviter", "Inviter naam", "VARCHAR(40)", true, 0},
+    {"Inviter", "Web URL", "VARCHAR(150)", false, 0},
+    {"Inviter", "Picture File", "VARCHAR(150)", false, 0},
+    {"Inviter", "Faxnummer", "VARCHAR(15)", false, 0},
+    {"Inviter", "HTML File", "VARCHAR(150)", true, 0},
+    {"Inviter", "E-Mail Adres", "VARCHAR(60)", false, 0},
+    {"Inviter", "Fax Template", "TEXT", false, 0},
+    {"Inviter", "Laatste Fax", "TEXT", false, 0},
+
+    {"Software", "Regel", "AUTOINC", false, 1},
+    {"Software", "Inviter", "INTEGER", false, 0},
+    {"Software", "Software", "VARCHAR(50)", false, 0},
+    {"Software", "Versie", "VARCHAR(10)", false, 0},
+    {"Software", "Platform", "VARCHAR(10)", false, 0},
+    {"Software", "Setuplocatie", "VARCHAR(50)", false, 0},
+    {"Software", "Opmerkingen", "TEXT", false, 0},
+};
+
+// Columns with a default: as SQL writes it, and as the catalogue holds it.
+struct Default { const char* table; const char* column; const char* sql; QVariant value; };
+const Default kDefaults[] = {
+    {"Bedrijf", "Boekjaar", "2015", 2015},
+    {"Bedrijf", "Rechtsvorm", "'B.V.'", QStringLiteral("B.V.")},
+    {"Balans", "Bedrijfsnummer", "0", 0},
+    {"ResRek", "Bedrijfsnummer", "0", 0},
+};
+
+// Columns the user sees under another name.
+struct Label { const char* table; const char* column; const char* label; };
+const Label kLabels[] = {
+    {"Bedrijf", "KVK district", "District"},
+    {"Bedrijf", "KVK registratienummer", "Registratienummer"},
+    {"Directeur", "Naam", "Directeur"},
+    {"Toebal", "Beschr voorzieningen", "Beschrijving voorzieningen"},
+    {"ToeResRek", "Pers Kstn Bestuurders", "Personeelskosten bestuurders"},
+    {"Grondslag", "Im. Afschr. Perc. VP", "Afschrijvingspercentage van de verkrijgingsprijs"},
+    {"Grondslag", "Im. Afschr. Perc. GK", "Afschrijvingspercentage van de geactiveerde kosten"},
+    {"Grondslag", "Rekenrente bsv", "Rekenrente Backserviceverplichting"},
+    {"Grondslag", "KP Omzet", "Kostprijs Omzet"},
+};
+
+// Columns with an allowed range.
+struct Range { const char* table; const char* column; double lo; double hi; };
+const Range kRanges[] = {
+    {"Bedrijf", "Boekjaar", 1900, 2025},
+    {"Bedrijf", "% kapitaalverschaffing", 1, 100},
+    {"Toebal", "Gemiddelde rentevoet", 0, 100},
+    {"ToeResRek", "Gemiddelde rentevoet", 0, 100},
+    {"Grondslag", "Im. Afschr. Perc. VP", 0, 100},
+    {"Grondslag", "Im. Afschr. Perc. GK", 0, 100},
+    {"Grondslag", "Rekenrente voorzieningen", 0, 100},
+    {"Grondslag", "Rekenrente bsv", 0, 100},
+};
+// clang-format on
+
+const QStringList kSizeClasses = {
+    QStringLiteral("Kleine onderneming"),
+    QStringLiteral("Kleine onderneming geconsolideerd"),
+    QStringLiteral("Middelgrote onderneming"),
+    QStringLiteral("Middelgrote onderneming geconsolideerd"),
+};
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList expectedTables() {
+    QStringList names;
+    for (const Column& c : kColumns)
+        if (!names.contains(u8(c.table)))
+            names << u8(c.table);
+    return names;
+}
+
+std::vector<Column> expectedColumns(const QString& table) {
+    std::vector<Column> columns;
+    for (const Column& c : kColumns)
+        if (u8(c.table) == table)
+            columns.push_back(c);
+    return columns;
+}
+
+template <typename List>
+auto findFor(const List& list, const QString& table, const QString& column)
+    -> decltype(&list[0]) {
+    for (const auto& item : list)
+        if (u8(item.table) == table && u8(item.column) == column)
+            return &item;
+    return nullptr;
+}
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// The lines of a supplied data file, header left out.
+int dataLines(const QString& table) {
+    QFile file(QStringLiteral(":/refdata/%1.tsv").arg(table));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    int lines = 0;
+    file.readLine();
+    while (!file.atEnd())
+        if (!file.readLine().trimmed().isEmpty())
+            ++lines;
+    return lines;
+}
+
+} // namespace
+
+class TstSchema : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_config;
+    QString m_data; // folder of the database that korcli made
+    std::unique_ptr<Database> m_db;
+
+    Run korcli(const QStringList& args, const QMap<QString, QString>& extraEnv = {}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The program's settings stay in this test's folder, and no default data folder leaks in.
+        env.insert(QStringLiteral("KORMELAN_CONFIG_DIR"), m_config);
+        env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KORCLI_PATH), args);
+        Run run;
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return run;
+        run.exitCode = process.exitCode();
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString newFolder(const QString& name) {
+        const QString path = QDir(m_dir.path()).filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    int count(const QString& sql, const QVariantMap& params = {}) {
+        return m_db->scalar(sql, params).toInt();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_config = newFolder(QStringLiteral("config"));
+        qputenv("KORMELAN_CONFIG_DIR", m_config.toUtf8());
+        m_data = newFolder(QStringLiteral("data"));
+        const Run run = korcli({QStringLiteral("init"), QStringLiteral("--data"), m_data});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString path = QDir(m_data).filePath(QStringLiteral("Kormelan.db"));
+        QVERIFY(QFile::exists(path));
+        m_db = std::make_unique<Database>(path);
+    }
+
+    void cleanupTestCase() { m_db.reset(); }
+
+    // ---- layout of the database that korcli makes
+
+    void hasExactlyTheFourteenTables() {
+        QStringList have;
+        QSqlQuery q = m_db->exec(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+        while (q.next())
+            have << q.value(0).toString();
+        have.sort();
+        QStringList want = expectedTables();
+        want.sort();
+        QCOMPARE(want.size(), 14);
+        QCOMPARE(have, want);
+    }
+
+    void columnsOfEachTable_data() {
+        QTest::addColumn<QString>("table");
+        for (const QString& t : expectedTables())
+            QTest::newRow(qPrintable(t)) << t;
+    }
+
+    void columnsOfEachTable() {
+        QFETCH(QString, table);
+        // One line per column, so that a difference names the column.
+        auto describe = [](const QString& name, const QString& type, const QString& notNull,
+                           int pk, const QString& dflt) {
+            return QStringLiteral("%1: %2, not null %3, key %4, default %5")
+                .arg(name, type, notNull)
+                .arg(pk)
+                .arg(dflt);
+        };
+        QStringList want;
+        for (const Column& c : expectedColumns(table)) {
+            const bool autoInc = qstrcmp(c.type, "AUTOINC") == 0;
+            const Default* d = findFor(kDefaults, table, u8(c.column));
+            // The store fills a counter itself, so whether it says NOT NULL does not matter.
+            want << describe(u8(c.column), autoInc ? QStringLiteral("INTEGER") : u8(c.type),
+                             autoInc ? QStringLiteral("-")
+                                     : QString::number(int(c.required || c.pk > 0)),
+                             c.pk, d ? u8(d->sql) : QStringLiteral("none"));
+        }
+        QStringList have;
+        QSqlQuery q = m_db->exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            const bool autoInc = findFor(kColumns, table, name) &&
+                                 qstrcmp(findFor(kColumns, table, name)->type, "AUTOINC") == 0;
+            have << describe(name, q.value(2).toString(),
+                             autoInc ? QStringLiteral("-") : QString::number(q.value(3).toInt()),
+                             q.value(5).toInt(),
+                             q.value(4).isNull() ? QStringLiteral("none") : q.value(4).toString());
+        }
+        QCOMPARE(have, want);
+
+        if (qstrcmp(expectedColumns(table).front().type, "AUTOINC") == 0) {
+            // Only a rowid alias keeps the values the store assigned.
+            const QString sql = m_db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE "
+                                                            "name = :t"),
+                                             {{QStringLiteral("t"), table}})
+                                    .toString();
+            QVERIFY2(sql.contains(QStringLiteral("INTEGER PRIMARY KEY"), Qt::CaseInsensitive),
+                     qPrintable(sql));
+        }
+    }
+
+    void companyNameIndex() {
+        QSqlQuery list = m_db->exec(QStringLiteral("PRAGMA index_list(\"Bedrijf\")"));
+        std::optional<bool> unique;
+        while (list.next())
+            if (list.value(1).toString() == u"iBedrijfsnaam")
+                unique = list.value(2).toBool();
+        QVERIFY(unique.has_value());
+        // Every fiscal year of a company repeats its name.
+        QVERIFY(!*unique);
+        QStringList columns;
+        QSqlQuery info = m_db->exec(QStringLiteral("PRAGMA index_info(\"iBedrijfsnaam\")"));
+        while (info.next())
+            columns << info.value(2).toString();
+        QCOMPARE(columns, QStringList{QStringLiteral("Bedrijfsnaam")});
+    }
+
+    void schemaVersionIsStored() {
+        QVERIFY(Schema::currentVersion() >= 1);
+        QCOMPARE(m_db->userVersion(), Schema::currentVersion());
+    }
+
+    // ---- the catalogue the data layer checks values against
+
+    void catalogueOfEachTable_data() { columnsOfEachTable_data(); }
+
+    void catalogueOfEachTable() {
+        QFETCH(QString, table);
+        const TableDef* def = Schema::table(table);
+        QVERIFY(def);
+        QCOMPARE(def->name, table);
+        auto describe = [](const QString& name, const QString& type, bool required,
+                           const QString& range, const QString& dflt, const QString& label) {
+            return QStringLiteral("%1: %2, required %3, range %4, default %5, label %6")
+                .arg(name, type)
+                .arg(int(required))
+                .arg(range, dflt, label);
+        };
+        auto rangeText = [](std::optional<double> lo, std::optional<double> hi) {
+            if (!lo && !hi)
+                return QStringLiteral("none");
+            return QStringLiteral("%1..%2").arg(lo ? QString::number(*lo) : QStringLiteral("?"),
+                                                hi ? QString::number(*hi) : QStringLiteral("?"));
+        };
+
+        QStringList want;
+        QMap<int, QString> keyByPosition;
+        for (const Column& c : expectedColumns(table)) {
+            const QString name = u8(c.column);
+            const QString sqlType = u8(c.type);
+            QString type = sqlType == u"INTEGER"    ? QStringLiteral("Integer")
+                           : sqlType == u"SMALLINT" ? QStringLiteral("SmallInt")
+                           : sqlType == u"AUTOINC"  ? QStringLiteral("AutoInc")
+                           : sqlType == u"REAL"     ? QStringLiteral("Float")
+                           : sqlType == u"BOOLEAN"  ? QStringLiteral("Boolean")
+                           : sqlType == u"DATE"     ? QStringLiteral("Date")
+                           : sqlType == u"TEXT"     ? QStringLiteral("Memo")
+                                                    : QStringLiteral("A") + sqlType.mid(8).chopped(1);
+            const Range* r = findFor(kRanges, table, name);
+            const Default* d = findFor(kDefaults, table, name);
+            const Label* l = findFor(kLabels, table, name);
+            // Key columns can never be empty; the counter is filled by the store.
+            const bool required = type != u"AutoInc" && (c.required || c.pk > 0);
+            want << describe(name, type, required,
+                             r ? rangeText(r->lo, r->hi) : QStringLiteral("none"),
+                             d ? d->value.toString() : QStringLiteral("none"),
+                             l ? u8(l->label) : name);
+            if (c.pk > 0)
+                keyByPosition.insert(c.pk, name);
+        }
+
+        QStringList have;
+        for (const FieldDef& f : def->fields) {
+            QString type;
+            switch (f.type) {
+            case FieldType::Integer: type = QStringLiteral("Integer"); break;
+            case FieldType::SmallInt: type = QStringLiteral("SmallInt"); break;
+            case FieldType::AutoInc: type = QStringLiteral("AutoInc"); break;
+            case FieldType::Float: type = QStringLiteral("Float"); break;
+            case FieldType::Boolean: type = QStringLiteral("Boolean"); break;
+            case FieldType::Date: type = QStringLiteral("Date"); break;
+            case FieldType::Memo: type = QStringLiteral("Memo"); break;
+            case FieldType::String: type = QStringLiteral("A%1").arg(f.size); break;
+            }
+            have << describe(f.name, type, f.required, rangeText(f.minValue, f.maxValue),
+                             f.defaultValue.isValid() ? f.defaultValue.toString()
+                                                      : QStringLiteral("none"),
+                             f.displayLabel.isEmpty() ? f.name : f.displayLabel);
+        }
+        QCOMPARE(have, want);
+        QCOMPARE(def->primaryKey, QStringList(keyByPosition.values()));
+    }
+
+    void catalogueHasExactlyTheFourteenTables() {
+        QStringList have;
+        for (const TableDef& t : Schema::tables())
+            have << t.name;
+        have.sort();
+        QStringList want = expectedTables();
+        want.sort();
+        QCOMPARE(have, want);
+    }
+
+    void tableNamesResolve_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plain") << "Bedrijf" << "Bedrijf";
+        QTest::newRow("file name") << "Bedrijf.DB" << "Bedrijf";
+        QTest::newRow("lower-case suffix") << "OvGegevens.db" << "OvGegevens";
+        QTest::newRow("other case") << "kvk" << "KVK";
+        QTest::newRow("unknown") << "Onbekend" << "";
+        QTest::newRow("suffix only") << ".DB" << "";
+    }
+
+    void tableNamesResolve() {
+        QFETCH(QString, name);
+        QFETCH(QString, table);
+        const TableDef* def = Schema::table(name);
+        QCOMPARE(def ? def->name : QString(), table);
+    }
+
+    // ---- korcli
+
+    void korcliInitRefusesExistingDatabase() {
+        const QString folder = newFolder(QStringLiteral("twice"));
+        const QString path = QDir(folder).filePath(QStringLiteral("Kormelan.db"));
+        const QStringList args{QStringLiteral("init"), QStringLiteral("--data"), folder};
+        const Run first = korcli(args);
+        QCOMPARE(first.exitCode, 0);
+        const QByteArray before = fileHash(path);
+        QVERIFY(!before.isEmpty());
+
+        const Run second = korcli(args);
+        QVERIFY(second.exitCode > 0);
+        QVERIFY(!second.err.isEmpty());
+        QCOMPARE(fileHash(path), before);
+    }
+
+    void korcliCheckReportsVersion_data() {
+        QTest::addColumn<bool>("viaEnvironment");
+        QTest::newRow("--data") << false;
+        QTest::newRow("KORMELAN_DATA_DIR") << true;
+    }
+
+    void korcliCheckReportsVersion() {
+        QFETCH(bool, viaEnvironment);
+        const Run run = viaEnvironment
+                            ? korcli({QStringLiteral("check")},
+                                     {{QStringLiteral("KORMELAN_DATA_DIR"), m_data}})
+                            : korcli({QStringLiteral("check"), QStringLiteral("--data"), m_data});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("Schemaversie: %1").arg(Schema::currentVersion())),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("in orde")), qPrintable(run.out));
+    }
+
+    void korcliCheckWithoutDatabaseFails() {
+        const QString folder = newFolder(QStringLiteral("leeg-check"));
+        const Run run = korcli({QStringLiteral("check"), QStringLiteral("--data"), folder});
+        QVERIFY(run.exitCode > 0);
+        QVERIFY(!run.out.contains(QStringLiteral("in orde")));
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Kormelan.db"))));
+    }
+
+    void korcliBadArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        const QString folder = QStringLiteral("@folder");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("maak"), QStringLiteral("--data"), folder};
+        QTest::newRow("--data without folder") << QStringList{QStringLiteral("init"), QStringLiteral("--data")};
+        QTest::newRow("two commands") << QStringList{QStringLiteral("init"), QStringLiteral("check"), QStringLiteral("--data"), folder};
+        QTest::newRow("folder only") << QStringList{QStringLiteral("--data"), folder};
+    }
+
+    void korcliBadArguments() {
+        QFETCH(QStringList, args);
+        const QString folder = newFolder(QStringLiteral("usage-%1").arg(QTest::currentDataTag()));
+        args.replaceInStrings(QStringLiteral("@folder"), folder);
+        const Run run = korcli(args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("Gebruik")), qPrintable(run.err));
+        QVERIFY(QDir(folder).isEmpty());
+    }
+
+    // ---- reference data
+
+    void currencyMarkerIsFirstSoftwareRow() {
+        QSqlQuery q = m_db->exec(QStringLiteral(
+            "SELECT \"Inviter\", \"Software\" FROM \"Software\" ORDER BY \"Regel\" LIMIT 1"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 5);
+        QCOMPARE(q.value(1).toString(), QStringLiteral("Euro"));
+    }
+
+    void makerHasInviterRow() {
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"Inviter\" WHERE \"Inviter naam\" = "
+                                      "'Valdor'")),
+                 1);
+    }
+
+    void softwareRefersToInviters() {
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"Software\" s WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM \"Inviter\" i WHERE i.\"Regel\" = "
+                                      "s.\"Inviter\")")),
+                 0);
+    }
+
+    void twelveDistrictsWithTown() {
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"KVK\"")), 12);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"KVK\" WHERE \"Plaats\" IS NULL OR "
+                                      "trim(\"Plaats\") = ''")),
+                 0);
+    }
+
+    void chartHasNamedValues_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("upperCase");
+        const QString g = QStringLiteral("Groepsnaam");
+        const QString o = QStringLiteral("Omschrijving");
+        for (const char* name : {"Langlopende schulden", "Vorderingen", "Eigen vermogen",
+                                 "Bedrijfslasten", "Financiële baten en lasten",
+                                 "Buitengewone baten en lasten"})
+            QTest::newRow(qPrintable(g + QStringLiteral(": ") + u8(name))) << g << u8(name) << false;
+        for (const char* name : {"Voorraden", "Groepsvermogen", "Bruto marge", "Effecten",
+                                 "Liquide middelen",
+                                 "Belastingen resultaat uit gewone bedrijfsuitoefening"})
+            QTest::newRow(qPrintable(o + QStringLiteral(": ") + u8(name))) << o << u8(name) << false;
+        for (const char* name : {"HERWAARDERINGSRESERVE", "AANDEEL VAN DERDEN IN HET RESULTAAT"})
+            QTest::newRow(qPrintable(o + QStringLiteral(": ") + u8(name))) << o << u8(name) << true;
+    }
+
+    void chartHasNamedValues() {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(bool, upperCase);
+        const QString compared = upperCase ? QStringLiteral("Upper(%1)").arg(quoted(column))
+                                           : quoted(column);
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE %1 = :v").arg(compared),
+                      {{QStringLiteral("v"), value}}) > 0);
+    }
+
+    void fixedChartLines_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("23") << 23 << "Overige vorderingen en overlopende activa";
+        QTest::newRow("46") << 46 << "Overige schulden en overlopende passiva";
+        QTest::newRow("52") << 52 << "Overige schulden en overlopende passiva";
+    }
+
+    void fixedChartLines() {
+        QFETCH(int, line);
+        QFETCH(QString, caption);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT \"Omschrijving\" FROM \"Rekening\" WHERE "
+                                             "\"Rekeningnummer\" = :n"),
+                              {{QStringLiteral("n"), line}})
+                     .toString(),
+                 caption);
+    }
+
+    void sizeClassHasBothSides_data() {
+        QTest::addColumn<QString>("omvang");
+        QTest::addColumn<QString>("zijde");
+        for (const QString& omvang : kSizeClasses)
+            for (const char* zijde : {"Debet", "Credit"})
+                QTest::newRow(qPrintable(omvang + u' ' + u8(zijde))) << omvang << u8(zijde);
+    }
+
+    void sizeClassHasBothSides() {
+        QFETCH(QString, omvang);
+        QFETCH(QString, zijde);
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Type\" = 'Balans' "
+                                     "AND \"Zijde\" = :z AND :o IN (\"Omvang1\", \"Omvang2\", "
+                                     "\"Omvang3\", \"Omvang4\")"),
+                      {{QStringLiteral("z"), zijde}, {QStringLiteral("o"), omvang}}) > 0);
+    }
+
+    void chartUsesTheFixedVocabulary_data() {
+        QTest::addColumn<QString>("violation");
+        QTest::newRow("type") << "\"Type\" NOT IN ('Balans', 'Resultatenrekening')";
+        QTest::newRow("balance side")
+            << "\"Type\" = 'Balans' AND (\"Zijde\" IS NULL OR \"Zijde\" NOT IN ('Debet', 'Credit'))";
+        QTest::newRow("balance section")
+            << "\"Type\" = 'Balans' AND (\"Categorie\" IS NULL OR \"Categorie\" NOT IN "
+               "('Vaste activa', 'Vlottende activa', 'Eigen vermogen', 'Vreemd vermogen'))";
+        QTest::newRow("profit-and-loss section")
+            << "\"Type\" = 'Resultatenrekening' AND (\"Categorie\" IS NULL OR \"Categorie\" NOT IN "
+               "('Baten', 'Lasten'))";
+        const QString classes = QStringLiteral("('Kleine onderneming', 'Kleine onderneming "
+                                               "geconsolideerd', 'Middelgrote onderneming', "
+                                               "'Middelgrote onderneming geconsolideerd')");
+        for (int i = 1; i <= 4; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("size class %1").arg(i)))
+                << QStringLiteral("\"Omvang%1\" IS NOT NULL AND \"Omvang%1\" NOT IN %2").arg(i).arg(classes);
+        QTest::newRow("line without size class")
+            << "\"Omvang1\" IS NULL AND \"Omvang2\" IS NULL AND \"Omvang3\" IS NULL AND "
+               "\"Omvang4\" IS NULL";
+    }
+
+    void chartUsesTheFixedVocabulary() {
+        QFETCH(QString, violation);
+        QVERIFY(count(QStringLiteral("SELECT count(*) FROM \"Rekening\"")) > 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE ") + violation), 0);
+    }
+
+    void everySuppliedRowIsLoaded_data() {
+        QTest::addColumn<QString>("table");
+        for (const char* t : {"Rekening", "KVK", "Inviter", "Software"})
+            QTest::newRow(t) << u8(t);
+    }
+
+    void everySuppliedRowIsLoaded() {
+        QFETCH(QString, table);
+        const int lines = dataLines(table);
+        QVERIFY(lines > 0);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table))), lines);
+    }
+
+    void companyTablesStartEmpty_data() {
+        QTest::addColumn<QString>("table");
+        for (const char* t : {"Bedrijf", "Directeur", "Balans", "ResRek", "Toebal", "ToebalDetail",
+                              "ToeResRek", "Grondslag", "OvGegevens"})
+            QTest::newRow(t) << u8(t);
+    }
+
+    void companyTablesStartEmpty() {
+        QFETCH(QString, table);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table))), 0);
+    }
+
+    // ---- what the store itself refuses
+
+    void storeRefusesWhatFieldsRefuse_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariantMap>("changes");
+        QTest::addColumn<bool>("accepted");
+        const QString b = QStringLiteral("Bedrijf");
+        auto row = [](const char* tag, const QString& table, QVariantMap changes, bool accepted) {
+            QTest::newRow(tag) << table << changes << accepted;
+        };
+        const QVariant null;
+        row("valid company", b, {}, true);
+        row("Boekjaar 1899", b, {{"Boekjaar", 1899}}, false);
+        row("Boekjaar 1900", b, {{"Boekjaar", 1900}}, true);
+        row("Boekjaar 2025", b, {{"Boekjaar", 2025}}, true);
+        row("Boekjaar 2026", b, {{"Boekjaar", 2026}}, false);
+        row("Clientnummer of 10", b, {{"Clientnummer", QString(10, u'9')}}, true);
+        row("Clientnummer of 11", b, {{"Clientnummer", QString(11, u'9')}}, false);
+        row("Bedrijfsnaam of 51", b, {{"Bedrijfsnaam", QString(51, u'x')}}, false);
+        row("Deponeert 2", b, {{"Deponeert", 2}}, false);
+        row("Deponeert as text", b, {{"Deponeert", QStringLiteral("Ja")}}, false);
+        row("date 2015-02-30", b, {{"Datum Ledenvergadering", QStringLiteral("2015-02-30")}}, false);
+        row("date 2015-13-01", b, {{"Datum Ledenvergadering", QStringLiteral("2015-13-01")}}, false);
+        row("date not ISO", b, {{"Datum Ledenvergadering", QStringLiteral("1-7-2015")}}, false);
+        row("date as words", b, {{"Datum Ledenvergadering", QStringLiteral("geen datum")}}, false);
+        row("date 2016-02-29", b, {{"Datum Ledenvergadering", QStringLiteral("2016-02-29")}}, true);
+        row("end equals begin", b, {{"Eind boekjaar", QStringLiteral("2015-01-01")}}, false);
+        row("end before begin", b, {{"Eind boekjaar", QStringLiteral("2014-12-31")}}, false);
+        row("not filing, mother 0", b, {{"Deponeert", 0}, {"Geconsolideerd in", 0}}, false);
+        row("not filing, no mother", b, {{"Deponeert", 0}, {"Geconsolideerd in", null}}, false);
+        row("not filing, with mother", b, {{"Deponeert", 0}, {"Geconsolideerd in", 7}}, true);
+        row("mother of itself", b, {{"Geconsolideerd in", 1}}, false);
+        row("Bedrijfsnaam missing", b, {{"Bedrijfsnaam", null}}, false);
+        row("Deponeert missing", b, {{"Deponeert", null}}, false);
+        row("Begin boekjaar missing", b, {{"Begin boekjaar", null}}, false);
+        row("Bedrijfsnummer missing", b, {{"Bedrijfsnummer", null}}, false);
+        row("Resultaat 1.5", b, {{"Resultaat", 1.5}}, false);
+        row("Resultaat as text", b, {{"Resultaat", QStringLiteral("abc")}}, false);
+        row("Resultaat 2147483648", b, {{"Resultaat", qint64(2147483648LL)}}, false);
+        row("Resultaat -2147483648", b, {{"Resultaat", qint64(-2147483648LL)}}, true);
+        row("SmallInt 40000", b, {{"Gemiddeld aantal werkn", 40000}}, false);
+        row("kapitaal 0", b, {{"% kapitaalverschaffing", 0}}, false);
+        row("kapitaal 1", b, {{"% kapitaalverschaffing", 1}}, true);
+        row("kapitaal 100", b, {{"% kapitaalverschaffing", 100}}, true);
+        row("kapitaal 101", b, {{"% kapitaalverschaffing", 101}}, false);
+
+        const QString g = QStringLiteral("Grondslag");
+        row("Grondslag valid", g, {}, true);
+        row("percentage 100", g, {{"Rekenrente bsv", 100}}, true);
+        row("percentage 100.5", g, {{"Rekenrente bsv", 100.5}}, false);
+        row("percentage -0.5", g, {{"Im. Afschr. Perc. VP", -0.5}}, false);
+        row("Grondslag Boekjaar missing", g, {{"Boekjaar", null}}, false);
+        row("ToeResRek rentevoet 101", QStringLiteral("ToeResRek"), {{"Gemiddelde rentevoet", 101}}, false);
+        row("Directeur valid", QStringLiteral("Directeur"), {}, true);
+        row("Directeur without name", QStringLiteral("Directeur"), {{"Naam", null}}, false);
+        row("Balans valid", QStringLiteral("Balans"), {}, true);
+        row("Balans PM 2", QStringLiteral("Balans"), {{"PM", 2}}, false);
+        row("Sjabloon Onderdeel of 21", QStringLiteral("Sjabloon"), {{"Onderdeel", QString(21, u'x')}}, false);
+    }
+
+    void storeRefusesWhatFieldsRefuse() {
+        QFETCH(QString, table);
+        QFETCH(QVariantMap, changes);
+        QFETCH(bool, accepted);
+        static const QMap<QString, QVariantMap> valid = {
+            {QStringLiteral("Bedrijf"),
+             {{"Bedrijfsnummer", 1}, {"Boekjaar", 2015}, {"Clientnummer", "C1"},
+              {"Bedrijfsnaam", "Bakkerij Jansen"}, {"Adres", "Dorpsstraat 1"},
+              {"Plaats", "Utrecht"}, {"KVK district", "Midden-Nederland"},
+              {"KVK registratienummer", "30123456"}, {"Omvang", "Kleine onderneming"},
+              {"Deponeert", 1}, {"Soort consolidatie", "Geen"},
+              {"Begin boekjaar", "2015-01-01"}, {"Eind boekjaar", "2015-12-31"},
+              {"Naam voorzitter", "J. Jansen"}}},
+            {QStringLiteral("Grondslag"), {{"Bedrijfsnummer", 1}, {"Boekjaar", 2015}}},
+            {QStringLiteral("ToeResRek"), {{"Bedrijfsnummer", 1}, {"Boekjaar", 2015}}},
+            {QStringLiteral("Directeur"), {{"Bedrijfsnummer", 1}, {"Boekjaar", 2015}, {"Naam", "J. Jansen"}}},
+            {QStringLiteral("Balans"), {{"Bedrijfsnummer", 1}, {"Boekjaar", 2015}, {"Rekeningnummer", 1}}},
+            {QStringLiteral("Sjabloon"), {{"Onderdeel", "Voorblad"}, {"Bedrijfsnummer", 1}, {"Boekjaar", 2015}}},
+        };
+        QVERIFY(valid.contains(table));
+        QVariantMap values = valid.value(table);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            values.insert(it.key(), it.value());
+
+        QStringList columns, marks;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            columns << quoted(it.key());
+            marks << QStringLiteral("?");
+        }
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(table), columns.join(u", "), marks.join(u", "));
+        m_db->startTransaction();
+        QSqlQuery q(m_db->connection());
+        QVERIFY(q.prepare(sql));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        const bool ok = q.exec();
+        const int rows = count(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
+        m_db->rollback();
+        QVERIFY2(ok == accepted, qPrintable(ok ? QStringLiteral("stored") : q.lastError().text()));
+        QCOMPARE(rows, accepted ? 1 : 0);
+    }
+
+    void companyYearIsUnique() {
+        auto insert = [this](int nummer, int jaar) {
+            m_db->exec(QStringLiteral(
+                           "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", "
+                           "\"Clientnummer\", \"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK "
+                           "district\", \"KVK registratienummer\", \"Omvang\", \"Deponeert\", "
+                           "\"Soort consolidatie\", \"Begin boekjaar\", \"Eind boekjaar\", "
+                           "\"Naam voorzitter\") VALUES (:n, :j, 'C1', 'Bakkerij Jansen', 'Dorpsstraat "
+                           "1', 'Utrecht', 'Midden-Nederland', '30123456', 'Kleine onderneming', 1, "
+                           "'Geen', :b, :e, 'J. Jansen')"),
+                       {{QStringLiteral("n"), nummer},
+                        {QStringLiteral("j"), jaar},
+                        {QStringLiteral("b"), QStringLiteral("%1-01-01").arg(jaar)},
+                        {QStringLiteral("e"), QStringLiteral("%1-12-31").arg(jaar)}});
+        };
+        m_db->startTransaction();
+        insert(1, 2015);
+        insert(1, 2014); // the same company in another year, with the same name
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, insert(1, 2015));
+        m_db->rollback();
+    }
+
+    // ---- opening and creating
+
+    void openFolderCreatesDatabase_data() {
+        QTest::addColumn<bool>("emptyFileThere");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("empty file") << true;
+    }
+
+    void openFolderCreatesDatabase() {
+        QFETCH(bool, emptyFileThere);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        if (emptyFileThere) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto db = Schema::openFolder(dir.path());
+        QVERIFY(db);
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(db->userVersion(), Schema::currentVersion());
+        for (const char* t : {"Rekening", "KVK", "Inviter", "Software"})
+            QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(u8(t)))).toInt(),
+                     dataLines(u8(t)));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")).toInt(), 0);
+    }
+
+    void openFolderReopensWithoutReloading() {
+        QTemporaryDir dir;
+        int chart = 0;
+        {
+            auto db = Schema::openFolder(dir.path());
+            chart = db->scalar(QStringLiteral("SELECT count(*) FROM \"Rekening\"")).toInt();
+            db->exec(QStringLiteral("UPDATE \"KVK\" SET \"Adres\" = 'Kerkplein 1' WHERE "
+                                    "\"District\" = 'Limburg'"));
+        }
+        auto db = Schema::openFolder(dir.path());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM \"Rekening\"")).toInt(), chart);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"Adres\" FROM \"KVK\" WHERE \"District\" = "
+                                           "'Limburg'"))
+                     .toString(),
+                 QStringLiteral("Kerkplein 1"));
+    }
+
+    void openFolderRefusesNewerDatabase() {
+        QTemporaryDir dir;
+        const int newer = Schema::currentVersion() + 1;
+        {
+            auto db = Schema::openFolder(dir.path());
+            db->setUserVersion(newer);
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, Schema::openFolder(dir.path()));
+        Database db(QDir(dir.path()).filePath(QStringLiteral("Kormelan.db")));
+        QCOMPARE(db.userVersion(), newer);
+    }
+
+    void createRefusesExistingFile_data() {
+        QTest::addColumn<bool>("isDatabase");
+        QTest::newRow("database") << true;
+        QTest::newRow("other file") << false;
+    }
+
+    void createRefusesExistingFile() {
+        QFETCH(bool, isDatabase);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        if (isDatabase) {
+            Schema::create(path);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("geen database\n");
+        }
+        const QByteArray before = fileHash(path);
+        QVERIFY(!before.isEmpty());
+        QVERIFY_THROWS_EXCEPTION(KorError, Schema::create(path));
+        QCOMPARE(fileHash(path), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSchema)
 #include "tst_schema.moc"
