@@ -332,12 +332,16 @@ qint64 count(Database& db, const QString& sql, const QVariantMap& params = {}) {
 // Lines the figures table must hold: every chart line of the company's class for each year,
 // and once more for the comparatives of the first year.
 qint64 expectedFigures(Database& db, const QString& chartType, int firstYear) {
-    return count(db,
-                 QStringLiteral("SELECT coalesce(sum((SELECT count(*) FROM \"Rekening\" r WHERE "
-                                "r.\"Type\" = :Type AND b.\"Omvang\" IN (r.\"Omvang1\", r.\"Omvang2\", "
-                                "r.\"Omvang3\", r.\"Omvang4\")) * CASE WHEN b.\"Boekjaar\" = :First "
-                                "THEN 2 ELSE 1 END), 0) FROM \"Bedrijf\" b"),
-                 {{QStringLiteral("Type"), chartType}, {QStringLiteral("First"), firstYear}});
+    qint64 total = 0;
+    for (const QString& omvang : sizeClasses()) {
+        const qint64 years = count(db,
+                                   QStringLiteral("SELECT coalesce(sum(CASE WHEN \"Boekjaar\" = :First "
+                                                  "THEN 2 ELSE 1 END), 0) FROM \"Bedrijf\" WHERE "
+                                                  "\"Omvang\" = :Omvang"),
+                                   {{QStringLiteral("First"), firstYear}, {QStringLiteral("Omvang"), omvang}});
+        total += years * chartLines(db, chartType, omvang);
+    }
+    return total;
 }
 
 QString officeFileName(const OfficeShape& shape) {

@@ -60,6 +60,32 @@ Field& DataSet::addCalculatedField(const FieldDef& def,
     return f;
 }
 
+QList<Field*> DataSet::visibleFields() const {
+    QList<Field*> shown;
+    if (displayOrder_.empty()) {
+        for (const auto& f : fields_)
+            if (f->visible())
+                shown << f.get();
+        return shown;
+    }
+    for (int i : displayOrder_)
+        if (fields_[i]->visible())
+            shown << fields_[i].get();
+    return shown;
+}
+
+void DataSet::setVisibleFields(const QStringList& names) {
+    displayOrder_.clear();
+    for (const auto& f : fields_)
+        f->setVisible(false);
+    for (const QString& name : names) {
+        Field& f = fieldByName(name);
+        f.setVisible(true);
+        displayOrder_.push_back(f.index());
+    }
+    emitDataSetChanged();
+}
+
 Field* DataSet::findField(const QString& name) const {
     const int i = fieldIndex(name);
     return i < 0 ? nullptr : fields_[i].get();

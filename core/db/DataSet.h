@@ -81,6 +81,10 @@ public:
     Field& addLookupField(const FieldDef& def, DataSet* lookupDataSet, const QString& keyField,
                           const QString& lookupKey, const QString& resultField);
     Field& addCalculatedField(const FieldDef& def, std::function<QVariant(const DataSet&)> calc);
+    // The visible fields in display order (grids show these as columns).
+    QList<Field*> visibleFields() const;
+    // Shows exactly these fields, in this order; the others stay usable but hidden.
+    void setVisibleFields(const QStringList& names);
 
     // Cursor over the visible (filtered) rows
     int recordCount() const {
@@ -194,6 +198,7 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;
     QHash<QString, int> fieldIndexes_;
+    std::vector<int> displayOrder_; // field indexes; empty means field order
     std::vector<Row> rows_;
     // The visible rows are derived from rows_ and the filter, rebuilt when the filter changed.
     mutable std::vector<int> visible_; // indexes into rows_

@@ -22,6 +22,26 @@ QString numberText(double v) {
     return locale.toString(v, 'g', 15);
 }
 
+// Dates are stored as yyyy-MM-dd; read directly, as tables hold thousands of them.
+QDate storedDate(const QString& text) {
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-') {
+        auto digits = [&](int from, int count) {
+            int v = 0;
+            for (int i = from; i < from + count; ++i) {
+                const int d = text.at(i).unicode() - '0';
+                if (d < 0 || d > 9)
+                    return -1;
+                v = v * 10 + d;
+            }
+            return v;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(text, Qt::ISODate);
+}
+
 } // namespace
 
 Field::Field(DataSet& owner, int index, FieldDef def)
@@ -72,7 +92,7 @@ QVariant Field::fromStorage(const QVariant& raw) const {
     case FieldType::Boolean:
         return raw.toBool();
     case FieldType::Date:
-        return QDate::fromString(raw.toString(), Qt::ISODate);
+        return storedDate(raw.toString());
     case FieldType::String:
     case FieldType::Memo:
         return raw.toString();

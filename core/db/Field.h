@@ -42,6 +42,9 @@ public:
     const FieldDef& definition() const { return def_; }
     DataSet& dataSet() const { return owner_; }
 
+    // Shown in grids (hidden fields can still be searched and read).
+    bool visible() const { return visible_; }
+    void setVisible(bool visible) { visible_ = visible; }
     void setRequired(bool required) { def_.required = required; }
     void setReadOnly(bool readOnly) { def_.readOnly = readOnly; }
     void setDisplayLabel(const QString& label) { def_.displayLabel = label; }
@@ -87,6 +90,7 @@ private:
     int index_;
     FieldDef def_;
     Kind kind_ = Kind::Data;
+    bool visible_ = true;
     DataSet* lookupDataSet_ = nullptr;
     QString lookupKeyField_, lookupKey_, lookupResult_;
     std::function<QVariant(const DataSet&)> calc_;

@@ -31,6 +31,16 @@ FieldType typeFromSql(int metaType) {
     }
 }
 
+// Order of two stored values; an empty value comes first.
+int compareValues(const QVariant& x, const QVariant& y) {
+    if (x.isValid() != y.isValid())
+        return x.isValid() ? 1 : -1;
+    if (!x.isValid())
+        return 0;
+    const auto order = QVariant::compare(x, y);
+    return order == QPartialOrdering::Less ? -1 : order == QPartialOrdering::Greater ? 1 : 0;
+}
+
 } // namespace
 
 QStringList parameterNames(const QString& sql) {
@@ -279,25 +289,48 @@ void Table::doOpen(std::vector<Row>& rows) {
     orderIndexes_.clear();
     for (const QString& name : order_)
         orderIndexes_.push_back(fieldByName(name).index());
-    std::stable_sort(rows.begin(), rows.end(),
-                     [this](const Row& a, const Row& b) { return less(a.values, b.values); });
+    // Text keys are case-folded once per row rather than in every comparison.
+    const int n = int(rows.size());
+    std::vector<std::vector<QString>> folded(orderIndexes_.size());
+    for (std::size_t k = 0; k < orderIndexes_.size(); ++k) {
+        if (fields()[orderIndexes_[k]]->dataType() != FieldType::String)
+            continue;
+        folded[k].reserve(n);
+        for (const Row& row : rows)
+            folded[k].push_back(row.values.at(orderIndexes_[k]).toString().toCaseFolded());
+    }
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (std::size_t k = 0; k < orderIndexes_.size(); ++k) {
+            int c = 0;
+            if (!folded[k].empty()) {
+                c = folded[k][a].compare(folded[k][b]);
+            } else {
+                const QVariant& x = rows[a].values.at(orderIndexes_[k]);
+                const QVariant& y = rows[b].values.at(orderIndexes_[k]);
+                c = compareValues(x, y);
+            }
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(n);
+    for (int i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 bool Table::less(const QVariantList& a, const QVariantList& b) const {
     for (int i : orderIndexes_) {
         const QVariant& x = a.at(i);
         const QVariant& y = b.at(i);
-        if (x.isValid() != y.isValid())
-            return !x.isValid(); // empty first
-        if (!x.isValid())
-            continue;
-        int c = 0;
-        if (x.typeId() == QMetaType::QString)
-            c = x.toString().compare(y.toString(), Qt::CaseInsensitive);
-        else
-            c = QVariant::compare(x, y) == QPartialOrdering::Less      ? -1
-                : QVariant::compare(x, y) == QPartialOrdering::Greater ? 1
-                                                                         : 0;
+        const int c = x.typeId() == QMetaType::QString && y.typeId() == QMetaType::QString
+                          ? x.toString().toCaseFolded().compare(y.toString().toCaseFolded())
+                          : compareValues(x, y);
         if (c != 0)
             return c < 0;
     }

@@ -1,0 +1,436 @@
+// The foundation of every window: opening the database with the company table, moving the
+// current company-year, generating a balance and writing back one edited amount — measured on
+// a full office of 2,000 companies over five fiscal years.
+#include "OfficeGenerator.h"
+
+#include "core/Errors.h"
+#include "core/KorDM.h"
+#include "core/Prompter.h"
+#include "core/db/Database.h"
+#include "entry/Balans.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+using namespace KormelanBench;
+
+struct Context {
+    OfficeShape shape;
+    OfficeReport office;
+    QString readCopy;     // only read from
+    QString generateCopy; // balance lines are removed and generated again
+    QString editCopy;     // amounts are written back
+};
+
+Context& context() {
+    static Context c;
+    return c;
+}
+
+// Keeps what the data modules would show the user, so a swallowed failure does not pass as fast.
+class RecordingPrompter : public Prompter {
+public:
+    bool ask(const QString&) override { return false; }
+    void error(const QString& text) override { errors << text; }
+    void warning(const QString& text) override { errors << text; }
+    void info(const QString&) override {}
+    QStringList errors;
+};
+
+// Runs f; a thrown error ends the benchmark with its message instead of the whole program.
+template <class F>
+bool guarded(benchmark::State& state, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const KorError& e) {
+        state.SkipWithError(e.what());
+    } catch (const Abort&) {
+        state.SkipWithError("afgebroken (Abort)");
+    }
+    return false;
+}
+
+std::unique_ptr<TKormelanDM> openOffice(const QString& path) {
+    return std::make_unique<TKormelanDM>(std::make_unique<Database>(path));
+}
+
+// The same pseudo-random order in every run, so runs compare.
+std::vector<CompanyYear> shuffled(std::vector<CompanyYear> list, std::size_t keep) {
+    std::mt19937 rng(4711);
+    std::shuffle(list.begin(), list.end(), rng);
+    if (list.size() > keep)
+        list.resize(keep);
+    return list;
+}
+
+qint64 scalar(Database& db, const QString& sql, const QVariantMap& params) {
+    return db.scalar(sql, params).toLongLong();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// The least any opening of the company table costs: the connection and every row read once.
+void BM_Floor_BareSelectBedrijf(benchmark::State& state) {
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const bool ok = guarded(state, [&] {
+            Database db(context().readCopy);
+            QSqlQuery q(db.connection());
+            q.setForwardOnly(true);
+            throwIfFailed(q.exec(QStringLiteral("SELECT * FROM \"Bedrijf\"")), q);
+            const int columns = q.record().count();
+            rows = 0;
+            while (q.next()) {
+                for (int c = 0; c < columns; ++c)
+                    benchmark::DoNotOptimize(q.value(c));
+                ++rows;
+            }
+        });
+        if (!ok)
+            break;
+    }
+    if (rows != context().shape.companyYears())
+        state.SkipWithError("SELECT gaf niet alle bedrijfsregels");
+    state.counters["rows"] = double(rows);
+}
+
+// What the program does at start: the connection and the main data module with its live
+// company table (10,000 rows ordered by name), the look-ups and the other shared tables.
+void BM_OpenDatabaseAndBedrijfTB(benchmark::State& state) {
+    int rows = 0;
+    for (auto _ : state) {
+        std::unique_ptr<TKormelanDM> dm;
+        if (!guarded(state, [&] { dm = openOffice(context().readCopy); }))
+            break;
+        state.PauseTiming();
+        rows = dm->BedrijfTB.recordCount();
+        dm.reset();
+        if (rows != context().shape.companyYears()) {
+            state.SkipWithError("BedrijfTB heeft niet alle bedrijfsregels");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
+// Choosing another company-year: the cursor moves and everything that follows the company row
+// (mother list, directors) follows it.
+void BM_LocateCompanyYear(benchmark::State& state) {
+    std::unique_ptr<TKormelanDM> dm;
+    std::vector<CompanyYear> targets;
+    if (!guarded(state, [&] {
+            dm = openOffice(context().readCopy);
+            targets = shuffled(companyYears(dm->KorDB()), 1000);
+        }))
+        return;
+    const QStringList key{QStringLiteral("Bedrijfsnummer"), QStringLiteral("Boekjaar")};
+    std::size_t i = 0;
+    const CompanyYear* last = nullptr;
+    for (auto _ : state) {
+        last = &targets[i++ % targets.size()];
+        bool found = false;
+        if (!guarded(state, [&] { found = dm->BedrijfTB.locate(key, {last->company, last->year}); }))
+            return;
+        if (!found) {
+            state.SkipWithError("bedrijfsjaar niet gevonden");
+            return;
+        }
+    }
+    if (last && (dm->currentBedrijfsnummer() != last->company || dm->currentBoekjaar() != last->year))
+        state.SkipWithError("de cursor staat niet op het gezochte bedrijfsjaar");
+}
+
+// The balance of a company-year that has no lines yet (nor its prior year): both years get
+// every line of the company's size class. The lines are removed again outside the timing.
+void BM_GenerateBalans(benchmark::State& state) {
+    const QString omvang = sizeClasses().at(int(state.range(0)));
+    state.SetLabel(omvang.toStdString());
+    RecordingPrompter prompter;
+    std::unique_ptr<TKormelanDM> dm;
+    std::unique_ptr<TBalansDM> balans;
+    std::vector<CompanyYear> targets;
+    int lines = 0;
+    if (!guarded(state, [&] {
+            dm = openOffice(context().generateCopy);
+            dm->setPrompter(&prompter);
+            balans = std::make_unique<TBalansDM>(*dm);
+            lines = chartLines(dm->KorDB(), QStringLiteral("Balans"), omvang);
+            targets = shuffled(companyYears(dm->KorDB(), omvang, context().shape.firstYear + 1,
+                                            context().shape.lastYear),
+                               200);
+        }))
+        return;
+    if (targets.empty()) {
+        state.SkipWithError("geen bedrijfsjaren van deze omvang");
+        return;
+    }
+    Database& db = dm->KorDB();
+    const QStringList key{QStringLiteral("Bedrijfsnummer"), QStringLiteral("Boekjaar")};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CompanyYear& t = targets[i++ % targets.size()];
+        const QVariantMap params{{QStringLiteral("Bedrijf"), t.company},
+                                 {QStringLiteral("Jaar"), t.year},
+                                 {QStringLiteral("Vorig"), t.year - 1}};
+        if (!guarded(state, [&] {
+                // The company window has the company row current when it generates.
+                if (!dm->BedrijfTB.locate(key, {t.company, t.year}))
+                    throw KorError(QStringLiteral("bedrijfsjaar niet gevonden"));
+                db.exec(QStringLiteral("DELETE FROM \"Balans\" WHERE \"Bedrijfsnummer\" = :Bedrijf "
+                                       "AND \"Boekjaar\" IN (:Jaar, :Vorig)"),
+                        params);
+            }))
+            return;
+        state.ResumeTiming();
+
+        if (!guarded(state, [&] { balans->GenerateBalans(t.company, t.year); }))
+            return;
+
+        state.PauseTiming();
+        const qint64 made = scalar(db,
+                                   QStringLiteral("SELECT count(*) FROM \"Balans\" WHERE "
+                                                  "\"Bedrijfsnummer\" = :Bedrijf AND \"Boekjaar\" "
+                                                  "IN (:Jaar, :Vorig)"),
+                                   params);
+        if (!prompter.errors.isEmpty()) {
+            state.SkipWithError(prompter.errors.first().toStdString().c_str());
+            return;
+        }
+        if (made != 2 * lines) {
+            state.SkipWithError("niet alle balansregels zijn gemaakt");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = 2 * lines;
+}
+
+// The balance window of a medium-sized company-year: open the two-year view, change one amount
+// and write it back to the database.
+void BM_OpenBalansAndApplyEdit(benchmark::State& state) {
+    const QString omvang = QStringLiteral("Middelgrote onderneming");
+    RecordingPrompter prompter;
+    std::unique_ptr<TKormelanDM> dm;
+    std::unique_ptr<TBalansDM> balans;
+    std::vector<CompanyYear> targets;
+    if (!guarded(state, [&] {
+            dm = openOffice(context().editCopy);
+            dm->setPrompter(&prompter);
+            balans = std::make_unique<TBalansDM>(*dm);
+            targets = shuffled(companyYears(dm->KorDB(), omvang), 500);
+        }))
+        return;
+    if (targets.empty()) {
+        state.SkipWithError("geen middelgrote bedrijfsjaren");
+        return;
+    }
+    Database& db = dm->KorDB();
+    Query& view = balans->BalansQR;
+    std::size_t i = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        const CompanyYear& t = targets[i++ % targets.size()];
+        int rekening = 0;
+        qint64 saldo = 0;
+        if (!guarded(state, [&] {
+                balans->OpenBalans(t.company, t.year);
+                rows = view.recordCount();
+                if (rows == 0)
+                    throw KorError(QStringLiteral("lege balans"));
+                view.moveTo(int(i % std::size_t(rows)));
+                rekening = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
+                view.edit();
+                Field& field = view.fieldByName(QStringLiteral("Saldo"));
+                saldo = field.asInteger() + 100;
+                field.setValue(saldo);
+                view.post();
+                balans->ApplyBalansUpdates();
+                balans->CloseBalans();
+            }))
+            return;
+
+        state.PauseTiming();
+        const qint64 stored = scalar(db,
+                                     QStringLiteral("SELECT \"Saldo\" FROM \"Balans\" WHERE \"Boekjaar\" "
+                                                    "= :Jaar AND \"Bedrijfsnummer\" = :Bedrijf AND "
+                                                    "\"Rekeningnummer\" = :Rekening"),
+                                     {{QStringLiteral("Jaar"), t.year},
+                                      {QStringLiteral("Bedrijf"), t.company},
+                                      {QStringLiteral("Rekening"), rekening}});
+        if (stored != saldo || !prompter.errors.isEmpty()) {
+            state.SkipWithError("het gewijzigde saldo staat niet in de database");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["view_rows"] = rows;
+}
+
+BENCHMARK(BM_Floor_BareSelectBedrijf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenDatabaseAndBedrijfTB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LocateCompanyYear)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GenerateBalans)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenBalansAndApplyEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// ---------------------------------------------------------------------------------------------
+
+// Goals in milliseconds, per benchmark family.
+const std::map<std::string, double>& goals() {
+    static const std::map<std::string, double> g{{"BM_OpenDatabaseAndBedrijfTB", 150.0},
+                                                 {"BM_LocateCompanyYear", 1.0},
+                                                 {"BM_GenerateBalans", 10.0},
+                                                 {"BM_OpenBalansAndApplyEdit", 10.0}};
+    return g;
+}
+
+// The console output, followed by each benchmark's median against its goal.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    explicit GoalReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration;
+            if (!median && !single)
+                continue;
+            const double ms = run.GetAdjustedRealTime() /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            Result& r = results_[name];
+            if (median || !r.median) {
+                r.family = run.run_name.function_name;
+                r.label = run.report_label;
+                r.ms = ms;
+                r.median = median;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (results_.empty())
+            return;
+        std::FILE* out = stdout;
+        std::fprintf(out, "\n%-36s %-40s %12s %10s  %s\n", "Benchmark", "", "median", "goal", "");
+        for (const auto& [name, r] : results_) {
+            const auto goal = goals().find(r.family);
+            std::fprintf(out, "%-36s %-40s %9.3f ms", name.c_str(), r.label.c_str(), r.ms);
+            if (goal == goals().end())
+                std::fprintf(out, " %10s  %s\n", "-", "(floor)");
+            else
+                std::fprintf(out, " %7.1f ms  %s\n", goal->second,
+                             r.ms <= goal->second ? "met" : "MISSED");
+        }
+        std::fflush(out);
+    }
+
+private:
+    struct Result {
+        std::string family, label;
+        double ms = 0;
+        bool median = false;
+    };
+    std::map<std::string, Result> results_;
+};
+
+bool consoleFormat(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
+            std::strcmp(argv[i] + 19, "console") != 0)
+            return false;
+    return true;
+}
+
+void removeCopies() {
+    Context& c = context();
+    for (const QString& path : {c.readCopy, c.generateCopy, c.editCopy})
+        if (!path.isEmpty())
+            removeDatabaseFiles(path);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const bool console = consoleFormat(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    Context& c = context();
+    try {
+        ensureOffice(benchFolder(), c.shape, &c.office);
+        c.readCopy = workingCopy(c.office.path, QStringLiteral("read"));
+        c.generateCopy = workingCopy(c.office.path, QStringLiteral("generate"));
+        c.editCopy = workingCopy(c.office.path, QStringLiteral("edit"));
+    } catch (const KorError& e) {
+        std::fprintf(stderr, "bench_foundation: %s\n", e.what());
+        removeCopies();
+        return 1;
+    }
+    const std::string generation =
+        c.office.generated ? QStringLiteral("generated in %1 s").arg(c.office.seconds, 0, 'f', 2).toStdString()
+                           : std::string("reused");
+    const std::string rows = QStringLiteral("Bedrijf %1, Directeur %2, Balans %3, ResRek %4")
+                                 .arg(c.office.bedrijf)
+                                 .arg(c.office.directeur)
+                                 .arg(c.office.balans)
+                                 .arg(c.office.resRek)
+                                 .toStdString();
+    std::fprintf(stderr, "Office %s: %s; %s\n", qPrintable(c.office.path), generation.c_str(),
+                 rows.c_str());
+    benchmark::AddCustomContext("office", c.office.path.toStdString());
+    benchmark::AddCustomContext("office_generation", generation);
+    benchmark::AddCustomContext("office_rows", rows);
+
+    if (console) {
+        GoalReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                    : benchmark::ConsoleReporter::OO_Tabular);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    removeCopies();
+    return 0;
+}
