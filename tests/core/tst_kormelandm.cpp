@@ -403,7 +403,7 @@ void TestKormelanDM::deleteStukkenKeepRules() {
         office.dm().DeleteStukken();
         transaction.commit();
     }
-    for (const QString table : {QStringLiteral("Balans"), QStringLiteral("ResRek")}) {
+    for (const QString& table : {QStringLiteral("Balans"), QStringLiteral("ResRek")}) {
         QList<int> left;
         for (int year = 2012; year <= 2016; ++year)
             if (office.rowsOf(table, 1, year) > 0)
@@ -438,13 +438,13 @@ void TestKormelanDM::deleteStukkenNotesAndYearData() {
     TransactionScope transaction(office.db());
     office.dm().DeleteStukken();
     transaction.commit();
-    for (const QString table : {QStringLiteral("Toebal"), QStringLiteral("ToeResRek"),
+    for (const QString& table : {QStringLiteral("Toebal"), QStringLiteral("ToeResRek"),
                                 QStringLiteral("ToebalDetail")}) {
         QCOMPARE(office.rowsOf(table, 1, 2015), 1);
         QCOMPARE(office.rowsOf(table, 1, 2014), 1);
         QCOMPARE(office.rowsOf(table, 1, 2013), 0);
     }
-    for (const QString table : {QStringLiteral("Grondslag"), QStringLiteral("OvGegevens"),
+    for (const QString& table : {QStringLiteral("Grondslag"), QStringLiteral("OvGegevens"),
                                 QStringLiteral("Sjabloon")}) {
         QCOMPARE(office.rowsOf(table, 1, 2014), 0);
         QCOMPARE(office.rowsOf(table, 1, 2013), 1);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include "core/db/DataSet.h"
+
+// A grid's view of a data set: one row per visible record, one column per visible field with
+// its display label. Follows the data set's changes; editing goes through the data set's fields.
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(DataSet* dataSet, QObject* parent = nullptr);
+
+    DataSet* dataSet() const { return dataSet_; }
+    Field* fieldAt(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // How a value of the field reads in a grid cell.
+    static QString displayText(const Field& field, const QVariant& value);
+
+signals:
+    // The data set's cursor moved to this row.
+    void currentRowChanged(int row);
+
+private:
+    void reset();
+    QPointer<DataSet> dataSet_;
+    QList<Field*> columns_;
+};
