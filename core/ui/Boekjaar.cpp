@@ -1,0 +1,50 @@
+#include "Boekjaar.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+int scaled(const QWidget* w, int designPixels) {
+    return designPixels * w->logicalDpiY() / 96;
+}
+
+} // namespace
+
+TBoekjaarForm::TBoekjaarForm(QMdiArea* area, const QString& section)
+    : TMDIChildForm(area, section, Placement::SystemPositionAndSize) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("HeaderPanel"));
+    strip->setFixedHeight(25);
+    strip->setStyleSheet(QStringLiteral("#HeaderPanel { background: #1f2a44; }"));
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(8, 0, 8, 0);
+    header_ = new QLabel(strip);
+    QFont titleFont(QStringLiteral("Arial Black"));
+    titleFont.setPointSize(16);
+    titleFont.setItalic(true);
+    titleFont.setBold(true);
+    header_->setFont(titleFont);
+    header_->setStyleSheet(QStringLiteral("color: white;"));
+    stripLayout->addWidget(header_);
+    layout->addWidget(strip);
+
+    grid_ = new QTableView(this);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    layout->addWidget(grid_, 1);
+
+    status_ = new QLabel(this);
+    status_->setFixedHeight(22);
+    status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status_->setContentsMargins(4, 0, 4, 0);
+    layout->addWidget(status_);
+
+    setMinimumSize(scaled(this, 481), scaled(this, 340));
+}

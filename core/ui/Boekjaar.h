@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MDIChild.h"
+
+class QLabel;
+class QTableView;
+class QFrame;
+
+// The frame of the per-fiscal-year entry windows: a dark header strip with the title of the
+// current line, a grid, and a status strip at the bottom.
+class TBoekjaarForm : public TMDIChildForm {
+    Q_OBJECT
+public:
+    TBoekjaarForm(QMdiArea* area, const QString& section);
+
+    QLabel* HeaderLabel() const { return header_; }
+    QTableView* Grid() const { return grid_; }
+    QLabel* StatusLabel() const { return status_; }
+
+private:
+    QLabel* header_;
+    QTableView* grid_;
+    QLabel* status_;
+};

@@ -1,0 +1,29 @@
+#include "Commands.h"
+
+#include "ConfDlg.h"
+#include "MDIMain.h"
+#include "Options.h"
+#include "Welcome.h"
+#include "core/KorDM.h"
+
+void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
+    using Command = TMDIMainForm::Command;
+    main.setCommandHandler(Command::BasicData, [&main] {
+        TConfigDialog dialog(main.organisatie(), &main);
+        dialog.exec();
+    });
+    main.setCommandHandler(Command::Options, [&main] {
+        TOptionsDialog dialog(main, &main);
+        dialog.exec();
+    });
+    main.runWelcomeDialog = [&main] {
+        TWelcomeDlg dialog(&main);
+        dialog.exec();
+    };
+    main.runBasicDataDialog = [&main](bool firstRun) {
+        TConfigDialog dialog(main.organisatie(), &main);
+        dialog.setCancelAllowed(!firstRun);
+        dialog.exec();
+    };
+    Q_UNUSED(kormelan);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "PropDlg.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class TOrganisatie;
+
+// "Basisgegevens": the office's name, address and communication data. Writes them through the
+// organisation settings object; name, address and town are required.
+class TConfigDialog : public TPropertyDialog {
+    Q_OBJECT
+public:
+    explicit TConfigDialog(TOrganisatie& organisatie, QWidget* parent = nullptr);
+
+    void ApplySettings() override;
+    bool ok() override;
+
+    QLineEdit* edit(const QString& valueName) const;
+
+    QLabel* IntroLabel;
+    QGroupBox* NAWGroupBox;
+    QGroupBox* CommunicatieGroupBox;
+    QLineEdit* NaamEdit;
+    QLineEdit* AdresEdit;
+    QLineEdit* PostcodeEdit;
+    QLineEdit* PlaatsEdit;
+    QLineEdit* ContactpersoonEdit;
+    QLineEdit* Telefoon1Edit;
+    QLineEdit* Telefoon2Edit;
+    QLineEdit* FaxEdit;
+    QLineEdit* WWWSiteEdit;
+    QLineEdit* EMailEdit;
+
+private:
+    bool requiredFilled() const;
+    TOrganisatie& organisatie_;
+};

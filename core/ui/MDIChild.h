@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Persform.h"
+
+#include <QWidget>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+// A persistent child window of the main window's MDI area; closing it frees it.
+class TMDIChildForm : public QWidget, public TPersistentForm {
+    Q_OBJECT
+public:
+    TMDIChildForm(QMdiArea* area, const QString& section,
+                  Placement placement = Placement::SystemPositionAndSize);
+
+    QMdiSubWindow* subWindow() const;
+    // Puts the window in its MDI frame, restores its placement and shows it.
+    void showChild();
+
+    // Saves the placement (the main window does this for every child when it closes).
+    void saveChildSettings(SettingsStore& store) { SaveSettings(store); }
+
+signals:
+    void activated();
+
+protected:
+    QWidget* frame() const override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMdiArea* area_;
+    QMdiSubWindow* sub_ = nullptr;
+};

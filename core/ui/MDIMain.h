@@ -1,0 +1,149 @@
+#pragma once
+
+#include "Options.h"
+#include "Persform.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+class QToolButton;
+class TOrganisatie;
+class Prompter;
+
+// The frame window: menus, the two toolbars, the status bar, the commands, the installation
+// settings, the currency, the first run, the inviter banner and the closing question.
+class TMDIMainForm : public QMainWindow, public TPersistentForm, public OptionsHost {
+    Q_OBJECT
+public:
+    // Commands whose windows live elsewhere; their owners wire them (disabled until then).
+    enum class Command {
+        NewCompany,
+        NewFiscalYear,
+        Save,
+        DeleteFiscalYear,
+        Print,
+        ExportPdf,
+        Models,
+        KvkGegevens,
+        BasicData,
+        Options,
+        OpenCompany,
+    };
+
+    explicit TMDIMainForm(QWidget* parent = nullptr);
+    ~TMDIMainForm() override;
+    static TMDIMainForm* instance();
+
+    QMdiArea* MDIClient() const { return mdiArea_; }
+    QAction* action(const QString& name) const;
+    void setCommandHandler(Command command, std::function<void()> handler);
+    void runCommand(Command command);
+
+    // Installation and process-wide values.
+    QString userName() const { return userName_; }
+    QString organisationName() const { return organisationName_; }
+    QString installDir() const { return installDir_; }
+    QString webAddress() const;
+    QString mailAddress() const;
+    bool firstRun() const { return firstRun_; }
+    bool closing() const { return closing_; }
+    TOrganisatie& organisatie() { return *organisatie_; }
+
+    bool showWhatsNewAtStartup() const { return showWhatsNew_; }
+    void setShowWhatsNewAtStartup(bool show) { showWhatsNew_ = show; }
+
+    // What the options dialog shows and changes.
+    bool toolbarVisible(int which) const override;
+    void setToolbarVisible(int which, bool visible) override;
+    bool showInformationAtStartup() const override { return showWhatsNew_; }
+    void setShowInformationAtStartup(bool show) override { showWhatsNew_ = show; }
+    QString cdRomDrive() const override { return cdRom_; }
+    void setCdRomDrive(const QString& drive) override { cdRom_ = drive; }
+    QToolBar* standardToolBar() const { return standardBar_; }
+    QToolBar* editToolBar() const { return editBar_; }
+    QLabel* statusPanel(int index) const;
+
+    // Re-evaluates the enabled state of the edit and window commands.
+    void UpdateCommandStates(bool focusChanged = false);
+    // The New button repeats the last New choice (0 company, 1 fiscal year).
+    void setNewMode(int mode);
+    int newMode() const { return newMode_; }
+    // Shows the inviter banner of InviterTB's current row; false keeps the previous picture.
+    bool ShowBanner();
+    void nextBanner();
+    const QPixmap& bannerPicture() const { return banner_; }
+    QString bannerHint() const { return bannerHint_; }
+
+    // Questions and messages of this window (a scripted one in tests).
+    void setPrompter(Prompter* prompter) { prompter_ = prompter; }
+    Prompter& prompter() const;
+
+    // The first-run dialogs (replaceable so that tests need no modal loop).
+    std::function<void()> runWelcomeDialog;
+    std::function<void(bool firstRun)> runBasicDataDialog;
+
+    // What the window does once it is on screen (first run, company-year of the last run).
+    void FormShown();
+    void ShownNotification();
+    // Asks the closing question and closes the children; false when the user said No.
+    bool confirmClose();
+
+signals:
+    void bannerChanged(const QPixmap& picture, const QString& hint);
+    void closingChildren();
+
+protected:
+    void LoadSettings(SettingsStore& store) override;
+    void SaveSettings(SettingsStore& store) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
+                       const QString& hint, const QKeySequence& shortcut = {},
+                       const QString& icon = {});
+    void buildMenus();
+    void buildToolBars();
+    void buildStatusBar();
+    void readInstallationSettings();
+    void editCommand(const QString& which);
+    void updateLockPanels(int key);
+    void arrangeIcons();
+    void minimiseAll();
+    void fillWindowMenu();
+    void showAbout();
+    void openHelp();
+
+    QMdiArea* mdiArea_;
+    QToolBar* standardBar_ = nullptr;
+    QToolBar* editBar_ = nullptr;
+    QToolButton* newButton_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QList<QLabel*> panels_;
+    std::map<QString, QAction*> actions_;
+    std::map<Command, std::function<void()>> handlers_;
+    std::unique_ptr<TOrganisatie> organisatie_;
+    QString userName_, organisationName_, installDir_, cdRom_;
+    bool firstRun_ = false;
+    bool closing_ = false;
+    bool shownOnce_ = false;
+    bool showWhatsNew_ = true;
+    bool overwrite_ = false, capsLock_ = false, numLock_ = false, scrollLock_ = false;
+    int newMode_ = 0;
+    Prompter* prompter_ = nullptr;
+    QMetaObject::Connection focusConnection_;
+    QTimer bannerTimer_;
+    QPixmap banner_;
+    QString bannerHint_;
+};

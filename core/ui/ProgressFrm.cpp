@@ -1,0 +1,47 @@
+#include "ProgressFrm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TProgressForm::TProgressForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowStaysOnTopHint) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    message_ = new QLabel(this);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setTextVisible(false);
+    layout->addWidget(message_);
+    layout->addWidget(bar_);
+    setFixedSize(247, 58 + 8);
+}
+
+void TProgressForm::showEvent(QShowEvent* event) {
+    // Every showing starts at the beginning.
+    bar_->setValue(bar_->minimum());
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void TProgressForm::start(const QString& caption, const QString& message, int maximum) {
+    setWindowTitle(caption);
+    message_->setText(message);
+    bar_->setMaximum(maximum);
+    show();
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TProgressForm::step() {
+    bar_->setValue(std::min(bar_->value() + 1, bar_->maximum()));
+    bar_->repaint();
+}
+
+void TProgressForm::finish() {
+    hide();
+}

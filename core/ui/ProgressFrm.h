@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Prompter.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The one progress window of long operations: caption, message and bar, always on top.
+class TProgressForm : public QDialog, public Progress {
+    Q_OBJECT
+public:
+    explicit TProgressForm(QWidget* parent = nullptr);
+
+    void start(const QString& caption, const QString& message, int maximum) override;
+    void step() override;
+    void finish() override;
+
+    QLabel* MessageLabel() const { return message_; }
+    QProgressBar* ProgressBar() const { return bar_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* message_;
+    QProgressBar* bar_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "MDIChild.h"
+
+class QCheckBox;
+class QTextEdit;
+class TMDIMainForm;
+
+// "Kormelan Informatie": the information text of the installation, shown at start-up unless
+// the user turned it off.
+class TWhatsNewForm : public TMDIChildForm {
+    Q_OBJECT
+public:
+    static inline const QString kFileName = QStringLiteral("Kormelan Informatie.rtf");
+
+    // Loads the text from the folder; a missing file is reported and the window stays empty.
+    TWhatsNewForm(TMDIMainForm& main, const QString& folder);
+
+    QTextEdit* Text() const { return text_; }
+    QCheckBox* ShowAtStartup() const { return check_; }
+
+private:
+    QTextEdit* text_;
+    QCheckBox* check_;
+};

@@ -1,0 +1,329 @@
+#include "Wizrd.h"
+
+#include "FieldBinding.h"
+#include "GuiPrompter.h"
+#include "core/ResourceStrings.h"
+#include "core/db/Query.h"
+#include "core/db/Schema.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kClientWidth = 560;
+const int kClientHeight = 430;
+const int kTitleStripHeight = 70;
+const int kButtonWidth = 93;
+const int kButtonHeight = 31;
+
+QFrame* horizontalLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setFixedHeight(2);
+    return line;
+}
+
+// Required by the field itself or, for a column of a table, by the stored column definition
+// (a query may declare its copy of a column optional while the table refuses it empty).
+bool isRequired(const Field& field) {
+    if (field.required())
+        return true;
+    if (field.kind() != Field::Kind::Data)
+        return false;
+    const auto* query = qobject_cast<const Query*>(&field.dataSet());
+    const TableDef* table = query ? query->baseTable() : nullptr;
+    const FieldDef* column = table ? table->field(field.fieldName()) : nullptr;
+    return column && column->required;
+}
+
+// The required field a data-bound control leaves empty, or nullptr.
+const Field* emptyRequiredField(const QWidget* control) {
+    const FieldBinding* binding = FieldBinding::of(control);
+    const Field* field = binding ? binding->field() : nullptr;
+    if (!field)
+        return nullptr;
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    const auto* list = qobject_cast<const QListView*>(control);
+
+    // A look-up list or combo shows the looked-up row; only the key behind it counts.
+    if (field->kind() == Field::Kind::Lookup && (combo || list))
+        return field->required() && field->isNull() ? field : nullptr;
+
+    if (!isRequired(*field))
+        return nullptr;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        // Text typed but not yet stored in the field counts as filled in.
+        return field->isNull() && edit->text().isEmpty() ? field : nullptr;
+    if (combo)
+        return combo->currentIndex() < 0 ? field : nullptr;
+    if (list)
+        return list->currentIndex().isValid() ? nullptr : field;
+    if (qobject_cast<const QCheckBox*>(control))
+        return field->isNull() ? field : nullptr;
+    return nullptr;
+}
+
+// A control the focus may go to when its page appears: an unchecked radio button is passed
+// by, so that a group gets the focus on its chosen button. Any focus policy counts, not only
+// tab focus: Qt moves the tab stop of a radio group to whichever button last had the focus.
+bool takesFocus(const QWidget* control, const QWidget* page) {
+    if (control->focusPolicy() == Qt::NoFocus || !control->isEnabled() ||
+        !control->isVisibleTo(page))
+        return false;
+    const auto* radio = qobject_cast<const QRadioButton*>(control);
+    return !radio || radio->isChecked();
+}
+
+// The first control of the page, in tab order, that takes the focus.
+QWidget* firstFocusTarget(QWidget* page) {
+    if (!page)
+        return nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && takesFocus(w, page))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TWizard::TWizard(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      WizardPageControl(new TWizardPageControl(this)), TitleLabel(new QLabel(this)),
+      SubtitleLabel(new QLabel(this)), BackBtn(new QPushButton(QStringLiteral("< Vorige"), this)),
+      NextBtn(new QPushButton(QStringLiteral("Volgende >"), this)),
+      CancelBtn(new QPushButton(QStringLiteral("Annuleren"), this)) {
+    QFont dialogFont = font();
+    dialogFont.setPixelSize(14);
+    setFont(dialogFont);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    // White title strip: the subclass fills title and subtitle.
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(kTitleStripHeight);
+    strip->setAutoFillBackground(true);
+    QPalette stripPalette = strip->palette();
+    stripPalette.setColor(QPalette::Window, Qt::white);
+    stripPalette.setColor(QPalette::WindowText, Qt::black);
+    strip->setPalette(stripPalette);
+    TitleLabel->setParent(strip);
+    QFont titleFont = dialogFont;
+    titleFont.setPixelSize(15);
+    titleFont.setBold(true);
+    TitleLabel->setFont(titleFont);
+    TitleLabel->setGeometry(20, 10, kClientWidth - 40, 20);
+    SubtitleLabel->setParent(strip);
+    SubtitleLabel->setWordWrap(true);
+    SubtitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Two lines of the dialog font fit between the title and the strip's edge.
+    SubtitleLabel->setGeometry(30, 30, 434, 36);
+
+    auto* pageArea = new QWidget(this);
+    auto* pageLayout = new QVBoxLayout(pageArea);
+    pageLayout->setContentsMargins(10, 10, 10, 10);
+    pageLayout->addWidget(WizardPageControl);
+
+    for (QPushButton* button : {BackBtn, NextBtn, CancelBtn})
+        button->setFixedSize(kButtonWidth, kButtonHeight);
+    NextBtn->setDefault(true);
+    BackBtn->setEnabled(false);
+    auto* buttonRow = new QHBoxLayout;
+    // Buttons at y 390 and ending 14 from the right edge, as the frame was designed.
+    buttonRow->setContentsMargins(0, 14, 14, 9);
+    buttonRow->setSpacing(0);
+    buttonRow->addStretch();
+    buttonRow->addWidget(BackBtn);
+    buttonRow->addWidget(NextBtn);
+    buttonRow->addSpacing(15);
+    buttonRow->addWidget(CancelBtn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(strip);
+    layout->addWidget(horizontalLine(this));
+    layout->addWidget(pageArea, 1);
+    layout->addWidget(horizontalLine(this));
+    layout->addLayout(buttonRow);
+
+    WizardPageControl->onChanging = [this] { return WizardPageControlChanging(); };
+    connect(WizardPageControl, &TWizardPageControl::changed, this,
+            [this] { WizardPageControlChange(); });
+    connect(WizardPageControl, &TWizardPageControl::pageVisibilityChanged, this,
+            [this] { updateButtons(); });
+    connect(BackBtn, &QPushButton::clicked, this, [this] { previous(); });
+    connect(NextBtn, &QPushButton::clicked, this, [this] { next(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { cancel(); });
+}
+
+TWizard::~TWizard() = default;
+
+int TWizard::addPage(QWidget* page) {
+    const int index = WizardPageControl->addWidget(page);
+    updateButtons();
+    return index;
+}
+
+int TWizard::pageCount() const {
+    return WizardPageControl->pageCount();
+}
+
+int TWizard::lastPageIndex() const {
+    return pageCount() - 1;
+}
+
+void TWizard::setPageVisible(int index, bool visible) {
+    WizardPageControl->setPageVisible(index, visible);
+}
+
+bool TWizard::isPageVisible(int index) const {
+    return WizardPageControl->isPageVisible(index);
+}
+
+int TWizard::activePageIndex() const {
+    return WizardPageControl->activePageIndex();
+}
+
+bool TWizard::onLastPage() const {
+    return WizardPageControl->findNextPage(activePageIndex(), true) < 0;
+}
+
+TWPDirection TWizard::direction() const {
+    return WizardPageControl->direction();
+}
+
+void TWizard::setTitle(const QString& title) {
+    TitleLabel->setText(title);
+}
+
+void TWizard::setSubtitle(const QString& subtitle) {
+    SubtitleLabel->setText(subtitle);
+}
+
+void TWizard::SetDataSource(DataSet* dataSource) {
+    dataSource_ = dataSource;
+}
+
+DataSet* TWizard::GetDataSource() const {
+    return dataSource_;
+}
+
+void TWizard::setPrompter(Prompter* prompter) {
+    prompter_ = prompter;
+}
+
+Prompter& TWizard::prompter() const {
+    return prompter_ ? *prompter_ : GuiPrompter::instance();
+}
+
+bool TWizard::ValidatePage() {
+    QWidget* page = WizardPageControl->activePage();
+    if (!page)
+        return true;
+    for (const QWidget* control : page->findChildren<QWidget*>()) {
+        if (const Field* field = emptyRequiredField(control)) {
+            prompter().error(resourceMessage(64985, {field->displayName()}));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TWizard::next() {
+    if (onLastPage()) {
+        finish();
+        return;
+    }
+    runGuarded(prompter(), [this] {
+        WizardPageControl->setDirection(wpdForward);
+        if (WizardPageControl->selectNextPage(true))
+            // The queued request of the page change then moves it to the page's first control.
+            WizardPageControl->setFocus();
+    });
+}
+
+void TWizard::previous() {
+    runGuarded(prompter(), [this] {
+        WizardPageControl->setDirection(wpdBack);
+        WizardPageControl->selectNextPage(false);
+    });
+}
+
+bool TWizard::finish() {
+    const bool done = runGuarded(prompter(), [this] {
+        if (OnFinish)
+            OnFinish();
+    });
+    if (!done) {
+        // Keep the wizard open on its last page so the user can correct and try again.
+        setResult(QDialog::Rejected);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void TWizard::cancel() {
+    reject();
+}
+
+void TWizard::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        if (QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TWizard::FormShow() {
+    WizardPageControl->setActivePageIndex(WizardPageControl->findNextPage(-1, true));
+    BackBtn->setEnabled(false);
+    WizardPageControlChange();
+}
+
+bool TWizard::WizardPageControlChanging() {
+    QWidget* page = WizardPageControl->activePage();
+    if (WizardPageControl->direction() != wpdForward || !page ||
+        page->findChildren<QWidget*>().isEmpty())
+        return true;
+    return ValidatePage();
+}
+
+void TWizard::WizardPageControlChange() {
+    updateButtons();
+    focusFirstControl();
+}
+
+void TWizard::updateButtons() {
+    NextBtn->setText(onLastPage() ? QStringLiteral("Voltooien") : QStringLiteral("Volgende >"));
+    BackBtn->setEnabled(WizardPageControl->findNextPage(activePageIndex(), false) >= 0);
+}
+
+void TWizard::focusFirstControl() {
+    QPointer<QWidget> target = firstFocusTarget(WizardPageControl->activePage());
+    if (!target)
+        return;
+    // Asynchronously: the page may not be on screen yet, and a button press still holds focus.
+    QMetaObject::invokeMethod(
+        this,
+        [target] {
+            if (target && target->isVisible() && target->isEnabled())
+                target->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}

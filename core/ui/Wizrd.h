@@ -1,0 +1,86 @@
+#pragma once
+
+#include "WizardPageControl.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class DataSet;
+class Prompter;
+class QLabel;
+class QPushButton;
+
+// The frame of every step-by-step dialog: a white title strip, pages shown one at a time, and
+// "< Vorige", "Volgende >" (on the last page "Voltooien") and "Annuleren". Moving forward
+// checks the required fields of the page; moving back never does. Finish runs OnFinish and
+// ends with OK unless it fails. Subclasses add their pages and fill the title strip in their
+// constructor; they may extend the page-change handlers (calling the frame's first).
+class TWizard : public QDialog {
+    Q_OBJECT
+public:
+    explicit TWizard(QWidget* parent = nullptr);
+    ~TWizard() override;
+
+    // Pages, in order; answers the new page's index. The wizard takes ownership.
+    int addPage(QWidget* page);
+    int pageCount() const;
+    // The index of the last page, hidden or not.
+    int lastPageIndex() const;
+    // A hidden page keeps its index and is passed by when moving.
+    void setPageVisible(int index, bool visible);
+    bool isPageVisible(int index) const;
+    int activePageIndex() const;
+    // True on the last visible page: Next is "Voltooien" there.
+    bool onLastPage() const;
+    TWPDirection direction() const;
+
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+
+    // Held for the owner, who positions, posts or cancels its row around the wizard.
+    void SetDataSource(DataSet* dataSource);
+    DataSet* GetDataSource() const;
+
+    // Where the wizard's messages go (default: the program's message boxes).
+    void setPrompter(Prompter* prompter);
+    Prompter& prompter() const;
+
+    // Checks the required data-bound fields of the active page; shows the first that is
+    // empty and answers false.
+    bool ValidatePage();
+
+    // What the buttons do. next() on the last page is finish().
+    void next();
+    void previous();
+    // Runs OnFinish; ends with OK when it succeeds, otherwise stays open (answers false).
+    bool finish();
+    void cancel();
+
+    // Set by the subclass; an error thrown from it keeps the wizard open.
+    std::function<void()> OnFinish;
+
+    TWizardPageControl* const WizardPageControl;
+    QLabel* const TitleLabel;
+    QLabel* const SubtitleLabel;
+    QPushButton* const BackBtn;
+    QPushButton* const NextBtn;
+    QPushButton* const CancelBtn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    // Shows the first visible page with its buttons and focus.
+    virtual void FormShow();
+    // Before the page changes: false keeps the page (may also throw a KorError or Abort).
+    virtual bool WizardPageControlChanging();
+    // After the page changed: buttons and focus for the new page.
+    virtual void WizardPageControlChange();
+
+private:
+    void updateButtons();
+    void focusFirstControl();
+
+    QPointer<DataSet> dataSource_;
+    Prompter* prompter_ = nullptr;
+};

@@ -1,0 +1,359 @@
+// The application shell: placement of windows, the progress window, the main window's command
+// states and first run, the currency, the closing question and the information text.
+#include "TestOffice.h"
+#include "core/Currency.h"
+#include "core/Organis.h"
+#include "core/RtfReader.h"
+#include "core/db/Database.h"
+#include "core/ui/Boekjaar.h"
+#include "core/ui/MDIChild.h"
+#include "core/ui/MDIMain.h"
+#include "core/ui/ProgressFrm.h"
+#include "core/ui/WhatsNew.h"
+
+#include "core/db/Schema.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QToolButton>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+// Settings and data of one test live in their own folder.
+struct Sandbox {
+    QTemporaryDir dir;
+    Sandbox() {
+        qputenv("KORMELAN_CONFIG_DIR", (dir.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("KORMELAN_DATA_DIR", (dir.path() + QStringLiteral("/data")).toUtf8());
+        Schema::openFolder(dir.path() + QStringLiteral("/data"));
+    }
+};
+
+class PlainChild : public TMDIChildForm {
+public:
+    PlainChild(QMdiArea* area) : TMDIChildForm(area, QStringLiteral("PlainChild")) {
+        setWindowTitle(QStringLiteral("Proef"));
+    }
+};
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void childClosedMaximisedKeepsNormalBounds();
+    void progressStartsAtMinimumEachTime();
+    void currencyFromFirstSoftwareRow_data();
+    void currencyFromFirstSoftwareRow();
+    void closeCommandNeedsAnOtherChild();
+    void cutAndCopyFollowTheSelection();
+    void entryWindowDisablesDeleteFiscalYear();
+    void firstRunShowsWelcomeThenBasicData();
+    void laterRunShowsNoFirstRunDialogs();
+    void newButtonRepeatsLastChoice();
+    void closingQuestion();
+    void installationDefaults();
+    void lockKeysFollowKeyPresses();
+    void rtfReader();
+    void missingInformationFileReported();
+};
+
+void TestShell::childClosedMaximisedKeepsNormalBounds() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    main.show();
+    auto* child = new PlainChild(main.MDIClient());
+    child->showChild();
+    child->subWindow()->setGeometry(20, 30, 400, 250);
+    child->subWindow()->showMaximized();
+    child->subWindow()->close();
+    QApplication::processEvents();
+
+    SettingsStore store(SettingsStore::Scope::User);
+    QCOMPARE(store.readInteger(QStringLiteral("PlainChild"), QStringLiteral("State"), -1), 2);
+    // Closed maximised: the bounds stored are those of an earlier normal close (none yet).
+    QVERIFY(!store.valueExists(QStringLiteral("PlainChild"), QStringLiteral("Width")));
+
+    auto* second = new PlainChild(main.MDIClient());
+    second->showChild();
+    QVERIFY(second->subWindow()->isMaximized());
+    second->subWindow()->showNormal();
+    second->subWindow()->setGeometry(10, 15, 420, 260);
+    second->subWindow()->close();
+    QApplication::processEvents();
+    QCOMPARE(store.readInteger(QStringLiteral("PlainChild"), QStringLiteral("Width"), -1), 420);
+    QCOMPARE(store.readInteger(QStringLiteral("PlainChild"), QStringLiteral("State"), -1), 0);
+
+    auto* third = new PlainChild(main.MDIClient());
+    third->showChild();
+    third->subWindow()->showMaximized();
+    third->subWindow()->close();
+    QApplication::processEvents();
+    QCOMPARE(store.readInteger(QStringLiteral("PlainChild"), QStringLiteral("Width"), -1), 420);
+    QCOMPARE(store.readInteger(QStringLiteral("PlainChild"), QStringLiteral("Height"), -1), 260);
+    QCOMPARE(store.readInteger(QStringLiteral("PlainChild"), QStringLiteral("State"), -1), 2);
+}
+
+void TestShell::progressStartsAtMinimumEachTime() {
+    TProgressForm progress;
+    for (int round = 0; round < 2; ++round) {
+        progress.start(QStringLiteral("Verwijderen stukken"), QStringLiteral("Bezig..."), 6);
+        QCOMPARE(progress.ProgressBar()->value(), 0);
+        QCOMPARE(progress.ProgressBar()->maximum(), 6);
+        progress.step();
+        progress.step();
+        QCOMPARE(progress.ProgressBar()->value(), 2);
+        progress.finish();
+        QVERIFY(!progress.isVisible());
+    }
+    QCOMPARE(progress.windowTitle(), QStringLiteral("Verwijderen stukken"));
+}
+
+void TestShell::currencyFromFirstSoftwareRow_data() {
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("supplied") << QString() << int(Currency::Euro);
+    QTest::newRow("no rows") << QStringLiteral("DELETE FROM \"Software\"") << int(Currency::Gulden);
+    QTest::newRow("euro row not first")
+        << QStringLiteral("INSERT INTO \"Software\" (\"Regel\", \"Inviter\", \"Software\") "
+                          "VALUES (0, 1, 'Kormelan')")
+        << int(Currency::Gulden);
+    QTest::newRow("other inviter")
+        << QStringLiteral("UPDATE \"Software\" SET \"Inviter\" = 4 WHERE \"Regel\" = 1")
+        << int(Currency::Gulden);
+}
+
+void TestShell::currencyFromFirstSoftwareRow() {
+    QFETCH(QString, rows);
+    QFETCH(int, expected);
+    TestOffice office;
+    if (!rows.isEmpty())
+        office.exec(rows);
+    QCOMPARE(int(Currency::decide(office.db())), expected);
+    QCOMPARE(Currency::symbol(Currency::Index(expected)),
+             expected == Currency::Euro ? QStringLiteral("€") : QStringLiteral("ƒ"));
+}
+
+void TestShell::closeCommandNeedsAnOtherChild() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    main.show();
+    QAction* close = main.action(QStringLiteral("Sluiten"));
+    main.UpdateCommandStates(true);
+    QVERIFY(!close->isEnabled());
+    // A child standing for the company window leaves it disabled.
+    auto* company = new PlainChild(main.MDIClient());
+    company->setObjectName(QStringLiteral("CompanyForm"));
+    company->showChild();
+    main.UpdateCommandStates(true);
+    QVERIFY(!close->isEnabled());
+    QVERIFY(main.action(QStringLiteral("Trapsgewijs"))->isEnabled());
+    auto* other = new PlainChild(main.MDIClient());
+    other->showChild();
+    main.UpdateCommandStates(true);
+    QVERIFY(close->isEnabled());
+    close->trigger();
+    QApplication::processEvents();
+    QCOMPARE(main.MDIClient()->subWindowList().size(), 1);
+}
+
+void TestShell::cutAndCopyFollowTheSelection() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto* child = new PlainChild(main.MDIClient());
+    auto* edit = new QLineEdit(QStringLiteral("Bakkerij Jansen"), child);
+    child->showChild();
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    edit->deselect();
+    main.UpdateCommandStates();
+    QVERIFY(!main.action(QStringLiteral("Cut"))->isEnabled());
+    QVERIFY(!main.action(QStringLiteral("Copy"))->isEnabled());
+    QVERIFY(main.action(QStringLiteral("SelectAll"))->isEnabled());
+    edit->setSelection(0, 8);
+    main.UpdateCommandStates();
+    QVERIFY(main.action(QStringLiteral("Cut"))->isEnabled());
+    QVERIFY(main.action(QStringLiteral("Copy"))->isEnabled());
+    QVERIFY(main.action(QStringLiteral("Delete"))->isEnabled());
+    main.action(QStringLiteral("Delete"))->trigger();
+    QCOMPARE(edit->text(), QStringLiteral(" Jansen"));
+    QCOMPARE(edit->cursorPosition(), 0);
+    QVERIFY(!main.action(QStringLiteral("Cut"))->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("B.V."));
+    main.UpdateCommandStates();
+    QVERIFY(main.action(QStringLiteral("Paste"))->isEnabled());
+}
+
+void TestShell::entryWindowDisablesDeleteFiscalYear() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    main.setCommandHandler(TMDIMainForm::Command::DeleteFiscalYear, [] {});
+    main.show();
+    QAction* remove = main.action(QStringLiteral("DeleteBedrijf"));
+    remove->setEnabled(true);
+    auto* entry = new TBoekjaarForm(main.MDIClient(), QStringLiteral("BalansForm"));
+    entry->showChild();
+    QApplication::processEvents();
+    QVERIFY(!remove->isEnabled());
+}
+
+void TestShell::firstRunShowsWelcomeThenBasicData() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    QVERIFY(main.firstRun());
+    QStringList shown;
+    main.runWelcomeDialog = [&] { shown << QStringLiteral("welkom"); };
+    main.runBasicDataDialog = [&](bool firstRun) {
+        shown << (firstRun ? QStringLiteral("basisgegevens zonder annuleren")
+                           : QStringLiteral("basisgegevens"));
+        TOrganisatie organisatie;
+        organisatie.Naam = QStringLiteral("Administratiekantoor De Boer");
+        organisatie.Adres = QStringLiteral("Markt 1");
+        organisatie.Plaats = QStringLiteral("Zwolle");
+        organisatie.Save();
+    };
+    main.FormShown();
+    QCOMPARE(shown, (QStringList{QStringLiteral("welkom"),
+                                 QStringLiteral("basisgegevens zonder annuleren")}));
+    QVERIFY(!main.firstRun());
+    QVERIFY(!isFirstRun());
+}
+
+void TestShell::laterRunShowsNoFirstRunDialogs() {
+    Sandbox sandbox;
+    {
+        TOrganisatie organisatie;
+        organisatie.Naam = QStringLiteral("Kantoor");
+        organisatie.Adres = QStringLiteral("Markt 1");
+        organisatie.Plaats = QStringLiteral("Zwolle");
+        organisatie.Save();
+    }
+    TMDIMainForm main;
+    QVERIFY(!main.firstRun());
+    int dialogs = 0;
+    main.runWelcomeDialog = [&] { ++dialogs; };
+    main.runBasicDataDialog = [&](bool) { ++dialogs; };
+    main.FormShown();
+    QCOMPARE(dialogs, 0);
+}
+
+void TestShell::newButtonRepeatsLastChoice() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    QStringList runs;
+    main.setCommandHandler(TMDIMainForm::Command::NewCompany, [&] { runs << QStringLiteral("bedrijf"); });
+    main.setCommandHandler(TMDIMainForm::Command::NewFiscalYear, [&] { runs << QStringLiteral("boekjaar"); });
+    QCOMPARE(main.newMode(), 0);
+    main.action(QStringLiteral("NieuwBoekjaar"))->trigger();
+    QCOMPARE(main.newMode(), 1);
+    auto* button = main.standardToolBar()->findChild<QToolButton*>(QStringLiteral("NieuwButton"));
+    QVERIFY(button);
+    QCOMPARE(button->toolTip(), QStringLiteral("Nieuw Boekjaar"));
+    QCOMPARE(button->statusTip(), QStringLiteral("Nieuw boekjaar maken van het huidige bedrijf"));
+    button->click();
+    QCOMPARE(runs, (QStringList{QStringLiteral("boekjaar"), QStringLiteral("boekjaar")}));
+}
+
+void TestShell::closingQuestion() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    ScriptedPrompter prompter;
+    main.setPrompter(&prompter);
+    main.show();
+    auto* child = new PlainChild(main.MDIClient());
+    child->showChild();
+    prompter.answers = {false};
+    QVERIFY(!main.close());
+    QCOMPARE(prompter.questions,
+             QStringList{QStringLiteral("Weet u zeker dat u Kormelan 2015++ wilt afsluiten.")});
+    QVERIFY(main.isVisible());
+    QCOMPARE(main.MDIClient()->subWindowList().size(), 1);
+    prompter.answers = {true};
+    QVERIFY(main.close());
+    QVERIFY(main.closing());
+    QApplication::processEvents();
+    QVERIFY(main.MDIClient()->subWindowList().isEmpty());
+    SettingsStore store(SettingsStore::Scope::User);
+    QVERIFY(store.valueExists(QStringLiteral("MDIMainForm"), QStringLiteral("State")));
+    QVERIFY(store.valueExists(QStringLiteral("Toolbar"), QStringLiteral("Main")));
+}
+
+void TestShell::installationDefaults() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    QCOMPARE(main.userName(), QStringLiteral("<Onbekende gebruiker>"));
+    QCOMPARE(main.organisationName(), QStringLiteral("<Onbekende organisatie>"));
+    QCOMPARE(main.installDir(), QCoreApplication::applicationDirPath());
+    QVERIFY(main.editToolBar()->isHidden());
+    QCOMPARE(main.statusPanel(2)->text(), QStringLiteral("INS"));
+}
+
+void TestShell::lockKeysFollowKeyPresses() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyRelease(&main, Qt::Key_CapsLock);
+    QCOMPARE(main.statusPanel(3)->text(), QStringLiteral("CPS"));
+    QTest::keyRelease(&main, Qt::Key_Insert);
+    QCOMPARE(main.statusPanel(2)->text(), QStringLiteral("OVR"));
+    QTest::keyRelease(&main, Qt::Key_CapsLock);
+    QCOMPARE(main.statusPanel(3)->text(), QString());
+}
+
+void TestShell::rtfReader() {
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}"
+                           "{\\colortbl;\\red0\\green0\\blue0;}"
+                           "\\fs32\\b Welkom\\b0\\fs20\\par "
+                           "Financi\\'eble {\\i cursief} en {\\ul onder\\ulnone}streept "
+                           "\\u8364?5 \\{haakjes\\}\\par}";
+    auto doc = RtfReader::parse(rtf);
+    QCOMPARE(doc->blockCount(), 3);
+    QCOMPARE(doc->firstBlock().text(), QStringLiteral("Welkom"));
+    const QTextBlock second = doc->firstBlock().next();
+    QCOMPARE(second.text(), QStringLiteral("Financiële cursief en onderstreept €5 {haakjes}"));
+    QTextCursor cursor(doc.get());
+    cursor.setPosition(1);
+    QCOMPARE(cursor.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(cursor.charFormat().fontPointSize(), 16.0);
+    cursor.setPosition(second.position() + second.text().indexOf(u"cursief") + 1);
+    QVERIFY(cursor.charFormat().fontItalic());
+    cursor.setPosition(second.position() + second.text().indexOf(u"onder") + 1);
+    QVERIFY(cursor.charFormat().fontUnderline());
+    cursor.setPosition(second.position() + second.text().indexOf(u"streept") + 1);
+    QVERIFY(!cursor.charFormat().fontUnderline());
+    QVERIFY(!doc->toPlainText().contains(QStringLiteral("Arial")));
+}
+
+void TestShell::missingInformationFileReported() {
+    Sandbox sandbox;
+    TMDIMainForm main;
+    ScriptedPrompter prompter;
+    main.setPrompter(&prompter);
+    main.show();
+    QTemporaryDir empty;
+    auto* info = new TWhatsNewForm(main, empty.path());
+    info->showChild();
+    QCOMPARE(prompter.errors.size(), 1);
+    QVERIFY(prompter.errors.first().contains(QStringLiteral("Kormelan Informatie.rtf")));
+    QVERIFY(info->Text()->toPlainText().isEmpty());
+    info->ShowAtStartup()->setChecked(false);
+    QVERIFY(!main.showWhatsNewAtStartup());
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
