@@ -1,0 +1,90 @@
+// Start-up of the program to an idle main window, and one search keystroke, on the office of
+// 2,000 companies x 5 years.
+#include "OfficeGenerator.h"
+#include "core/KorDM.h"
+#include "core/Settings.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/ui/MDIMain.h"
+#include "entry/Balans.h"
+#include "entry/ResRek.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString officeFolder;
+
+// From an opened database to the main window shown with the data modules created and the
+// first events handled (the program's start-up without its splash and dialogs).
+void BM_StartupToIdleMainWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        auto main = std::make_unique<TMDIMainForm>();
+        main->runWelcomeDialog = [] {};
+        main->runBasicDataDialog = [](bool) {};
+        auto kormelan = std::make_unique<TKormelanDM>(
+            Schema::openFolder(officeFolder, DataLocation::tablePassword()));
+        auto balans = std::make_unique<TBalansDM>(*kormelan);
+        auto resRek = std::make_unique<TResRekDM>(*kormelan);
+        main->show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(kormelan->BedrijfTB.recordCount());
+        state.PauseTiming();
+        resRek.reset();
+        balans.reset();
+        main.reset();
+        kormelan.reset();
+        state.ResumeTiming();
+    }
+}
+
+// What the search box does on a key release: a case-insensitive prefix locate by name over
+// every company-year of the search table.
+void BM_SearchKeystroke(benchmark::State& state) {
+    TKormelanDM kormelan(Schema::openFolder(officeFolder, DataLocation::tablePassword()));
+    kormelan.ZoekBedrijfTB.open();
+    // Prefixes of names spread over the table, ending with one that matches nothing.
+    QStringList prefixes;
+    for (int row = 0; row < kormelan.ZoekBedrijfTB.recordCount(); row += 997)
+        prefixes << kormelan.ZoekBedrijfTB.valueAt(row, QStringLiteral("Bedrijfsnaam"))
+                        .toString()
+                        .left(4)
+                        .toLower();
+    prefixes << QStringLiteral("zzzz-geen");
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const bool found = kormelan.ZoekBedrijfTB.locate(
+            {QStringLiteral("Bedrijfsnaam")}, {prefixes[i++ % prefixes.size()]},
+            LocateOptions{true, true});
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["rows"] = kormelan.ZoekBedrijfTB.recordCount();
+}
+
+} // namespace
+
+BENCHMARK(BM_StartupToIdleMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMicrosecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("KORMELAN_CONFIG_DIR", config.path().toUtf8());
+    QApplication app(argc, argv);
+    const QString office = KormelanBench::ensureOffice();
+    // The program opens the folder's Kormelan.db: give it a folder holding a copy of the office.
+    QTemporaryDir data;
+    QFile::copy(office, QDir(data.path()).filePath(QStringLiteral("Kormelan.db")));
+    officeFolder = data.path();
+    qputenv("KORMELAN_DATA_DIR", officeFolder.toUtf8());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
