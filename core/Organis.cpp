@@ -1,6 +1,7 @@
 #include "Organis.h"
 
-TOrganisatie::TOrganisatie() : settings_(std::make_unique<SettingsStore>(SettingsStore::Scope::Machine)) {
+TOrganisatie::TOrganisatie()
+    : settings_(std::make_unique<SettingsStore>(SettingsStore::Scope::Machine)) {
     // Called from the constructor: a subclass's own LoadSettings is not reached from here.
     LoadSettings(*settings_);
 }
@@ -9,10 +10,11 @@ TOrganisatie::~TOrganisatie() = default;
 
 const QStringList& TOrganisatie::valueNames() {
     static const QStringList names{
-        QStringLiteral("Naam"),       QStringLiteral("Contactpersoon"), QStringLiteral("Adres"),
-        QStringLiteral("Postcode"),   QStringLiteral("Plaats"),         QStringLiteral("Telefoon 1"),
-        QStringLiteral("Telefoon 2"), QStringLiteral("Fax"),            QStringLiteral("WWW Site"),
-        QStringLiteral("E-Mail"),
+        QStringLiteral("Naam"),       QStringLiteral("Contactpersoon"),
+        QStringLiteral("Adres"),      QStringLiteral("Postcode"),
+        QStringLiteral("Plaats"),     QStringLiteral("Telefoon 1"),
+        QStringLiteral("Telefoon 2"), QStringLiteral("Fax"),
+        QStringLiteral("WWW Site"),   QStringLiteral("E-Mail"),
     };
     return names;
 }

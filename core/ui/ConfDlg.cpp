@@ -88,8 +88,7 @@ QLineEdit* TConfigDialog::edit(const QString& valueName) const {
 }
 
 bool TConfigDialog::requiredFilled() const {
-    return TOrganisatie::hasRequiredValues(NaamEdit->text(), AdresEdit->text(),
-                                           PlaatsEdit->text());
+    return TOrganisatie::hasRequiredValues(NaamEdit->text(), AdresEdit->text(), PlaatsEdit->text());
 }
 
 void TConfigDialog::ApplySettings() {
@@ -98,7 +97,7 @@ void TConfigDialog::ApplySettings() {
         throw KorError(TOrganisatie::kRequiredMessage);
     for (const QString& name : TOrganisatie::valueNames())
         *organisatie_.value(name) = edit(name)->text();
-
+    organisatie_.Save();
 }
 
 bool TConfigDialog::ok() {

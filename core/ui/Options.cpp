@@ -36,8 +36,8 @@ bool isRemovableDevice(const QString& device) {
         return false;
     // A partition's own folder has no "removable"; its disk's folder has.
     const QString block = QStringLiteral("/sys/class/block/") + name;
-    for (const QString& candidate : {block + QStringLiteral("/removable"),
-                                     block + QStringLiteral("/../removable")}) {
+    for (const QString& candidate :
+         {block + QStringLiteral("/removable"), block + QStringLiteral("/../removable")}) {
         QFile file(candidate);
         if (file.open(QIODevice::ReadOnly))
             return file.readAll().trimmed() == "1";
@@ -65,17 +65,17 @@ QList<DriveEntry> availableDrives() {
         if (!letter.isEmpty() && letter.at(0).isLetter()) {
             const QString shown = letter.toLower() + u':';
             const QString name = volume.name();
-            drives.append({letter, name.isEmpty() ? shown : shown + QStringLiteral(" [") + name + u']'});
+            drives.append(
+                {letter, name.isEmpty() ? shown : shown + QStringLiteral(" [") + name + u']'});
         }
 #else
         const QString device = QString::fromLocal8Bit(volume.device());
         if (!isOptical(volume) && !isRemovableDevice(device))
             continue;
-        const QString name = volume.name().isEmpty() ? QFileInfo(volume.rootPath()).fileName()
-                                                     : volume.name();
-        drives.append({volume.rootPath(),
-                       QStringLiteral("%1 (%2)").arg(name, QDir::toNativeSeparators(
-                                                               volume.rootPath()))});
+        const QString name =
+            volume.name().isEmpty() ? QFileInfo(volume.rootPath()).fileName() : volume.name();
+        drives.append({volume.rootPath(), QStringLiteral("%1 (%2)").arg(
+                                              name, QDir::toNativeSeparators(volume.rootPath()))});
 #endif
     }
     return drives;
@@ -84,8 +84,7 @@ QList<DriveEntry> availableDrives() {
 TOptionsDialog::TOptionsDialog(OptionsHost& host, QWidget* parent)
     : TOptionsDialog(host, availableDrives(), parent) {}
 
-TOptionsDialog::TOptionsDialog(OptionsHost& host, const QList<DriveEntry>& drives,
-                               QWidget* parent)
+TOptionsDialog::TOptionsDialog(OptionsHost& host, const QList<DriveEntry>& drives, QWidget* parent)
     : TPropertyDialog(parent), host_(host) {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Opties"));
@@ -120,7 +119,8 @@ void TOptionsDialog::build(const QList<DriveEntry>& drives) {
     toolbars->addWidget(StandaardCheckBox);
     toolbars->addWidget(BewerkenCheckBox);
 
-    InformatieCheckBox = new QCheckBox(QStringLiteral("Kormelan Informatie weergeven bij opstarten"));
+    InformatieCheckBox =
+        new QCheckBox(QStringLiteral("Kormelan Informatie weergeven bij opstarten"));
     InformatieCheckBox->setObjectName(QStringLiteral("InformatieCheckBox"));
 
     auto* driveRow = new QHBoxLayout;

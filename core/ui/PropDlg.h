@@ -55,8 +55,7 @@ protected:
     void finishCreation();
     void setModified(bool modified);
     // Runs a user action through the dialog's prompter; true when it ran to its end.
-    template <typename Fn>
-    bool guarded(Fn&& fn) {
+    template <typename Fn> bool guarded(Fn&& fn) {
         return runGuarded(prompter(), std::forward<Fn>(fn));
     }
 

@@ -30,7 +30,7 @@ TWelcomeDlg::TWelcomeDlg(QWidget* parent)
 
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("PictureImage"));
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DriveCDIcon).pixmap(40, 40));
+    picture->setPixmap(QIcon(QStringLiteral(":/icons/kormelan.svg")).pixmap(40, 40));
     TitleLabel = new QLabel(QStringLiteral("Welkom bij Valdor Kormelan 2015++"));
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     QFont titleFont = TitleLabel->font();

@@ -515,7 +515,8 @@ void TestOptions::configOkWritesBasicData() {
     const SettingsStore machine(SettingsStore::Scope::Machine);
     QCOMPARE(machine.readString(kConfiguration, QStringLiteral("Naam")),
              QStringLiteral("Administratiekantoor De Vries"));
-    QCOMPARE(machine.readString(kConfiguration, QStringLiteral("Plaats")), QStringLiteral("Utrecht"));
+    QCOMPARE(machine.readString(kConfiguration, QStringLiteral("Plaats")),
+             QStringLiteral("Utrecht"));
     QCOMPARE(machine.readString(kConfiguration, QStringLiteral("Contactpersoon")),
              QStringLiteral("J. de Vries"));
     QCOMPARE(machine.readString(kConfiguration, QStringLiteral("E-Mail")),
