@@ -4,7 +4,9 @@
 #include "MDIMain.h"
 #include "Options.h"
 #include "Welcome.h"
+#include "companies/SearchDlg.h"
 #include "core/KorDM.h"
+#include "GuiPrompter.h"
 
 void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
     using Command = TMDIMainForm::Command;
@@ -25,5 +27,7 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
         dialog.setCancelAllowed(!firstRun);
         dialog.exec();
     };
-    Q_UNUSED(kormelan);
+    main.setCommandHandler(Command::OpenCompany, [&kormelan] {
+        OpenCompanyDialog(kormelan, GuiPrompter::instance());
+    });
 }

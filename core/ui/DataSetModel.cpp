@@ -11,6 +11,12 @@ DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
     columns_ = dataSet_ ? dataSet_->visibleFields() : QList<Field*>();
     if (!dataSet_)
         return;
+    // The fields die with their data set: forget them first.
+    connect(dataSet_, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        columns_.clear();
+        endResetModel();
+    });
     connect(dataSet_, &DataSet::dataSetChanged, this, &DataSetModel::reset);
     connect(dataSet_, &DataSet::stateChanged, this, &DataSetModel::reset);
     connect(dataSet_, &DataSet::recordChanged, this, [this](int row) {

@@ -1,0 +1,78 @@
+#include "Fieldcombo.h"
+
+TFieldComboBox::TFieldComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setEnabled(false);
+    connect(this, &QComboBox::currentIndexChanged, this, &TFieldComboBox::Change);
+}
+
+void TFieldComboBox::setDataSource(DataSet* dataSet) {
+    if (dataSource_ == dataSet)
+        return;
+    for (const auto& c : connections_)
+        disconnect(c);
+    connections_.clear();
+    dataSource_ = dataSet;
+    if (dataSet) {
+        // Opening and closing come as either signal, depending on the data set's controls.
+        connections_ << connect(dataSet, &DataSet::dataSetChanged, this,
+                                &TFieldComboBox::DataSourceStateChange)
+                     << connect(dataSet, &DataSet::stateChanged, this,
+                                &TFieldComboBox::DataSourceStateChange)
+                     << connect(dataSet, &QObject::destroyed, this, [this] {
+                            connections_.clear();
+                            rebuild();
+                        });
+    }
+    rebuild();
+}
+
+void TFieldComboBox::DataSourceStateChange() {
+    const bool active = dataSource_ && dataSource_->active();
+    if (active != listedActive_)
+        rebuild();
+}
+
+void TFieldComboBox::rebuild() {
+    setEnabled(dataSource_ != nullptr);
+    QStringList names;
+    listedActive_ = dataSource_ && dataSource_->active();
+    if (listedActive_) {
+        for (const auto& field : dataSource_->fields())
+            names << field->fieldName();
+        if (sorted_)
+            names.sort(Qt::CaseInsensitive);
+    }
+    filling_ = true;
+    clear();
+    addItems(names);
+    filling_ = false;
+    selectDataField();
+}
+
+void TFieldComboBox::setDataField(const QString& name) {
+    if (name == dataField_)
+        return;
+    dataField_ = name;
+    selectDataField();
+    emit DataFieldChanged(dataField_);
+}
+
+void TFieldComboBox::selectDataField() {
+    filling_ = true;
+    setCurrentIndex(dataField_.isEmpty() ? -1 : findText(dataField_));
+    filling_ = false;
+}
+
+void TFieldComboBox::setSorted(bool sorted) {
+    if (sorted == sorted_)
+        return;
+    sorted_ = sorted;
+    rebuild();
+}
+
+void TFieldComboBox::Change(int index) {
+    if (filling_)
+        return;
+    setDataField(index < 0 ? QString() : itemText(index));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/db/DataSet.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+// A drop-down list of the field names of a data set, to choose the field to search in.
+// The chosen name is DataField: setting it selects the entry, picking an entry sets it.
+// The list is filled while the data set is open and emptied while it is closed.
+class TFieldComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ DataField WRITE setDataField NOTIFY DataFieldChanged)
+    Q_PROPERTY(bool Sorted READ Sorted WRITE setSorted)
+public:
+    explicit TFieldComboBox(QWidget* parent = nullptr);
+
+    DataSet* DataSource() const { return dataSource_; }
+    // Enabled only while bound to a data set.
+    void setDataSource(DataSet* dataSet);
+
+    const QString& DataField() const { return dataField_; }
+    void setDataField(const QString& name);
+
+    // Field order unless sorted alphabetically.
+    bool Sorted() const { return sorted_; }
+    void setSorted(bool sorted);
+
+signals:
+    void DataFieldChanged(const QString& name);
+
+private:
+    void DataSourceStateChange();
+    void rebuild();
+    void selectDataField();
+    void Change(int index);
+
+    QPointer<DataSet> dataSource_;
+    QList<QMetaObject::Connection> connections_;
+    QString dataField_;
+    bool sorted_ = false;
+    bool listedActive_ = false; // whether the list was last built from an open data set
+    bool filling_ = false;      // index changes made here are not the user's choice
+};

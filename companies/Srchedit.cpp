@@ -1,0 +1,56 @@
+#include "Srchedit.h"
+
+#include "Fieldcombo.h"
+#include "core/db/DataSet.h"
+#include "core/ui/GuiPrompter.h"
+
+#include <QKeyEvent>
+
+TDBSearchEdit::TDBSearchEdit(QWidget* parent) : QLineEdit(parent) {}
+
+Prompter& TDBSearchEdit::prompter() const {
+    return prompter_ ? *prompter_ : GuiPrompter::instance();
+}
+
+DataSet* TDBSearchEdit::searchedDataSet() const {
+    DataSet* ds = fieldComboBox_ ? fieldComboBox_->DataSource() : nullptr;
+    return ds && ds->active() ? ds : nullptr;
+}
+
+void TDBSearchEdit::keyPressEvent(QKeyEvent* event) {
+    DataSet* ds = searchedDataSet();
+    if (ds && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        const bool down = event->key() == Qt::Key_Down;
+        runGuarded(prompter(), [&] { down ? ds->next() : ds->prior(); });
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TDBSearchEdit::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    // Up and Down have moved the row already; searching again would take it straight back
+    // to the first match of the text.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+        return;
+    Search();
+}
+
+void TDBSearchEdit::Search() {
+    DataSet* ds = searchedDataSet();
+    if (!ds)
+        return;
+    const QString field = fieldComboBox_->DataField();
+    if (field.isEmpty()) {
+        prompter().error(QStringLiteral("U moet een veld specificeren waarin gezocht moet worden"));
+        return;
+    }
+    runGuarded(prompter(), [&] {
+        // An empty box has nothing to look for: the row stays where the user left it.
+        if (!text().isEmpty())
+            ds->locate({field}, {text()}, LocateOptions{true, true});
+        if (OnIncrementalSearch)
+            OnIncrementalSearch(*this);
+    });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <functional>
+
+class DataSet;
+class Prompter;
+class TFieldComboBox;
+
+// The incremental search box: every key moves the data set of its field chooser to the first
+// row whose chosen field begins with the text typed so far (in any case); Up and Down step
+// through the rows. Does nothing while the chooser has no open data set.
+class TDBSearchEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBSearchEdit(QWidget* parent = nullptr);
+
+    TFieldComboBox* FieldComboBox() const { return fieldComboBox_; }
+    void setFieldComboBox(TFieldComboBox* combo) { fieldComboBox_ = combo; }
+
+    // Messages go here; the program's message boxes when none is set.
+    void setPrompter(Prompter* prompter) { prompter_ = prompter; }
+
+    // Fired after every search, found or not.
+    std::function<void(TDBSearchEdit& sender)> OnIncrementalSearch;
+
+    // Searches for the current text as a key release does.
+    void Search();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // The chooser's data set when it is open, else nullptr.
+    DataSet* searchedDataSet() const;
+    Prompter& prompter() const;
+
+    QPointer<TFieldComboBox> fieldComboBox_;
+    Prompter* prompter_ = nullptr;
+};
