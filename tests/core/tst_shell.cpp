@@ -2,6 +2,7 @@
 // states and first run, the currency, the closing question and the information text.
 #include "TestOffice.h"
 #include "core/Currency.h"
+#include "core/KorDM.h"
 #include "core/Organis.h"
 #include "core/RtfReader.h"
 #include "core/db/Database.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
@@ -66,6 +68,7 @@ private slots:
     void closingQuestion();
     void installationDefaults();
     void lockKeysFollowKeyPresses();
+    void bannerKeepsPreviousPictureWhenMissing();
     void rtfReader();
     void missingInformationFileReported();
 };
@@ -313,6 +316,35 @@ void TestShell::lockKeysFollowKeyPresses() {
     QCOMPARE(main.statusPanel(2)->text(), QStringLiteral("OVR"));
     QTest::keyRelease(&main, Qt::Key_CapsLock);
     QCOMPARE(main.statusPanel(3)->text(), QString());
+}
+
+void TestShell::bannerKeepsPreviousPictureWhenMissing() {
+    Sandbox sandbox;
+    TestOffice office; // settings from here on live in the office's folder
+    // The installation folder holds the first party's picture only.
+    const QString install = sandbox.dir.path() + QStringLiteral("/install");
+    QDir().mkpath(install + QStringLiteral("/HTML"));
+    QPixmap picture(468, 60);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(install + QStringLiteral("/HTML/valdor.jpg"), "JPG"));
+    SettingsStore(SettingsStore::Scope::Installation)
+        .writeString(QStringLiteral("19.0"), QStringLiteral("InstallDir"), install);
+    TMDIMainForm main;
+    QCOMPARE(main.installDir(), install);
+    QSignalSpy changed(&main, &TMDIMainForm::bannerChanged);
+    office.dm().InviterTB.first();
+    QVERIFY(main.ShowBanner());
+    QCOMPARE(main.bannerPicture().width(), 468);
+    QCOMPARE(main.bannerHint(), QStringLiteral("Klik hier voor meer informatie over Valdor"));
+    main.nextBanner();
+    QCOMPARE(office.dm().InviterTB.recNo(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(main.bannerHint(), QStringLiteral("Klik hier voor meer informatie over Valdor"));
+    // After the last party the rotation starts again at the first.
+    office.dm().InviterTB.last();
+    main.nextBanner();
+    QCOMPARE(office.dm().InviterTB.recNo(), 0);
+    QCOMPARE(changed.count(), 2);
 }
 
 void TestShell::rtfReader() {
