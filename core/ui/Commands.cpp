@@ -4,6 +4,7 @@
 #include "MDIMain.h"
 #include "Options.h"
 #include "Welcome.h"
+#include "companies/KVK.h"
 #include "companies/SearchDlg.h"
 #include "core/KorDM.h"
 #include "GuiPrompter.h"
@@ -29,5 +30,8 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
     };
     main.setCommandHandler(Command::OpenCompany, [&kormelan] {
         OpenCompanyDialog(kormelan, GuiPrompter::instance());
+    });
+    main.setCommandHandler(Command::KvkGegevens, [&main, &kormelan] {
+        TKVKForm::Open(main, kormelan);
     });
 }

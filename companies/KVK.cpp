@@ -1,0 +1,351 @@
+#include "KVK.h"
+
+#include "core/Errors.h"
+#include "core/KorDM.h"
+#include "core/Prompter.h"
+#include "core/WaitCursor.h"
+#include "core/ui/FieldBinding.h"
+#include "core/ui/MDIMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+QPointer<TKVKForm> TKVKForm::instance_;
+
+namespace {
+
+const QString kDistrict = QStringLiteral("District");
+
+enum class Glyph { First, Prior, Next, Last, Insert, Post, Cancel };
+
+// The navigator's pictures, drawn in the text colour so they suit every style.
+QIcon navigatorIcon(Glyph glyph, const QColor& colour) {
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        auto triangle = [&](qreal tip, qreal base) {
+            const QPointF points[] = {{base, 3.5}, {base, 12.5}, {tip, 8.0}};
+            p.drawPolygon(points, 3);
+        };
+        switch (glyph) {
+        case Glyph::First:
+            p.drawRect(QRectF(3.5, 3.5, 2, 9));
+            triangle(6.5, 12.0);
+            break;
+        case Glyph::Prior:
+            triangle(5.0, 10.5);
+            break;
+        case Glyph::Next:
+            triangle(11.0, 5.5);
+            break;
+        case Glyph::Last:
+            triangle(9.5, 4.0);
+            p.drawRect(QRectF(10.5, 3.5, 2, 9));
+            break;
+        case Glyph::Insert:
+            p.drawRect(QRectF(7.0, 3.0, 2, 10));
+            p.drawRect(QRectF(3.0, 7.0, 10, 2));
+            break;
+        case Glyph::Post: {
+            QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            QPainterPath tick;
+            tick.moveTo(3.5, 8.5);
+            tick.lineTo(6.5, 11.5);
+            tick.lineTo(12.5, 4.5);
+            p.drawPath(tick);
+            break;
+        }
+        case Glyph::Cancel: {
+            QPen pen(colour, 2.0, Qt::SolidLine, Qt::RoundCap);
+            p.setPen(pen);
+            p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+            p.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+            break;
+        }
+        }
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+int scaled(const QWidget* w, int designPixels) {
+    return designPixels * w->logicalDpiY() / 96;
+}
+
+} // namespace
+
+TKVKForm::TKVKForm(TMDIMainForm& main, TKormelanDM& dm)
+    : TMDIChildForm(main.MDIClient(), QStringLiteral("KVKForm"), Placement::SystemPosition),
+      main_(main), dm_(dm) {
+    setObjectName(QStringLiteral("KVKForm"));
+    setWindowTitle(QStringLiteral("Kamers van Koophandel"));
+
+    // The navigator may float, so it lives in a tool-bar area of its own.
+    auto* area = new QMainWindow(this);
+    area->setWindowFlags(Qt::Widget); // the constructor makes it a window of its own
+    area->setContextMenuPolicy(Qt::PreventContextMenu);
+    Navigator = new QToolBar(QStringLiteral("Navigator"), area);
+    Navigator->setObjectName(QStringLiteral("Navigator"));
+    Navigator->setAllowedAreas(Qt::TopToolBarArea);
+    Navigator->setFloatable(true);
+    Navigator->setMovable(true);
+    Navigator->setIconSize(QSize(16, 16));
+    const QColor glyph = palette().color(QPalette::ButtonText);
+    auto addButton = [&](Glyph picture, const char* hint, void (TKVKForm::*op)()) {
+        QAction* action = Navigator->addAction(navigatorIcon(picture, glyph), QString::fromUtf8(hint));
+        action->setToolTip(QString::fromUtf8(hint));
+        action->setStatusTip(QString::fromUtf8(hint));
+        connect(action, &QAction::triggered, this, op);
+        return action;
+    };
+    FirstAction = addButton(Glyph::First, "Eerste", &TKVKForm::first);
+    PriorAction = addButton(Glyph::Prior, "Vorige", &TKVKForm::prior);
+    NextAction = addButton(Glyph::Next, "Volgende", &TKVKForm::next);
+    LastAction = addButton(Glyph::Last, "Laatse", &TKVKForm::last);
+    InsertAction = addButton(Glyph::Insert, "Invoegen", &TKVKForm::insert);
+    PostAction = addButton(Glyph::Post, "Bevestigen", &TKVKForm::post);
+    CancelAction = addButton(Glyph::Cancel, "Annuleren", &TKVKForm::cancel);
+    area->addToolBar(Qt::TopToolBarArea, Navigator);
+
+    auto* central = new QWidget(area);
+    AdresGroupBox = new QGroupBox(QStringLiteral("Adresgegevens"), central);
+    auto* adres = new QFormLayout(AdresGroupBox);
+    DistrictEdit = addEdit(adres, QStringLiteral("District:"), kDistrict);
+    AdresEdit = addEdit(adres, QStringLiteral("Adres:"), QStringLiteral("Adres"));
+    PostcodeEdit = addEdit(adres, QStringLiteral("Postcode:"), QStringLiteral("Postcode"));
+    PlaatsEdit = addEdit(adres, QStringLiteral("Plaats:"), QStringLiteral("Plaats"));
+
+    CommunicatieGroupBox = new QGroupBox(QStringLiteral("Communicatie"), central);
+    auto* communicatie = new QFormLayout(CommunicatieGroupBox);
+    TelefoonnummerEdit =
+        addEdit(communicatie, QStringLiteral("Telefoonnr.:"), QStringLiteral("Telefoonnummer"));
+    FaxnummerEdit = addEdit(communicatie, QStringLiteral("Faxnummer:"), QStringLiteral("Faxnummer"));
+    EmailEdit = addEdit(communicatie, QStringLiteral("E-Mail:"), QStringLiteral("E-Mail"));
+    WebsiteEdit = addEdit(communicatie, QStringLiteral("Website:"), QStringLiteral("Website"));
+
+    // Both groups put their edits in one column; the rows sit close so that everything fits the
+    // window's fixed size.
+    int labelWidth = 0;
+    for (QFormLayout* form : {adres, communicatie}) {
+        for (int row = 0; row < form->rowCount(); ++row)
+            labelWidth = std::max(labelWidth, form->itemAt(row, QFormLayout::LabelRole)->sizeHint().width());
+    }
+    for (QFormLayout* form : {adres, communicatie}) {
+        form->setContentsMargins(8, 2, 8, 4);
+        form->setVerticalSpacing(2);
+        for (int row = 0; row < form->rowCount(); ++row)
+            form->itemAt(row, QFormLayout::LabelRole)->widget()->setMinimumWidth(labelWidth);
+    }
+
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(6, 2, 6, 4);
+    centralLayout->setSpacing(2);
+    centralLayout->addWidget(AdresGroupBox);
+    centralLayout->addWidget(CommunicatieGroupBox);
+    centralLayout->addStretch(1);
+    area->setCentralWidget(central);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+
+    for (auto signal : {&DataSet::dataSetChanged, &DataSet::scrolled, &DataSet::stateChanged})
+        connect(&dm_.KVKTB, signal, this, &TKVKForm::updateNavigator);
+
+    setFixedSize(scaled(this, 329), scaled(this, 275));
+    updateNavigator();
+}
+
+TKVKForm::~TKVKForm() {
+    if (instance_ == this)
+        instance_ = nullptr;
+}
+
+QLineEdit* TKVKForm::addEdit(QFormLayout* form, const QString& label, const QString& field) {
+    auto* edit = new QLineEdit(form->parentWidget());
+    if (const Field* f = dm_.KVKTB.findField(field); f && f->size() > 0)
+        edit->setMaxLength(f->size());
+    // A shade lower than the style's default, as in a classic data-entry form.
+    edit->setFixedHeight(edit->sizeHint().height() - 2);
+    form->addRow(label, edit);
+    FieldBinding::bind(edit, &dm_.KVKTB, field);
+    // Typing makes the record modified before the binding stores it: Post and Cancel follow.
+    connect(edit, &QLineEdit::textEdited, this, &TKVKForm::updateNavigator);
+    edits_ << edit;
+    return edit;
+}
+
+TKVKForm* TKVKForm::instance() {
+    return instance_;
+}
+
+TKVKForm* TKVKForm::Open(TMDIMainForm& main, TKormelanDM& dm, const QString& district) {
+    TKVKForm* form = instance_;
+    if (!form) {
+        WaitCursor wait;
+        // Without its table the window has nothing to show: it is not made.
+        if (!runGuarded(main.prompter(), [&] {
+                if (!dm.KVKTB.active())
+                    dm.KVKTB.open();
+            }))
+            return nullptr;
+        form = new TKVKForm(main, dm);
+        instance_ = form;
+    }
+    form->showChild();
+    if (!district.isEmpty()) {
+        // A district the table does not hold leaves the cursor where it is.
+        form->act([&] { dm.KVKTB.locate({kDistrict}, {district}); });
+    }
+    return form;
+}
+
+Prompter& TKVKForm::prompter() const {
+    return main_.prompter();
+}
+
+template <typename Fn> bool TKVKForm::act(Fn&& fn) {
+    const bool ok = runGuarded(prompter(), std::forward<Fn>(fn));
+    updateNavigator();
+    return ok;
+}
+
+bool TKVKForm::commitEdits() {
+    for (QLineEdit* edit : std::as_const(edits_)) {
+        if (edit->isModified() && !FieldBinding::of(edit)->commit())
+            return false;
+    }
+    return true;
+}
+
+void TKVKForm::LoadSettings(SettingsStore& store) {
+    QWidget* f = frame();
+    // The frame is in place now: it keeps the window's fixed size.
+    if (f != this)
+        f->setFixedSize(f->size());
+    const QPoint current = f->pos();
+    const int top = store.readInteger(section(), QStringLiteral("Top"), current.y());
+    const int left = store.readInteger(section(), QStringLiteral("Left"), current.x());
+    const int state = store.readInteger(section(), QStringLiteral("State"), Normal);
+    f->move(left, top);
+    if (state == Minimised)
+        f->setWindowState(f->windowState() | Qt::WindowMinimized);
+    else if (state == Maximised)
+        f->setWindowState(f->windowState() | Qt::WindowMaximized);
+}
+
+void TKVKForm::updateNavigator() {
+    DataSet& ds = dm_.KVKTB;
+    const bool open = ds.active();
+    const int row = open ? ds.recNo() : -1;
+    const int count = open ? ds.recordCount() : 0;
+    bool typed = false;
+    for (QLineEdit* edit : std::as_const(edits_))
+        typed = typed || edit->isModified();
+    const bool editing = open && (ds.isEditing() || typed);
+    FirstAction->setEnabled(open && row > 0);
+    PriorAction->setEnabled(open && row > 0);
+    NextAction->setEnabled(open && row >= 0 && row < count - 1);
+    LastAction->setEnabled(open && row >= 0 && row < count - 1);
+    InsertAction->setEnabled(open);
+    PostAction->setEnabled(editing);
+    CancelAction->setEnabled(editing);
+}
+
+void TKVKForm::first() {
+    act([&] {
+        if (!commitEdits())
+            throw Abort();
+        dm_.KVKTB.first();
+    });
+}
+
+void TKVKForm::prior() {
+    act([&] {
+        if (!commitEdits())
+            throw Abort();
+        dm_.KVKTB.prior();
+    });
+}
+
+void TKVKForm::next() {
+    act([&] {
+        if (!commitEdits())
+            throw Abort();
+        dm_.KVKTB.next();
+    });
+}
+
+void TKVKForm::last() {
+    act([&] {
+        if (!commitEdits())
+            throw Abort();
+        dm_.KVKTB.last();
+    });
+}
+
+void TKVKForm::insert() {
+    act([&] {
+        if (!commitEdits())
+            throw Abort();
+        dm_.KVKTB.insert();
+        DistrictEdit->setFocus();
+    });
+}
+
+void TKVKForm::post() {
+    act([&] {
+        if (!commitEdits())
+            throw Abort();
+        WaitCursor wait;
+        if (dm_.KVKTB.isEditing())
+            dm_.KVKTB.post();
+    });
+}
+
+void TKVKForm::cancel() {
+    act([&] {
+        if (dm_.KVKTB.isEditing())
+            dm_.KVKTB.cancel();
+        // What was typed but not yet stored goes as well.
+        for (QLineEdit* edit : std::as_const(edits_))
+            FieldBinding::of(edit)->refresh();
+    });
+}
+
+void TKVKForm::closeEvent(QCloseEvent* event) {
+    // An edit in progress is posted first; when that fails the window stays, with what was typed.
+    const bool closed = act([&] {
+        if (!commitEdits())
+            throw Abort();
+        WaitCursor wait;
+        if (dm_.KVKTB.active()) {
+            dm_.KVKTB.checkBrowseMode();
+            dm_.KVKTB.close();
+        }
+    });
+    if (!closed) {
+        event->ignore();
+        return;
+    }
+    TMDIChildForm::closeEvent(event);
+}
