@@ -409,6 +409,9 @@ void TKormelanDM::followCompanyRow() {
     if (DirecteurQR.active() && DirecteurQR.param(kBedrijfsnummer).toInt() == company &&
         DirecteurQR.param(kBoekjaar).toInt() == year)
         return;
+    // A director being typed is stored before the list follows the other company-year.
+    if (DirecteurQR.active())
+        DirecteurQR.checkBrowseMode();
     DirecteurQR.close();
     setCompanyYear(DirecteurQR, company, year);
     DirecteurQR.open();

@@ -481,6 +481,15 @@ void TestKormelanDM::newRowDefaults() {
     directeur.post();
     QCOMPARE(office.rowsOf(QStringLiteral("Directeur"), 3, 2015), 1);
     QVERIFY(directeur.fieldByName(QStringLiteral("Volgnummer")).asInteger() > 0);
+
+    // A director still being typed is stored when the company row moves on.
+    office.addCompany({.nummer = 4, .naam = QStringLiteral("Zuivel Noord")});
+    QVERIFY(office.goTo(3, 2015));
+    directeur.insert();
+    directeur.fieldByName(QStringLiteral("Naam")).setValue(QStringLiteral("B. Smit"));
+    QVERIFY(office.dm().BedrijfTB.locate({QStringLiteral("Bedrijfsnummer")}, {4}));
+    QCOMPARE(office.rowsOf(QStringLiteral("Directeur"), 3, 2015), 2);
+    QCOMPARE(directeur.recordCount(), 0);
 }
 
 void TestKormelanDM::inviterRefusesInsert() {
