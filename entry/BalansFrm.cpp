@@ -1,0 +1,145 @@
+#include "BalansFrm.h"
+
+#include "FiguresGrid.h"
+#include "core/Prompter.h"
+#include "core/WaitCursor.h"
+#include "core/ui/MDIMain.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableView>
+
+namespace {
+
+TBalansForm* theInstance = nullptr;
+
+const QColor kInBalance(190, 254, 169);
+const QColor kOutOfBalance(255, 128, 128);
+
+} // namespace
+
+TBalansForm* TBalansForm::instance() {
+    return theInstance;
+}
+
+TBalansForm* TBalansForm::Open(TMDIMainForm& main, TBalansDM& balans, int company, int year,
+                               const QString& companyName, const QString& legalForm,
+                               const std::function<void()>& markStepDone, Prompter& prompter) {
+    if (theInstance) {
+        FiguresGrid::bringToFront(*theInstance);
+        return theInstance;
+    }
+    TBalansForm* form = nullptr;
+    runGuarded(prompter, [&] {
+        const bool exists = balans.BalansExists(company, year) && balans.BalansExists(company, year - 1);
+        if (!exists &&
+            !prompter.ask(QStringLiteral("Er is geen balans aanwezig voor %1. Nu aanmaken?").arg(year)))
+            return;
+        WaitCursor wait;
+        if (!exists) {
+            balans.GenerateBalans(company, year);
+            if (markStepDone)
+                markStepDone();
+        }
+        balans.OpenBalans(company, year);
+        form = new TBalansForm(main.MDIClient(), balans, prompter);
+        form->showChild();
+        form->SetCaptions(year, companyName, legalForm);
+    });
+    return form;
+}
+
+TBalansForm::TBalansForm(QMdiArea* area, TBalansDM& balans, Prompter& prompter)
+    : TBoekjaarForm(area, QStringLiteral("BalansForm")), balans_(balans) {
+    theInstance = this;
+    setObjectName(QStringLiteral("BalansForm"));
+    setWindowTitle(QStringLiteral("Balans"));
+
+    // The header shows the side and, beside it, the group of the current line.
+    groep_ = new QLabel(HeaderLabel()->parentWidget());
+    groep_->setFont(HeaderLabel()->font());
+    groep_->setStyleSheet(QStringLiteral("color: white;"));
+    if (auto* strip = qobject_cast<QHBoxLayout*>(HeaderLabel()->parentWidget()->layout())) {
+        strip->setSpacing(16);
+        strip->addWidget(groep_, 1);
+    }
+
+    figures_ = new FiguresGrid(Grid(), balans_.BalansQR, prompter,
+                               {{QStringLiteral("Rekening"), 310},
+                                {QStringLiteral("Saldo"), 0},
+                                {QStringLiteral("Saldo_1"), 0},
+                                {QStringLiteral("PM"), 40}},
+                               this);
+    connect(figures_, &FiguresGrid::currentRowChanged, this, &TBalansForm::ShowCurrentLine);
+    connect(&balans_, &TBalansDM::rowApplied, this, &TBalansForm::BalansDMRowApplied);
+
+    const int dpi = logicalDpiX();
+    setMinimumSize(522 * dpi / 96, 340 * logicalDpiY() / 96);
+    resize(minimumSize());
+    ShowCurrentLine();
+}
+
+TBalansForm::~TBalansForm() {
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+void TBalansForm::SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm) {
+    year_ = year;
+    setWindowTitle(QStringLiteral("Balans van: %1 %2").arg(bedrijfsnaam, rechtsvorm));
+    figures_->setYear(year);
+}
+
+void TBalansForm::showEvent(QShowEvent* event) {
+    TBoekjaarForm::showEvent(event);
+    if (balans_.BalansQR.active())
+        ComputeTotals();
+}
+
+void TBalansForm::ComputeTotals() {
+    totals_ = balans_.Totals();
+    ShowBalanceStatus();
+}
+
+void TBalansForm::BalansDMRowApplied(const QString& zijde, qint64 saldoChange,
+                                     qint64 saldoVorigChange) {
+    if (zijde == u"Debet") {
+        totals_.debet += saldoChange;
+        totals_.debetVorig += saldoVorigChange;
+    } else {
+        totals_.credit += saldoChange;
+        totals_.creditVorig += saldoVorigChange;
+    }
+    ShowBalanceStatus();
+}
+
+void TBalansForm::ShowBalanceStatus() {
+    Query& view = balans_.BalansQR;
+    int year = year_;
+    if (view.active() && !view.isEmpty())
+        year = view.fieldByName(QStringLiteral("Boekjaar")).asInteger();
+    StatusLabel()->setText(TBalansDM::BalanceStatusText(year, totals_));
+    figures_->model()->setColumnColour(QStringLiteral("Saldo"),
+                                       totals_.yearBalanced() ? kInBalance : kOutOfBalance);
+    figures_->model()->setColumnColour(QStringLiteral("Saldo_1"),
+                                       totals_.priorYearBalanced() ? kInBalance : kOutOfBalance);
+}
+
+void TBalansForm::ShowCurrentLine() {
+    Query& view = balans_.BalansQR;
+    const bool onLine = view.active() && !view.isEmpty();
+    HeaderLabel()->setText(
+        onLine ? view.fieldByName(QStringLiteral("ActivaPassivaGroep")).asString() : QString());
+    groep_->setText(onLine ? view.fieldByName(QStringLiteral("Groep")).asString() : QString());
+}
+
+void TBalansForm::closeEvent(QCloseEvent* event) {
+    // No figure may be lost: when writing back fails the window stays open.
+    if (!figures_->writeBack([this] { balans_.ApplyBalansUpdates(); })) {
+        event->ignore();
+        return;
+    }
+    TBoekjaarForm::closeEvent(event);
+    balans_.CloseBalans();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Balans.h"
+#include "core/ui/Boekjaar.h"
+
+#include <functional>
+
+class FiguresGrid;
+class Prompter;
+class TMDIMainForm;
+
+// The balance sheet entry window: a company-year's balance lines beside the prior year's, with
+// the equilibrium of both years shown at every moment. One at a time.
+class TBalansForm : public TBoekjaarForm {
+    Q_OBJECT
+public:
+    // Opens the balance of a company-year, generating it after asking when a year lacks one;
+    // an existing balance window is brought forward instead. Returns the window, if any.
+    static TBalansForm* Open(TMDIMainForm& main, TBalansDM& balans, int company, int year,
+                             const QString& companyName, const QString& legalForm,
+                             const std::function<void()>& markStepDone, Prompter& prompter);
+    static TBalansForm* instance();
+
+    TBalansForm(QMdiArea* area, TBalansDM& balans, Prompter& prompter);
+    ~TBalansForm() override;
+
+    void SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm);
+    // The status text and the colours of the two amount columns, from the totals.
+    void ShowBalanceStatus();
+
+    const BalansTotals& totals() const { return totals_; }
+    FiguresGrid& figures() const { return *figures_; }
+    QLabel* GroepLabel() const { return groep_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ComputeTotals();
+    void BalansDMRowApplied(const QString& zijde, qint64 saldoChange, qint64 saldoVorigChange);
+    void ShowCurrentLine();
+
+    TBalansDM& balans_;
+    FiguresGrid* figures_;
+    QLabel* groep_;
+    BalansTotals totals_;
+    int year_ = 0;
+};

@@ -1,0 +1,104 @@
+#include "ResRekFrm.h"
+
+#include "FiguresGrid.h"
+#include "core/Prompter.h"
+#include "core/WaitCursor.h"
+#include "core/ui/MDIMain.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+
+namespace {
+TResRekForm* theInstance = nullptr;
+}
+
+TResRekForm* TResRekForm::instance() {
+    return theInstance;
+}
+
+TResRekForm* TResRekForm::Open(TMDIMainForm& main, TResRekDM& resRek, int company, int year,
+                               const QString& companyName, const QString& legalForm,
+                               const std::function<void()>& markStepDone, Prompter& prompter) {
+    if (theInstance) {
+        FiguresGrid::bringToFront(*theInstance);
+        return theInstance;
+    }
+    TResRekForm* form = nullptr;
+    runGuarded(prompter, [&] {
+        const bool exists = resRek.ResRekExists(company, year) && resRek.ResRekExists(company, year - 1);
+        if (exists) {
+            WaitCursor wait;
+            resRek.OpenResRek(company, year);
+            form = new TResRekForm(main.MDIClient(), resRek, prompter);
+            form->showChild();
+            form->SetCaptions(year, companyName, legalForm);
+            return;
+        }
+        if (!prompter.ask(QStringLiteral("Er is geen resultatenrekening aanwezig voor %1. Nu "
+                                         "aanmaken?")
+                              .arg(year)))
+            return;
+        WaitCursor wait;
+        resRek.GenerateResRek(company, year);
+        if (markStepDone)
+            markStepDone();
+        // Here the window comes first and the view opens into it.
+        form = new TResRekForm(main.MDIClient(), resRek, prompter);
+        form->showChild();
+        try {
+            resRek.OpenResRek(company, year);
+        } catch (...) {
+            // An empty window would only suggest there is nothing to enter.
+            form->subWindow()->close();
+            form = nullptr;
+            throw;
+        }
+        form->SetCaptions(year, companyName, legalForm);
+    });
+    return form;
+}
+
+TResRekForm::TResRekForm(QMdiArea* area, TResRekDM& resRek, Prompter& prompter)
+    : TBoekjaarForm(area, QStringLiteral("ResRekForm")), resRek_(resRek) {
+    theInstance = this;
+    setObjectName(QStringLiteral("ResRekForm"));
+    setWindowTitle(QStringLiteral("Resultatenrekening"));
+    figures_ = new FiguresGrid(Grid(), resRek_.ResRekQR, prompter,
+                               {{QStringLiteral("Rekening"), 310},
+                                {QStringLiteral("Saldo"), 0},
+                                {QStringLiteral("Saldo_1"), 64}},
+                               this);
+    connect(figures_, &FiguresGrid::currentRowChanged, this, &TResRekForm::ShowCurrentLine);
+    connect(&resRek_.ResRekQR, &DataSet::dataSetChanged, this, &TResRekForm::ShowCurrentLine);
+    // Opens wide enough for the description and both amounts, as the balance window does.
+    resize(std::max(minimumWidth(), 522 * logicalDpiX() / 96), minimumHeight());
+    ShowCurrentLine();
+}
+
+TResRekForm::~TResRekForm() {
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+void TResRekForm::SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm) {
+    setWindowTitle(QStringLiteral("Resultatenrekening van: %1 %2").arg(bedrijfsnaam, rechtsvorm));
+    figures_->setYear(year);
+}
+
+void TResRekForm::ShowCurrentLine() {
+    Query& view = resRek_.ResRekQR;
+    HeaderLabel()->setText(view.active() && !view.isEmpty()
+                               ? view.fieldByName(QStringLiteral("Groep")).asString()
+                               : QString());
+}
+
+void TResRekForm::closeEvent(QCloseEvent* event) {
+    // No figure may be lost: when writing back fails the window stays open.
+    if (!figures_->writeBack([this] { resRek_.ApplyResRekUpdates(); })) {
+        event->ignore();
+        return;
+    }
+    TBoekjaarForm::closeEvent(event);
+    resRek_.CloseResRek();
+}
