@@ -1,0 +1,255 @@
+#include "Kormelansstuk.h"
+
+#include "core/KorDM.h"
+#include "entry/Balans.h"
+#include "entry/ResRek.h"
+
+namespace {
+
+const QString kBedrijfsnummer = QStringLiteral("Bedrijfsnummer");
+const QString kBoekjaar = QStringLiteral("Boekjaar");
+const QStringList kCompanyYearKey = {kBedrijfsnummer, kBoekjaar};
+
+QString name(int part) {
+    return DocumentPartNames.at(part);
+}
+
+// The fixed columns of the document table; the existence tests are added by DocumentTable.
+TDocumentTable fixedRows() {
+    using K = TKormelansstuk;
+    TDocumentTable rows = {
+        {name(3), 3, K::FilingDocument, QStringLiteral("TGrondslagWizard"),
+         QStringLiteral("TQRGrondslag"), {}, {}},
+        {name(4), 4, K::FilingDocument, QStringLiteral("TToebalWizard"),
+         QStringLiteral("TQRToebalKlein"),
+         [](const QString& omvang) {
+             const bool gc = TKormelanDM::isGeconsolideerd(omvang);
+             if (TKormelanDM::isKlein(omvang))
+                 return gc ? QStringLiteral("TQRToebalKleinGC") : QStringLiteral("TQRToebalKlein");
+             return gc ? QStringLiteral("TQRToebalMiddelgrootGC")
+                       : QStringLiteral("TQRToebalMiddelgroot");
+         },
+         {}},
+        {name(5), 5, K::FilingDocument, QStringLiteral("TToeresrekWizard"),
+         QStringLiteral("TQRToeResRek"),
+         [](const QString& omvang) {
+             return TKormelanDM::isGeconsolideerd(omvang) ? QStringLiteral("TQRToeResRekGC")
+                                                          : QStringLiteral("TQRToeResRek");
+         },
+         {}},
+        {name(6), 6, K::FilingDocument, QStringLiteral("TOvGegevensWizard"),
+         QStringLiteral("TQROverig"), {}, {}},
+        {name(7), 7, K::Correspondence, {}, QStringLiteral("TQRNotulen"), {}, {}},
+        {name(8), 8, K::Correspondence, {}, QStringLiteral("TQRBriefKVK"), {}, {}},
+        {name(9), 9, K::Correspondence, {}, QStringLiteral("TQRBriefBedrijf"), {}, {}},
+        {name(10), 10, K::FilingDocument, {}, QStringLiteral("TQRAansprVerkl"), {}, {}},
+        {name(11), 11, K::FilingDocument, {}, QStringLiteral("TQRInstVerkl"), {}, {}},
+    };
+    return rows;
+}
+
+// A look-up on the company-year key; leaves the table's cursor where it is.
+bool hasCompanyYearRow(Table& table, int company, int year) {
+    if (!table.active())
+        table.open();
+    return table.lookup(kCompanyYearKey, {company, year}, kBedrijfsnummer).isValid();
+}
+
+// Closes the query on every path out of the scope.
+struct CloseOnExit {
+    DataSet& ds;
+    ~CloseOnExit() { ds.close(); }
+};
+
+bool containsCaseInsensitive(const QList<StepsTree::Node>& nodes, const QString& text) {
+    for (const StepsTree::Node& node : nodes)
+        if (node.text.contains(text, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+StepsTree::Node step(int part, bool done) {
+    return {stepText(name(part)), part, done, true};
+}
+
+StepsTree::Node document(const QString& text, int part) {
+    return {text, part, true, false};
+}
+
+} // namespace
+
+QString stepText(const QString& partName) {
+    return partName + QStringLiteral(" invoeren");
+}
+
+QString TKormelansstuk::reportClassFor(const QString& omvang) const {
+    return SelectReport ? SelectReport(omvang) : ReportClass;
+}
+
+TDocumentTable DocumentTable(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
+    TDocumentTable rows = fixedRows();
+    for (TKormelansstuk& row : rows) {
+        switch (row.Part) {
+        case 3:
+            row.IsDone = [&dm](int n, int y) { return hasCompanyYearRow(dm.GrondslagTB, n, y); };
+            break;
+        case 4:
+            row.IsDone = [&balans](int n, int y) {
+                return balans.ToebalExists(n, y) && balans.ToebalExists(n, y - 1);
+            };
+            break;
+        case 5:
+            row.IsDone = [&resRek](int n, int y) {
+                return resRek.ToeResRekExists(n, y) && resRek.ToeResRekExists(n, y - 1);
+            };
+            break;
+        case 6:
+            row.IsDone = [&dm](int n, int y) { return hasCompanyYearRow(dm.OvGegevensTB, n, y); };
+            break;
+        default:
+            break;
+        }
+    }
+    return rows;
+}
+
+const TKormelansstuk* documentRowOf(const TDocumentTable& table, int part) {
+    for (const TKormelansstuk& row : table)
+        if (row.Part == part)
+            return &row;
+    return nullptr;
+}
+
+bool AllParticipationsFile(TKormelanDM& dm, int company, int year) {
+    Query& dochters = dm.DochterListQR;
+    // The parameters only take effect on a fresh open.
+    dochters.close();
+    dochters.setParam(kBedrijfsnummer, company);
+    dochters.setParam(kBoekjaar, year);
+    CloseOnExit closer{dochters};
+    dochters.open();
+    const int deponeert = dochters.fieldIndex(QStringLiteral("Deponeert"));
+    for (int row = 0; row < dochters.recordCount(); ++row)
+        if (!dochters.valueAt(row, deponeert).toBool())
+            return false;
+    return true;
+}
+
+bool isPartnership(const QString& rechtsvorm) {
+    return rechtsvorm == u"C.V." || rechtsvorm == u"VOF";
+}
+
+QStringList legalFormsFor(const QString& rechtsvorm) {
+    if (isPartnership(rechtsvorm))
+        return {QStringLiteral("VOF"), QStringLiteral("C.V.")};
+    return {QString(),           QStringLiteral("B.V."), QStringLiteral("N.V."),
+            QStringLiteral("BVBA"), QStringLiteral("SA"),   QStringLiteral("GMBH"),
+            QStringLiteral("AG"),   QStringLiteral("PLC"),  QStringLiteral("LTD"),
+            QStringLiteral("INC")};
+}
+
+StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table) {
+    StepsTree tree;
+    tree.empty = false;
+    tree.title = QStringLiteral("Bedrijven - %1 %2 (%3)")
+                     .arg(facts.name, facts.rechtsvorm, QString::number(facts.year));
+    tree.root = facts.name + u' ' + facts.rechtsvorm;
+
+    const QString omvang = facts.omvang.toUpper();
+    const bool middelgroot = omvang.contains(u"MIDDELGROTE");
+    const bool geconsolideerd = omvang.contains(u"GECONSOLIDEERD");
+    const bool d = facts.deponeert;
+
+    if (d) {
+        tree.stappen << step(1, facts.balansDone);
+        if (facts.balansDone)
+            tree.kormelansstuk << document(name(1), 1);
+        if (middelgroot) {
+            tree.stappen << step(2, facts.resRekDone);
+            if (facts.resRekDone)
+                tree.kormelansstuk << document(name(2), 2);
+        }
+    }
+
+    for (const TKormelansstuk& row : table) {
+        const bool done = row.isDone(facts.company, facts.year);
+        if (!middelgroot && (row.Part == 6 || row.Part == 5))
+            continue;
+        if (d && !row.WizardClass.isEmpty())
+            tree.stappen << StepsTree::Node{stepText(row.Name), row.Part, done, true};
+        if (row.Part == 10) {
+            if (!geconsolideerd)
+                continue;
+            if (facts.allParticipationsFile && facts.allParticipationsFile())
+                continue;
+        }
+        if (d && row.Part == 11)
+            continue;
+        if (!d) {
+            // A subsidiary that does not file only declares its consent, a partnership not even that.
+            if (facts.geconsolideerdIn.isNull()) {
+                if (row.Part == 11)
+                    continue;
+            } else if (row.Part != 11 || isPartnership(facts.rechtsvorm)) {
+                continue;
+            }
+        }
+        if (done) {
+            auto& group = row.Kind == TKormelansstuk::FilingDocument ? tree.kormelansstuk
+                                                                     : tree.correspondentie;
+            group << document(row.Name, row.Part);
+        }
+    }
+    return tree;
+}
+
+StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
+    Table& bedrijf = dm.BedrijfTB;
+    if (!bedrijf.active() || bedrijf.isEmpty())
+        return {};
+
+    StepsFacts facts;
+    facts.company = bedrijf.fieldByName(kBedrijfsnummer).asInteger();
+    facts.year = bedrijf.fieldByName(kBoekjaar).asInteger();
+    facts.name = bedrijf.fieldByName(QStringLiteral("Bedrijfsnaam")).asString();
+    facts.rechtsvorm = bedrijf.fieldByName(QStringLiteral("Rechtsvorm")).asString();
+    facts.omvang = bedrijf.fieldByName(QStringLiteral("Omvang")).asString();
+    const QVariantList key = {facts.company, facts.year};
+    facts.deponeert = bedrijf.lookup(kCompanyYearKey, key, QStringLiteral("Deponeert")).toBool();
+    if (!facts.deponeert)
+        facts.geconsolideerdIn =
+            bedrijf.lookup(kCompanyYearKey, key, QStringLiteral("Geconsolideerd in"));
+    if (facts.deponeert) {
+        facts.balansDone = balans.BalansExists(facts.company, facts.year) &&
+                           balans.BalansExists(facts.company, facts.year - 1);
+        facts.resRekDone = resRek.ResRekExists(facts.company, facts.year) &&
+                           resRek.ResRekExists(facts.company, facts.year - 1);
+    }
+    facts.allParticipationsFile = [&dm, n = facts.company, y = facts.year] {
+        return AllParticipationsFile(dm, n, y);
+    };
+    return planSteps(facts, DocumentTable(dm, balans, resRek));
+}
+
+void MarkStepDone(StepsTree& tree, int part, bool done) {
+    if (part < 0 || part >= DocumentPartNames.size())
+        return;
+    const QString partName = name(part);
+    for (StepsTree::Node& node : tree.stappen) {
+        if (node.text.contains(partName)) {
+            node.done = done;
+            break;
+        }
+    }
+    if (!done)
+        return;
+    if (part == 1 || part == 2) {
+        tree.kormelansstuk << document(partName, part);
+        return;
+    }
+    const TDocumentTable rows = fixedRows();
+    const TKormelansstuk* row = documentRowOf(rows, part);
+    if (row && row->Kind == TKormelansstuk::FilingDocument &&
+        !containsCaseInsensitive(tree.kormelansstuk, row->Name))
+        tree.kormelansstuk << document(row->Name, part);
+}
