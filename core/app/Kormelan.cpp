@@ -1,6 +1,7 @@
 // Kormelan: start-up, the standing windows and data modules, and the end of the program.
 #include "core/Dates.h"
 #include "core/Errors.h"
+#include "companies/Company.h"
 #include "core/KorDM.h"
 #include "core/Product.h"
 #include "core/Settings.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         TProgressForm progress(main.get());
         kormelan->setProgress(&progress);
         wireCommands(*main, *kormelan);
+        // The company window lives as long as the main window; it refuses to close.
+        auto* company = new TCompanyForm(*main, *kormelan, balans, resRek);
+        company->showChild();
 
         if (main->showWhatsNewAtStartup()) {
             auto* info = new TWhatsNewForm(*main, main->installDir());

@@ -4,10 +4,13 @@
 #include "MDIMain.h"
 #include "Options.h"
 #include "Welcome.h"
+#include "companies/Company.h"
 #include "companies/KVK.h"
 #include "companies/SearchDlg.h"
 #include "core/KorDM.h"
 #include "GuiPrompter.h"
+#include "entry/BalansFrm.h"
+#include "entry/ResRekFrm.h"
 
 void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
     using Command = TMDIMainForm::Command;
@@ -33,5 +36,18 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
     });
     main.setCommandHandler(Command::KvkGegevens, [&main, &kormelan] {
         TKVKForm::Open(main, kormelan);
+    });
+    main.setCommandHandler(Command::Save, [] {
+        if (TCompanyForm* company = TCompanyForm::instance())
+            company->SaveCompanyMessage();
+    });
+    main.setCommandHandler(Command::DeleteFiscalYear, [] {
+        // The entry windows show figures of the year that is about to go.
+        if (TBalansForm* balans = TBalansForm::instance())
+            balans->close();
+        if (TResRekForm* resRek = TResRekForm::instance())
+            resRek->close();
+        if (TCompanyForm* company = TCompanyForm::instance())
+            company->DeleteFiscalYear();
     });
 }

@@ -1,0 +1,707 @@
+#include "Company.h"
+
+#include "KVK.h"
+#include "core/Errors.h"
+#include "core/KorDM.h"
+#include "core/Prompter.h"
+#include "core/ResourceStrings.h"
+#include "core/Settings.h"
+#include "core/WaitCursor.h"
+#include "core/db/Database.h"
+#include "core/ui/DataSetModel.h"
+#include "core/ui/FieldBinding.h"
+#include "core/ui/MDIMain.h"
+#include "entry/BalansFrm.h"
+#include "entry/ResRekFrm.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+QPointer<TCompanyForm> TCompanyForm::instance_;
+
+namespace {
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+const QString kNummer = QStringLiteral("Bedrijfsnummer");
+const QString kJaar = QStringLiteral("Boekjaar");
+const QString kReportPending = QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
+const QStringList kOmvangen = {QStringLiteral("Kleine onderneming"),
+                               QStringLiteral("Kleine onderneming geconsolideerd"),
+                               QStringLiteral("Middelgrote onderneming"),
+                               QStringLiteral("Middelgrote onderneming geconsolideerd")};
+const QStringList kConsolidaties = {QStringLiteral("Geen"), QStringLiteral("Integraal"),
+                                    QStringLiteral("Proportioneel")};
+
+int scaled(const QWidget* w, int designPixels) { return designPixels * w->logicalDpiY() / 96; }
+
+} // namespace
+
+TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek)
+    : TMDIChildForm(main.MDIClient(), QStringLiteral("CompanyForm")), main_(main), dm_(dm),
+      balans_(balans), resRek_(resRek) {
+    setObjectName(QStringLiteral("CompanyForm"));
+    setWindowTitle(QStringLiteral("Bedrijven"));
+    instance_ = this;
+
+    // Left: the tool window with the overview and the hierarchy.
+    auto* tool = new QGroupBox(QStringLiteral("Overzicht en Hiërarchie"), this);
+    tool->setObjectName(QStringLiteral("OverzichtEnHierarchie"));
+    tool->setFixedWidth(scaled(this, 270));
+    auto* toolLayout = new QVBoxLayout(tool);
+    toolLayout->setContentsMargins(4, 4, 4, 4);
+    LeftPages = new QTabWidget(tool);
+    Overzicht = new QTreeWidget;
+    Overzicht->setHeaderHidden(true);
+    Hierarchie = new QTreeWidget;
+    Hierarchie->setHeaderHidden(true);
+    // Long step names scroll instead of being cut off in the narrow tool window.
+    for (QTreeWidget* tree : {Overzicht, Hierarchie}) {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+    Hierarchie->setSortingEnabled(true);
+    Hierarchie->sortByColumn(0, Qt::AscendingOrder);
+    LeftPages->addTab(Overzicht, QStringLiteral("Overzicht"));
+    LeftPages->addTab(Hierarchie, QStringLiteral("Hiërarchie"));
+    toolLayout->addWidget(LeftPages);
+    connect(Overzicht, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { runGuarded(prompter(), [&] { overviewDoubleClicked(item); }); });
+    connect(Hierarchie, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { runGuarded(prompter(), [&] { hierarchyExpanded(item); }); });
+    connect(Hierarchie, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { runGuarded(prompter(), [&] { hierarchyDoubleClicked(item); }); });
+
+    // Right: the pages and the banner below them.
+    Pages = new QTabWidget(this);
+    AlgemeenPage = buildAlgemeen();
+    Details1Page = buildDetails1();
+    Details2Page = buildDetails2();
+    Details3Page = buildDetails3();
+    Pages->addTab(AlgemeenPage, QStringLiteral("Algemeen"));
+    Pages->addTab(Details1Page, QStringLiteral("Details (1)"));
+    Pages->addTab(Details2Page, QStringLiteral("Details (2)"));
+    Pages->addTab(Details3Page, QStringLiteral("Details(3)"));
+    Banner = new QLabel(this);
+    Banner->setAlignment(Qt::AlignCenter);
+    Banner->setMinimumHeight(scaled(this, 60));
+    Banner->setCursor(Qt::PointingHandCursor);
+    Banner->installEventFilter(this);
+    Banner->setPixmap(main.bannerPicture());
+    Banner->setToolTip(main.bannerHint());
+    connect(&main, &TMDIMainForm::bannerChanged, this, [this](const QPixmap& picture, const QString& hint) {
+        Banner->setPixmap(picture);
+        Banner->setToolTip(hint);
+    });
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(Pages, 1);
+    right->addWidget(Banner);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(tool);
+    layout->addLayout(right, 1);
+    setMinimumSize(scaled(this, 618), scaled(this, 386));
+
+    connect(&dm_, &TKormelanDM::rebuildStepsRequested, this, [this] { runGuarded(prompter(), [this] { RebuildSteps(); }); });
+    connect(&dm_, &TKormelanDM::saveCompanyRequested, this, &TCompanyForm::SaveCompanyMessage);
+    connect(&dm_, &TKormelanDM::motherStateChanged, this, [this](bool hasMother, bool consolidated) {
+        MoederBekijkenButton->setEnabled(hasMother);
+        MoederVerwijderenButton->setEnabled(hasMother);
+        ConsolidatieGroup->setEnabled(hasMother && !consolidated);
+    });
+    connect(&dm_, &TKormelanDM::deponeertRestored, this, [this] {
+        if (auto* b = FieldBinding::of(DeponeertCheck))
+            b->refresh();
+    });
+    connect(&dm_, &TKormelanDM::companyPosted, this, [this](int number, const QString& name, const QString& form) {
+        for (QTreeWidgetItemIterator it(Hierarchie); *it; ++it)
+            if ((*it)->data(0, CompanyRole).toInt() == number && number != 0)
+                (*it)->setText(0, name + QLatin1Char(' ') + form);
+    });
+    connect(&dm_.BedrijfTB, &DataSet::stateChanged, this, [this] { updateSaveCommand(); });
+    connect(&dm_.BedrijfTB, &DataSet::recordChanged, this, [this] {
+        showConsolidation();
+        updateDeponeertEnabled();
+        updateSaveCommand();
+    });
+    connect(&dm_.BedrijfTB, &DataSet::scrolled, this, [this] {
+        showConsolidation();
+        updateDeponeertEnabled();
+    });
+    connect(this, &TMDIChildForm::activated, this, [this] {
+        for (const char* name : {"NieuwBedrijf", "DeleteBedrijf", "OpenBedrijf"})
+            if (QAction* a = main_.action(q(name)))
+                a->setEnabled(true);
+        updateSaveCommand();
+    });
+
+    dm_.setCompanyViewAttached(true);
+    Pages->setCurrentIndex(0);
+    LeftPages->setCurrentIndex(0);
+    RebuildSteps();
+}
+
+TCompanyForm::~TCompanyForm() {
+    saveCompanyYear(settings());
+    dm_.setCompanyViewAttached(false);
+}
+
+TCompanyForm* TCompanyForm::instance() { return instance_; }
+
+Prompter& TCompanyForm::prompter() const { return main_.prompter(); }
+
+QLineEdit* TCompanyForm::boundEdit(const QString& field) {
+    auto* edit = new QLineEdit;
+    FieldBinding::bind(edit, &dm_.BedrijfTB, field);
+    return edit;
+}
+
+QWidget* TCompanyForm::buildAlgemeen() {
+    auto* page = new QWidget;
+    auto* adres = new QGroupBox(QStringLiteral("Adresgegevens"));
+    auto* form = new QFormLayout(adres);
+    form->addRow(QStringLiteral("Clientnummer:"), boundEdit(q("Clientnummer")));
+    form->addRow(QStringLiteral("Naam:"), boundEdit(q("Bedrijfsnaam")));
+    form->addRow(QStringLiteral("Adres:"), boundEdit(q("Adres")));
+    form->addRow(QStringLiteral("Postcode:"), boundEdit(q("Postcode")));
+    form->addRow(QStringLiteral("Plaats:"), boundEdit(q("Plaats")));
+    RechtsvormCombo = new QComboBox;
+    RechtsvormCombo->addItems(legalFormsFor({}));
+    FieldBinding::bind(RechtsvormCombo, &dm_.BedrijfTB, q("Rechtsvorm"));
+    form->addRow(QStringLiteral("Rechtsvorm:"), RechtsvormCombo);
+    OmvangLabel = new QLabel(QStringLiteral("Omvang:"));
+    OmvangCombo = new QComboBox;
+    OmvangCombo->addItems(kOmvangen);
+    FieldBinding::bind(OmvangCombo, &dm_.BedrijfTB, q("Omvang"));
+    form->addRow(OmvangLabel, OmvangCombo);
+    DeponeertCheck = new QCheckBox(QStringLiteral("Deponeert"));
+    FieldBinding::bind(DeponeertCheck, &dm_.BedrijfTB, q("Deponeert"));
+    form->addRow(QString(), DeponeertCheck);
+
+    KvkGroup = new QGroupBox(QStringLiteral("Kamer van Koophandel"));
+    auto* kvk = new QFormLayout(KvkGroup);
+    DistrictCombo = new QComboBox;
+    DistrictCombo->setMaxVisibleItems(8);
+    FieldBinding::bind(DistrictCombo, &dm_.BedrijfTB, q("KVK district lookup"));
+    DistrictButton = new QPushButton(QStringLiteral("..."));
+    DistrictButton->setFixedWidth(scaled(this, 28));
+    connect(DistrictButton, &QPushButton::clicked, this, [this] { runGuarded(prompter(), [this] { openDistricts(); }); });
+    auto* districtRow = new QHBoxLayout;
+    districtRow->addWidget(DistrictCombo, 1);
+    districtRow->addWidget(DistrictButton);
+    kvk->addRow(QStringLiteral("District:"), districtRow);
+    kvk->addRow(QStringLiteral("Registratienummer:"), boundEdit(q("KVK registratienummer")));
+
+    DeelnemingenButton = new QPushButton(QStringLiteral("Deelnemingen"));
+    // The participations dialog is not there yet.
+    DeelnemingenButton->setToolTip(QStringLiteral("Deelnemingen van dit bedrijf"));
+
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(adres);
+    v->addWidget(KvkGroup);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(DeelnemingenButton);
+    v->addLayout(buttons);
+    v->addStretch();
+    editOnly_ << RechtsvormCombo << OmvangCombo << DistrictCombo << DistrictButton;
+    return page;
+}
+
+QWidget* TCompanyForm::buildDetails1() {
+    auto* page = new QWidget;
+    auto* comm = new QGroupBox(QStringLiteral("Communicatie"));
+    auto* cf = new QFormLayout(comm);
+    cf->addRow(QStringLiteral("Telefoonnr.:"), boundEdit(q("Telefoonnummer")));
+    cf->addRow(QStringLiteral("Faxnummer:"), boundEdit(q("Faxnummer")));
+    cf->addRow(QStringLiteral("E-Mail:"), boundEdit(q("E-Mail")));
+
+    auto* mgmt = new QGroupBox(QStringLiteral("Management en AVA"));
+    auto* mf = new QFormLayout(mgmt);
+    DirecteurGrid = new QTableView;
+    auto* model = new DataSetModel(&dm_.DirecteurQR, DirecteurGrid);
+    DirecteurGrid->setModel(model);
+    DirecteurGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DirecteurGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DirecteurGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    DirecteurGrid->horizontalHeader()->hide();
+    DirecteurGrid->verticalHeader()->hide();
+    DirecteurGrid->horizontalHeader()->setStretchLastSection(true);
+    DirecteurGrid->setMaximumHeight(scaled(this, 90));
+    auto showNameOnly = [this, model] {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            Field* f = model->fieldAt(c);
+            DirecteurGrid->setColumnHidden(c, !f || f->fieldName() != q("Naam"));
+        }
+    };
+    showNameOnly();
+    connect(model, &QAbstractItemModel::modelReset, this, showNameOnly);
+    connect(DirecteurGrid, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        runGuarded(prompter(), [&] { dm_.DirecteurQR.moveTo(index.row()); });
+    });
+    DirecteurEdit = new QLineEdit;
+    FieldBinding::bind(DirecteurEdit, &dm_.DirecteurQR, q("Naam"));
+    ToevoegenButton = new QPushButton(QStringLiteral("Toevoegen"));
+    VerwijderenButton = new QPushButton(QStringLiteral("Verwijderen"));
+    connect(ToevoegenButton, &QPushButton::clicked, this, [this] { runGuarded(prompter(), [this] { addDirector(); }); });
+    connect(VerwijderenButton, &QPushButton::clicked, this, [this] { runGuarded(prompter(), [this] { deleteDirector(); }); });
+    auto* directors = new QVBoxLayout;
+    directors->addWidget(DirecteurGrid);
+    directors->addWidget(DirecteurEdit);
+    auto* nav = new QHBoxLayout;
+    nav->addWidget(ToevoegenButton);
+    nav->addWidget(VerwijderenButton);
+    nav->addStretch();
+    directors->addLayout(nav);
+    mf->addRow(QStringLiteral("Directeur:"), directors);
+    mf->addRow(QStringLiteral("Voorzitter:"), boundEdit(q("Naam voorzitter")));
+    mf->addRow(QStringLiteral("Secretaris:"), boundEdit(q("Naam secretaris")));
+
+    auto* staff = new QGroupBox(QStringLiteral("Gem. aant. werknemers"));
+    auto* sf = new QHBoxLayout(staff);
+    QLineEdit* werkn = boundEdit(q("Gemiddeld aantal werkn"));
+    werkn->setMaximumWidth(scaled(this, 80));
+    sf->addWidget(werkn);
+    sf->addStretch();
+
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(comm);
+    v->addWidget(mgmt);
+    v->addWidget(staff);
+    v->addStretch();
+    editOnly_ << ToevoegenButton << VerwijderenButton;
+    return page;
+}
+
+QWidget* TCompanyForm::buildDetails2() {
+    auto* page = new QWidget;
+    auto* moeder = new QGroupBox(QStringLiteral("Moeder"));
+    auto* mv = new QVBoxLayout(moeder);
+    MoederCombo = new QComboBox;
+    FieldBinding::bind(MoederCombo, &dm_.BedrijfTB, q("Moeder"));
+    mv->addWidget(MoederCombo);
+    MoederBekijkenButton = new QPushButton(QStringLiteral("Moeder bekijken"));
+    MoederVerwijderenButton = new QPushButton(QStringLiteral("Moeder verwijderen"));
+    connect(MoederBekijkenButton, &QPushButton::clicked, this, [this] { runGuarded(prompter(), [this] { MoederBekijken(); }); });
+    connect(MoederVerwijderenButton, &QPushButton::clicked, this, [this] { runGuarded(prompter(), [this] { MoederVerwijderen(); }); });
+    auto* mb = new QHBoxLayout;
+    mb->addWidget(MoederBekijkenButton);
+    mb->addWidget(MoederVerwijderenButton);
+    mb->addStretch();
+    mv->addLayout(mb);
+    auto* kap = new QHBoxLayout;
+    kap->addWidget(new QLabel(QStringLiteral("Kapitaalverschaffing:")));
+    QLineEdit* pct = boundEdit(q("% kapitaalverschaffing"));
+    pct->setMaximumWidth(scaled(this, 60));
+    kap->addWidget(pct);
+    kap->addWidget(new QLabel(QStringLiteral("%")));
+    kap->addStretch();
+    mv->addLayout(kap);
+    ConsolidatieGroup = new QGroupBox(QStringLiteral("Soort consolidatie"));
+    Consolidatie = new QButtonGroup(this);
+    auto* cl = new QHBoxLayout(ConsolidatieGroup);
+    for (int i = 0; i < kConsolidaties.size(); ++i) {
+        auto* radio = new QRadioButton(kConsolidaties[i]);
+        Consolidatie->addButton(radio, i);
+        cl->addWidget(radio);
+    }
+    connect(Consolidatie, &QButtonGroup::idClicked, this, [this](int id) {
+        runGuarded(prompter(), [&] { setConsolidation(id); });
+        showConsolidation();
+    });
+    mv->addWidget(ConsolidatieGroup);
+
+    BoekjaarGroup = new QGroupBox(QStringLiteral("Boekjaar"));
+    auto* bf = new QFormLayout(BoekjaarGroup);
+    QLineEdit* begin = boundEdit(q("Begin boekjaar"));
+    QLineEdit* end = boundEdit(q("Eind boekjaar"));
+    bf->addRow(QStringLiteral("Dit boekjaar begint op:"), begin);
+    bf->addRow(QStringLiteral("en eindigt op:"), end);
+
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(moeder);
+    v->addWidget(BoekjaarGroup);
+    v->addStretch();
+    editOnly_ << MoederCombo << begin << end;
+    return page;
+}
+
+QWidget* TCompanyForm::buildDetails3() {
+    auto* page = new QWidget;
+    auto* fin = new QGroupBox(QStringLiteral("Financiële activiteiten"));
+    auto* ff = new QFormLayout(fin);
+    QLineEdit* ava = boundEdit(q("Datum Ledenvergadering"));
+    ff->addRow(QStringLiteral("De AVA is gehouden op:"), ava);
+    QList<QWidget*> amounts;
+    for (auto [label, field] : {std::pair{"Het resultaat over het boekjaar bedraagt:", "Resultaat"},
+                                std::pair{"Toevoeging aan de overige reserves:", "Toevoeging ov res"},
+                                std::pair{"De dividend uitkering bedraagt:", "Dividenduitkering"}}) {
+        QLineEdit* edit = boundEdit(q(field));
+        edit->setAlignment(Qt::AlignRight);
+        ff->addRow(q(label), edit);
+        amounts << edit;
+    }
+    auto* v = new QVBoxLayout(page);
+    v->addWidget(fin);
+    v->addStretch();
+    editOnly_ << ava << amounts;
+    return page;
+}
+
+bool TCompanyForm::isEmpty() const {
+    return !dm_.BedrijfTB.active() || dm_.BedrijfTB.isEmpty();
+}
+
+int TCompanyForm::CurrentBoekjaar() const { return dm_.currentBoekjaar(); }
+
+void TCompanyForm::fillLookups() {
+    // The combo lists follow their look-up tables (the mother list depends on the row).
+    auto fill = [](QComboBox* combo, DataSet& ds, const QString& field, bool blank) {
+        QStringList items;
+        if (blank)
+            items << QString();
+        if (ds.active())
+            for (int r = 0; r < ds.recordCount(); ++r)
+                items << ds.valueAt(r, field).toString();
+        if (combo->count() != items.size() ||
+            [&] { for (int i = 0; i < items.size(); ++i) if (combo->itemText(i) != items[i]) return true; return false; }()) {
+            combo->clear();
+            combo->addItems(items);
+        }
+        if (auto* b = FieldBinding::of(combo))
+            b->refresh();
+    };
+    fill(MoederCombo, dm_.MoederTB, q("Bedrijfsnaam"), true);
+    fill(DistrictCombo, dm_.KvkLookupTB, q("District"), true);
+}
+
+void TCompanyForm::RebuildSteps() {
+    const bool empty = isEmpty();
+    Overzicht->setEnabled(!empty);
+    for (QWidget* w : std::as_const(editOnly_))
+        w->setEnabled(!empty);
+    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken"})
+        if (QAction* a = main_.action(q(name)))
+            a->setEnabled(!empty);
+    if (empty)
+        main_.setNewMode(0);
+
+    const QString r = empty ? QString() : dm_.BedrijfTB.fieldByName(q("Rechtsvorm")).asString();
+    const bool partnership = isPartnership(r);
+    const QStringList forms = legalFormsFor(r);
+    if (RechtsvormCombo->count() != forms.size() || RechtsvormCombo->itemText(RechtsvormCombo->count() - 1) != forms.last()) {
+        RechtsvormCombo->clear();
+        RechtsvormCombo->addItems(forms);
+    }
+    FieldBinding::of(RechtsvormCombo)->refresh();
+    Pages->setTabText(Pages->indexOf(Details2Page), partnership ? QStringLiteral("Details") : QStringLiteral("Details (2)"));
+    Pages->setTabVisible(Pages->indexOf(Details1Page), !partnership);
+    Pages->setTabVisible(Pages->indexOf(Details3Page), !partnership);
+    DeelnemingenButton->setEnabled(!partnership && !empty);
+    KvkGroup->setVisible(!partnership);
+    BoekjaarGroup->setVisible(!partnership);
+    OmvangLabel->setVisible(!partnership);
+    OmvangCombo->setVisible(!partnership);
+    fillLookups();
+    showConsolidation();
+    updateDeponeertEnabled();
+    updateSaveCommand();
+
+    if (empty) {
+        steps_ = StepsTree{};
+        Overzicht->clear();
+        Hierarchie->clear();
+        return;
+    }
+    steps_ = BuildSteps(dm_, balans_, resRek_);
+    if (!steps_.empty)
+        setWindowTitle(steps_.title);
+    drawSteps();
+    refreshHierarchy();
+}
+
+void TCompanyForm::drawSteps() {
+    Overzicht->setUpdatesEnabled(false);
+    const QSignalBlocker block(Overzicht);
+    Overzicht->clear();
+    if (!steps_.empty) {
+        QStyle* s = style();
+        auto* root = new QTreeWidgetItem(Overzicht, {steps_.root});
+        root->setIcon(0, s->standardIcon(QStyle::SP_DirIcon));
+        auto group = [&](const QString& text, const QList<StepsTree::Node>& nodes) {
+            auto* g = new QTreeWidgetItem(root, {text});
+            g->setIcon(0, s->standardIcon(QStyle::SP_DirIcon));
+            for (const StepsTree::Node& n : nodes) {
+                auto* item = new QTreeWidgetItem(g, {n.text});
+                item->setData(0, PartRole, n.part);
+                item->setData(0, DoneRole, n.done);
+                item->setData(0, IsStepRole, n.isStep);
+                item->setIcon(0, s->standardIcon(!n.isStep ? QStyle::SP_FileIcon
+                                                 : n.done  ? QStyle::SP_DialogApplyButton
+                                                           : QStyle::SP_DialogCancelButton));
+            }
+            g->setExpanded(true);
+        };
+        group(StepsTree::StappenGroup, steps_.stappen);
+        group(StepsTree::KormelansstukGroup, steps_.kormelansstuk);
+        group(StepsTree::CorrespondentieGroup, steps_.correspondentie);
+        root->setExpanded(true);
+        Overzicht->setCurrentItem(root);
+    }
+    Overzicht->setUpdatesEnabled(true);
+}
+
+void TCompanyForm::MarkStepDone(int part, int /*year*/, bool done) {
+    ::MarkStepDone(steps_, part, done);
+    drawSteps();
+}
+
+void TCompanyForm::overviewDoubleClicked(QTreeWidgetItem* item) {
+    // Only the nodes below a group node open something.
+    if (!item || !item->parent() || !item->parent()->parent() || isEmpty())
+        return;
+    const QString t = item->text(0).toUpper();
+    const int year = CurrentBoekjaar();
+    const int company = dm_.currentBedrijfsnummer();
+    const QString name = dm_.BedrijfTB.fieldByName(q("Bedrijfsnaam")).asString();
+    const QString r = dm_.BedrijfTB.fieldByName(q("Rechtsvorm")).asString();
+    const bool invoeren = t.contains(q("INVOEREN"));
+    const bool toelichting = t.contains(q("TOELICHTING"));
+    if (t.contains(q("BALANS")) && !toelichting && invoeren) {
+        TBalansForm::Open(main_, balans_, company, year, name, r,
+                          [this, year] { MarkStepDone(1, year, true); }, prompter());
+        return;
+    }
+    if (t.contains(q("RESULTATENREKENING")) && !toelichting && invoeren) {
+        TResRekForm::Open(main_, resRek_, company, year, name, r,
+                          [this, year] { MarkStepDone(2, year, true); }, prompter());
+        return;
+    }
+    // Previews, step wizards and the remaining reports are not there yet.
+    prompter().warning(kReportPending);
+}
+
+void TCompanyForm::refreshHierarchy() {
+    const QSignalBlocker block(Hierarchie);
+    Hierarchie->clear();
+    if (isEmpty())
+        return;
+    auto* root = new QTreeWidgetItem(Hierarchie, {QStringLiteral("Bedrijven ") + QString::number(CurrentBoekjaar())});
+    root->setData(0, CompanyRole, 0);
+    root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    Hierarchie->setCurrentItem(root);
+    hierarchyExpanded(root);
+    root->setExpanded(true);
+}
+
+void TCompanyForm::hierarchyExpanded(QTreeWidgetItem* item) {
+    if (!item || item->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator)
+        return;
+    Query& qr = dm_.BedrijfTreeQR;
+    struct Row { int number; QString name, form, client; };
+    QList<Row> rows;
+    qr.setParam(kJaar, CurrentBoekjaar());
+    qr.setParam(kNummer, item->data(0, CompanyRole).toInt());
+    qr.open();
+    try {
+        for (int r = 0; r < qr.recordCount(); ++r)
+            rows.append({qr.valueAt(r, kNummer).toInt(), qr.valueAt(r, q("Bedrijfsnaam")).toString(),
+                         qr.valueAt(r, q("Rechtsvorm")).toString(), qr.valueAt(r, q("Clientnummer")).toString()});
+    } catch (...) {
+        qr.close();
+        throw;
+    }
+    qr.close();
+    if (rows.isEmpty()) {
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+        return;
+    }
+    const QSignalBlocker block(Hierarchie);
+    qDeleteAll(item->takeChildren());
+    for (const Row& row : rows) {
+        auto* child = new QTreeWidgetItem(item, {row.name + QLatin1Char(' ') + row.form});
+        child->setData(0, CompanyRole, row.number);
+        child->setData(0, CompanyRole + 1, row.client);
+        child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+}
+
+void TCompanyForm::hierarchyDoubleClicked(QTreeWidgetItem* item) {
+    const int number = item ? item->data(0, CompanyRole).toInt() : 0;
+    if (number == 0)
+        return;
+    const int year = CurrentBoekjaar();
+    dm_.BedrijfTB.checkBrowseMode();
+    dm_.BedrijfTB.locate({kNummer, kJaar}, {number, year});
+    LeftPages->setCurrentIndex(0);
+}
+
+void TCompanyForm::MoederBekijken() {
+    const int mother = dm_.BedrijfTB.fieldByName(q("Geconsolideerd in")).asInteger();
+    const int year = CurrentBoekjaar();
+    dm_.BedrijfTB.checkBrowseMode();
+    dm_.BedrijfTB.locate({kNummer, kJaar}, {mother, year}, LocateOptions{true, false});
+    Pages->setCurrentIndex(0);
+}
+
+void TCompanyForm::MoederVerwijderen() {
+    DataSet& ds = dm_.BedrijfTB;
+    if (!ds.isEditing())
+        ds.edit();
+    ds.fieldByName(q("Geconsolideerd in")).setValue(0);
+    ds.fieldByName(q("% kapitaalverschaffing")).clear();
+    ds.fieldByName(q("Soort consolidatie")).setValue(QStringLiteral("Geen"));
+    if (!ds.fieldByName(q("Deponeert")).asBoolean())
+        ds.fieldByName(q("Deponeert")).setValue(true);
+}
+
+void TCompanyForm::addDirector() {
+    dm_.DirecteurQR.append();
+    DirecteurEdit->setFocus();
+}
+
+void TCompanyForm::deleteDirector() {
+    if (dm_.DirecteurQR.active() && !dm_.DirecteurQR.isEmpty())
+        dm_.DirecteurQR.deleteRecord();
+}
+
+void TCompanyForm::openDistricts() {
+    const QString district = isEmpty() ? QString() : dm_.BedrijfTB.fieldByName(q("KVK district")).asString();
+    TKVKForm::Open(main_, dm_, district);
+}
+
+void TCompanyForm::showConsolidation() {
+    const QString kind = isEmpty() || !dm_.BedrijfTB.currentValues()
+                             ? QString()
+                             : dm_.BedrijfTB.fieldByName(q("Soort consolidatie")).asString();
+    const int id = kConsolidaties.indexOf(kind);
+    Consolidatie->setExclusive(false);
+    for (QAbstractButton* b : Consolidatie->buttons())
+        b->setChecked(Consolidatie->id(b) == id);
+    Consolidatie->setExclusive(true);
+}
+
+void TCompanyForm::setConsolidation(int id) {
+    if (isEmpty() || id < 0 || id >= kConsolidaties.size())
+        return;
+    if (!dm_.BedrijfTB.isEditing())
+        dm_.BedrijfTB.edit();
+    dm_.BedrijfTB.fieldByName(q("Soort consolidatie")).setValue(kConsolidaties[id]);
+}
+
+void TCompanyForm::updateDeponeertEnabled() {
+    if (isEmpty() || !dm_.BedrijfTB.currentValues()) {
+        DeponeertCheck->setEnabled(false);
+        return;
+    }
+    const DataSet& ds = dm_.BedrijfTB;
+    DeponeertCheck->setEnabled(ds.fieldByName(q("Geconsolideerd in")).asInteger() != 0 &&
+                               !TKormelanDM::isGeconsolideerd(ds.fieldByName(q("Omvang")).asString()) &&
+                               !isPartnership(ds.fieldByName(q("Rechtsvorm")).asString()));
+}
+
+void TCompanyForm::updateSaveCommand() {
+    if (QAction* save = main_.action(q("OpslaanBedrijf")))
+        save->setEnabled(dm_.BedrijfTB.isEditing());
+}
+
+void TCompanyForm::SaveCompanyMessage() {
+    runGuarded(prompter(), [this] {
+        if (dm_.BedrijfTB.isEditing())
+            dm_.BedrijfTB.post();
+    });
+    updateSaveCommand();
+}
+
+void TCompanyForm::DeleteFiscalYear() {
+    if (isEmpty())
+        return;
+    const int company = dm_.currentBedrijfsnummer();
+    const int year = CurrentBoekjaar();
+    if (!prompter().ask(resourceMessage(64983, {year})))
+        return;
+    runGuarded(prompter(), [&] {
+        WaitCursor wait;
+        dm_.BedrijfTB.checkBrowseMode();
+        dm_.BedrijfTB.disableControls();
+        try {
+            TransactionScope transaction(dm_.KorDB());
+            dm_.RemoveLinkQR.setParam(kNummer, company);
+            dm_.RemoveLinkQR.setParam(kJaar, year);
+            dm_.RemoveLinkQR.execSql();
+            dm_.DeleteStukken();
+            dm_.KorDB().exec(QStringLiteral("DELETE FROM \"Directeur\" WHERE \"Bedrijfsnummer\" = "
+                                            ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar"),
+                             {{kNummer, company}, {kJaar, year}});
+            dm_.KorDB().exec(QStringLiteral("DELETE FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = "
+                                            ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar"),
+                             {{kNummer, company}, {kJaar, year}});
+            transaction.commit();
+        } catch (...) {
+            dm_.BedrijfTB.enableControls();
+            throw;
+        }
+        dm_.BedrijfTB.enableControls();
+    });
+    // In every case the tables show what the database holds now.
+    runGuarded(prompter(), [this] {
+        const int row = dm_.BedrijfTB.recNo();
+        dm_.BedrijfTB.refresh();
+        if (dm_.MoederTB.active())
+            dm_.MoederTB.refresh();
+        if (dm_.DirecteurQR.active())
+            dm_.DirecteurQR.refresh();
+        Q_UNUSED(row);
+        RebuildSteps();
+    });
+}
+
+void TCompanyForm::saveCompanyYear(SettingsStore& store) {
+    if (isEmpty())
+        return;
+    store.writeInteger(QStringLiteral("Bedrijf"), kNummer, dm_.currentBedrijfsnummer());
+    store.writeInteger(QStringLiteral("Bedrijf"), kJaar, CurrentBoekjaar());
+}
+
+void TCompanyForm::SaveSettings(SettingsStore& store) {
+    TMDIChildForm::SaveSettings(store);
+    saveCompanyYear(store);
+}
+
+void TCompanyForm::closeEvent(QCloseEvent* event) {
+    TMDIChildForm::closeEvent(event);
+    // The company window lives until the program ends.
+    event->ignore();
+}
+
+bool TCompanyForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Banner && event->type() == QEvent::MouseButtonRelease) {
+        runGuarded(prompter(), [this] {
+            if (!dm_.InviterTB.active() || !dm_.InviterTB.currentValues())
+                return;
+            const QString url = dm_.InviterTB.fieldByName(QStringLiteral("Web URL")).asString();
+            if (!url.isEmpty())
+                QDesktopServices::openUrl(QUrl::fromUserInput(url));
+        });
+        return true;
+    }
+    return TMDIChildForm::eventFilter(watched, event);
+}
