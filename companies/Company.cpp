@@ -119,6 +119,8 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
     layout->addWidget(tool);
     layout->addLayout(right, 1);
     setMinimumSize(scaled(this, 618), scaled(this, 386));
+    // Wide enough at first for the tool window, the pages and a whole banner beneath them.
+    resize(scaled(this, 800), scaled(this, 560));
 
     connect(&dm_, &TKormelanDM::rebuildStepsRequested, this, [this] { runGuarded(prompter(), [this] { RebuildSteps(); }); });
     connect(&dm_, &TKormelanDM::saveCompanyRequested, this, &TCompanyForm::SaveCompanyMessage);
