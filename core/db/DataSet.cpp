@@ -141,6 +141,7 @@ void DataSet::open() {
     std::vector<Row> rows;
     doOpen(rows);
     rows_ = std::move(rows);
+    lookupIndexes_.clear();
     state_ = State::Browse;
     rebuildVisible(0);
     if (afterOpen)
@@ -156,6 +157,7 @@ void DataSet::close() {
         beforeClose(*this);
     doClose();
     rows_.clear();
+    lookupIndexes_.clear();
     visible_.clear();
     buffer_.clear();
     current_ = -1;
@@ -175,6 +177,7 @@ void DataSet::refresh() {
     std::vector<Row> rows;
     doOpen(rows);
     rows_ = std::move(rows);
+    lookupIndexes_.clear();
     int at = 0;
     if (keep) {
         const std::vector<int> key = keyIndexes();
@@ -329,17 +332,42 @@ bool DataSet::locate(const QStringList& fieldNames, const QVariantList& values,
 QVariant DataSet::lookup(const QStringList& keyFields, const QVariantList& values,
                          const QString& resultField) const {
     std::vector<int> idx;
-    for (const QString& name : keyFields)
-        idx.push_back(fieldByName(name).index());
-    const int result = fieldByName(resultField).index();
-    // Scans with the filter applied now, so a filter that depends on other data is never stale.
-    for (const Row& row : rows_) {
-        bool all = true;
-        for (std::size_t k = 0; k < idx.size() && all; ++k)
-            all = sameValue(row.values.at(idx[k]), fields_[idx[k]]->fromStorage(values.value(int(k))));
-        if (all && accepts(row.values))
-            return row.values.at(result);
+    QVariantList wanted;
+    for (int k = 0; k < keyFields.size(); ++k) {
+        const Field& f = fieldByName(keyFields[k]);
+        idx.push_back(f.index());
+        wanted.append(f.fromStorage(values.value(k)));
     }
+    const int result = fieldByName(resultField).index();
+    auto matches = [&](const Row& row) {
+        for (std::size_t k = 0; k < idx.size(); ++k)
+            if (!sameValue(row.values.at(idx[k]), wanted.at(int(k))))
+                return false;
+        // The filter is applied now, so a filter that depends on other data is never stale.
+        return accepts(row.values);
+    };
+    if (idx.empty() || !wanted.first().isValid()) {
+        for (const Row& row : rows_)
+            if (matches(row))
+                return row.values.at(result);
+        return {};
+    }
+    // Look-ups run for every record shown: the first key field is indexed once per set of rows.
+    auto it = lookupIndexes_.find(idx.front());
+    if (it == lookupIndexes_.end()) {
+        QMultiHash<QString, int> index;
+        index.reserve(qsizetype(rows_.size()));
+        for (int i = int(rows_.size()) - 1; i >= 0; --i) {
+            const QVariant& v = rows_[i].values.at(idx.front());
+            if (v.isValid())
+                index.insert(v.toString(), i);
+        }
+        it = lookupIndexes_.emplace(idx.front(), std::move(index)).first;
+    }
+    // values() lists the most recently inserted first, i.e. the rows in table order.
+    for (int i : it->second.values(wanted.first().toString()))
+        if (matches(rows_[i]))
+            return rows_[i].values.at(result);
     return {};
 }
 
@@ -438,6 +466,7 @@ void DataSet::post() {
         if (rowIndex < 0 || rowIndex > int(rows_.size()))
             rowIndex = before;
         rows_.insert(rows_.begin() + rowIndex, Row{buffer_, std::nullopt});
+        lookupIndexes_.clear();
     } else {
         const int at = visible_[current_];
         Row row = rows_[at];
@@ -454,6 +483,7 @@ void DataSet::post() {
         if (rowIndex < 0 || rowIndex > int(rows_.size()))
             rowIndex = at;
         rows_.insert(rows_.begin() + rowIndex, std::move(row));
+        lookupIndexes_.clear();
     }
     buffer_.clear();
     state_ = State::Browse;
@@ -497,6 +527,7 @@ void DataSet::deleteRecord() {
     const int at = visible_[current_];
     doDelete(rows_[at].values);
     rows_.erase(rows_.begin() + at);
+    lookupIndexes_.clear();
     rebuildVisible(std::min(at, int(rows_.size()) - 1));
     emitDataSetChanged();
     if (afterDelete)
@@ -558,6 +589,7 @@ void DataSet::cancelUpdates() {
     for (Row& r : rows_) {
         if (r.original) {
             r.values = *r.original;
+            lookupIndexes_.clear();
             r.original.reset();
         }
     }

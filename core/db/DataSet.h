@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -198,6 +199,8 @@ private:
 
     std::vector<std::unique_ptr<Field>> fields_;
     QHash<QString, int> fieldIndexes_;
+    // Per field: stored value (as text) -> rows, rebuilt after the rows change.
+    mutable std::map<int, QMultiHash<QString, int>> lookupIndexes_;
     std::vector<int> displayOrder_; // field indexes; empty means field order
     std::vector<Row> rows_;
     // The visible rows are derived from rows_ and the filter, rebuilt when the filter changed.
