@@ -1,5 +1,7 @@
 #include "SearchDlg.h"
 
+#include "core/ui/NavigatorIcons.h"
+
 #include "Fieldcombo.h"
 #include "Srchedit.h"
 #include "core/Errors.h"
@@ -68,44 +70,6 @@ private:
     static constexpr int kWidth = 14;
     QTableView* table_;
 };
-
-enum class Glyph { First, Prior, Next, Last };
-
-// The navigator's pictures, drawn so they match the text colour of every style.
-QIcon navigatorIcon(Glyph glyph, const QColor& colour) {
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        p.setPen(Qt::NoPen);
-        p.setBrush(colour);
-        auto triangle = [&](qreal tip, qreal base) {
-            const QPointF points[] = {{base, 3.5}, {base, 12.5}, {tip, 8.0}};
-            p.drawPolygon(points, 3);
-        };
-        switch (glyph) {
-        case Glyph::First:
-            p.drawRect(QRectF(3.5, 3.5, 2, 9));
-            triangle(6.5, 12.0);
-            break;
-        case Glyph::Prior:
-            triangle(5.0, 10.5);
-            break;
-        case Glyph::Next:
-            triangle(11.0, 5.5);
-            break;
-        case Glyph::Last:
-            triangle(9.5, 4.0);
-            p.drawRect(QRectF(10.5, 3.5, 2, 9));
-            break;
-        }
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 // How many characters a column is made for, before its values are measured.
 int columnChars(const Field& field) {
