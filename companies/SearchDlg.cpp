@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
