@@ -1,4 +1,5 @@
 #include "Company.h"
+#include "core/ui/Placement.h"
 
 #include "KVK.h"
 #include "core/Errors.h"
@@ -51,7 +52,6 @@ const QStringList kOmvangen = {QStringLiteral("Kleine onderneming"),
 const QStringList kConsolidaties = {QStringLiteral("Geen"), QStringLiteral("Integraal"),
                                     QStringLiteral("Proportioneel")};
 
-int scaled(const QWidget* w, int designPixels) { return designPixels * w->logicalDpiY() / 96; }
 
 } // namespace
 

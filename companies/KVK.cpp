@@ -1,4 +1,5 @@
 #include "KVK.h"
+#include "core/ui/Placement.h"
 
 #include "core/ui/NavigatorIcons.h"
 
@@ -26,10 +27,6 @@ QPointer<TKVKForm> TKVKForm::instance_;
 namespace {
 
 const QString kDistrict = QStringLiteral("District");
-
-int scaled(const QWidget* w, int designPixels) {
-    return designPixels * w->logicalDpiY() / 96;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "SearchDlg.h"
+#include "core/ui/Placement.h"
 
 #include "core/ui/NavigatorIcons.h"
 
@@ -537,8 +538,7 @@ void TSearchForm::showEvent(QShowEvent* event) {
     DBGrid->verticalScrollBar()->setValue(0);
     if (DBGrid->currentIndex().isValid())
         DBGrid->scrollTo(DBGrid->currentIndex());
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     SearchEdit->setFocus();
 }
 

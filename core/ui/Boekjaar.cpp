@@ -1,18 +1,11 @@
 #include "Boekjaar.h"
+#include "Placement.h"
 
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-int scaled(const QWidget* w, int designPixels) {
-    return designPixels * w->logicalDpiY() / 96;
-}
-
-} // namespace
 
 TBoekjaarForm::TBoekjaarForm(QMdiArea* area, const QString& section)
     : TMDIChildForm(area, section, Placement::SystemPositionAndSize) {

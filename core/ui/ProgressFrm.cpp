@@ -1,4 +1,5 @@
 #include "ProgressFrm.h"
+#include "Placement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,8 +24,7 @@ TProgressForm::TProgressForm(QWidget* parent)
 void TProgressForm::showEvent(QShowEvent* event) {
     // Every showing starts at the beginning.
     bar_->setValue(bar_->minimum());
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

@@ -1,4 +1,5 @@
 #include "PropDlg.h"
+#include "Placement.h"
 
 #include "GuiPrompter.h"
 
@@ -186,10 +187,6 @@ void TPropertyDialog::showEvent(QShowEvent* event) {
         setModified(false);
     if (!centred_) {
         centred_ = true;
-        if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(this);
     }
 }

@@ -1,4 +1,5 @@
 #include "Welcome.h"
+#include "Placement.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -88,10 +89,6 @@ void TWelcomeDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(this);
     }
 }

@@ -1,4 +1,5 @@
 #include "Wizrd.h"
+#include "Placement.h"
 
 #include "FieldBinding.h"
 #include "GuiPrompter.h"
@@ -280,11 +281,7 @@ void TWizard::cancel() {
 
 void TWizard::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnScreen(this);
         FormShow();
     }
     QDialog::showEvent(event);
