@@ -1,5 +1,6 @@
 // The company window and the balance window on the office of 2,000 companies x 5 years: the
 // overview rebuilt for a company-year, the balance window opened, one amount written back.
+#include "GoalReporter.h"
 #include "OfficeGenerator.h"
 
 #include "companies/Company.h"
@@ -352,57 +353,6 @@ const std::map<std::string, double>& goals() {
     return g;
 }
 
-// The console output, followed by each benchmark's median against its goal.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    explicit GoalReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration;
-            if (!median && !single)
-                continue;
-            Result& r = results_[run.run_name.function_name];
-            if (median || !r.median) {
-                r.ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-                r.median = median;
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (results_.empty())
-            return;
-        std::printf("\n%-24s %12s %10s\n", "Benchmark", "median", "goal");
-        for (const auto& [name, r] : results_) {
-            const double goal = goals().at(name);
-            std::printf("%-24s %9.3f ms %7.1f ms  %s\n", name.c_str(), r.ms, goal,
-                        r.ms <= goal ? "met" : "MISSED");
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    struct Result {
-        double ms = 0;
-        bool median = false;
-    };
-    std::map<std::string, Result> results_;
-};
-
-bool consoleFormat(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
-            std::strcmp(argv[i] + 19, "console") != 0)
-            return false;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -430,13 +380,7 @@ int main(int argc, char** argv) {
     officeFolder = data.path();
     qputenv("KORMELAN_DATA_DIR", officeFolder.toUtf8());
 
-    if (console) {
-        GoalReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    } else {
-        benchmark::RunSpecifiedBenchmarks();
-    }
+    runBenchmarks(console, goals());
     benchmark::Shutdown();
     theDesk.reset(); // before the application object
     return 0;

@@ -1,6 +1,7 @@
 // The foundation of every window: opening the database with the company table, moving the
 // current company-year, generating a balance and writing back one edited amount — measured on
 // a full office of 2,000 companies over five fiscal years.
+#include "GoalReporter.h"
 #include "OfficeGenerator.h"
 
 #include "core/Errors.h"
@@ -318,68 +319,6 @@ const std::map<std::string, double>& goals() {
     return g;
 }
 
-// The console output, followed by each benchmark's median against its goal.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    explicit GoalReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration;
-            if (!median && !single)
-                continue;
-            const double ms = run.GetAdjustedRealTime() /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-            const std::string name = run.run_name.function_name +
-                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            Result& r = results_[name];
-            if (median || !r.median) {
-                r.family = run.run_name.function_name;
-                r.label = run.report_label;
-                r.ms = ms;
-                r.median = median;
-            }
-        }
-    }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (results_.empty())
-            return;
-        std::FILE* out = stdout;
-        std::fprintf(out, "\n%-36s %-40s %12s %10s  %s\n", "Benchmark", "", "median", "goal", "");
-        for (const auto& [name, r] : results_) {
-            const auto goal = goals().find(r.family);
-            std::fprintf(out, "%-36s %-40s %9.3f ms", name.c_str(), r.label.c_str(), r.ms);
-            if (goal == goals().end())
-                std::fprintf(out, " %10s  %s\n", "-", "(floor)");
-            else
-                std::fprintf(out, " %7.1f ms  %s\n", goal->second,
-                             r.ms <= goal->second ? "met" : "MISSED");
-        }
-        std::fflush(out);
-    }
-
-private:
-    struct Result {
-        std::string family, label;
-        double ms = 0;
-        bool median = false;
-    };
-    std::map<std::string, Result> results_;
-};
-
-bool consoleFormat(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
-            std::strcmp(argv[i] + 19, "console") != 0)
-            return false;
-    return true;
-}
 
 void removeCopies() {
     Context& c = context();
@@ -423,13 +362,7 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("office_generation", generation);
     benchmark::AddCustomContext("office_rows", rows);
 
-    if (console) {
-        GoalReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
-    } else {
-        benchmark::RunSpecifiedBenchmarks();
-    }
+    runBenchmarks(console, goals());
     benchmark::Shutdown();
     removeCopies();
     return 0;

@@ -1,0 +1,94 @@
+#pragma once
+
+// The console report of a benchmark program, followed by each benchmark's median against its
+// goal (milliseconds per benchmark family; a family without a goal is a floor).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace KormelanBench {
+
+using Goals = std::map<std::string, double>;
+
+// The console output, followed by each benchmark's median against its goal.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    GoalReporter(OutputOptions options, Goals goals)
+        : ConsoleReporter(options), goals_(std::move(goals)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration;
+            if (!median && !single)
+                continue;
+            const double ms = run.GetAdjustedRealTime() /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            Result& r = results_[name];
+            if (median || !r.median) {
+                r.family = run.run_name.function_name;
+                r.label = run.report_label;
+                r.ms = ms;
+                r.median = median;
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (results_.empty())
+            return;
+        std::FILE* out = stdout;
+        std::fprintf(out, "\n%-36s %-40s %12s %10s  %s\n", "Benchmark", "", "median", "goal", "");
+        for (const auto& [name, r] : results_) {
+            const auto goal = goals_.find(r.family);
+            std::fprintf(out, "%-36s %-40s %9.3f ms", name.c_str(), r.label.c_str(), r.ms);
+            if (goal == goals_.end())
+                std::fprintf(out, " %10s  %s\n", "-", "(floor)");
+            else
+                std::fprintf(out, " %7.1f ms  %s\n", goal->second,
+                             r.ms <= goal->second ? "met" : "MISSED");
+        }
+        std::fflush(out);
+    }
+
+private:
+    struct Result {
+        std::string family, label;
+        double ms = 0;
+        bool median = false;
+    };
+    Goals goals_;
+    std::map<std::string, Result> results_;
+};
+
+inline bool consoleFormat(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
+            std::strcmp(argv[i] + 19, "console") != 0)
+            return false;
+    return true;
+}
+
+// Runs the registered benchmarks; with the console format, adds the table of goals.
+inline void runBenchmarks(bool console, const Goals& goals) {
+    if (console) {
+        GoalReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                    : benchmark::ConsoleReporter::OO_Tabular,
+                              goals);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
+}
+
+} // namespace KormelanBench
