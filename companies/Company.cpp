@@ -2,6 +2,7 @@
 #include "core/ui/Placement.h"
 
 #include "KVK.h"
+#include "StepWizards.h"
 #include "core/Errors.h"
 #include "core/KorDM.h"
 #include "core/Prompter.h"
@@ -12,6 +13,7 @@
 #include "core/ui/DataSetModel.h"
 #include "core/ui/FieldBinding.h"
 #include "core/ui/MDIMain.h"
+#include "core/ui/Wizrd.h"
 #include "entry/BalansFrm.h"
 #include "entry/ResRekFrm.h"
 
@@ -30,12 +32,15 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <optional>
 
 QPointer<TCompanyForm> TCompanyForm::instance_;
 
@@ -487,18 +492,66 @@ void TCompanyForm::overviewDoubleClicked(QTreeWidgetItem* item) {
     const QString r = dm_.BedrijfTB.fieldByName(q("Rechtsvorm")).asString();
     const bool invoeren = t.contains(q("INVOEREN"));
     const bool toelichting = t.contains(q("TOELICHTING"));
-    if (t.contains(q("BALANS")) && !toelichting && invoeren) {
+    if (t.contains(q("BALANS")) && !toelichting) {
+        if (!invoeren)
+            return PreviewBalance(year);
         TBalansForm::Open(main_, balans_, company, year, name, r,
                           [this, year] { MarkStepDone(1, year, true); }, prompter());
         return;
     }
-    if (t.contains(q("RESULTATENREKENING")) && !toelichting && invoeren) {
+    if (t.contains(q("RESULTATENREKENING")) && !toelichting) {
+        if (!invoeren)
+            return PreviewProfitLoss(year);
         TResRekForm::Open(main_, resRek_, company, year, name, r,
                           [this, year] { MarkStepDone(2, year, true); }, prompter());
         return;
     }
-    // Previews, step wizards and the remaining reports are not there yet.
-    prompter().warning(kReportPending);
+    const TDocumentTable table = DocumentTable(dm_, balans_, resRek_);
+    const auto row = std::find_if(table.cbegin(), table.cend(),
+                                  [&](const TKormelansstuk& k) { return t.contains(k.Name.toUpper()); });
+    if (row == table.cend())
+        return;
+    if (invoeren) {
+        if (!row->WizardClass.isEmpty() && RunStepWizard(row->WizardClass) && row->IsDone)
+            MarkStepDone(row->Part, year, true);
+        return;
+    }
+    PreviewDocumentPart(row->reportClassFor(dm_.BedrijfTB.fieldByName(q("Omvang")).asString()));
+}
+
+bool TCompanyForm::RunStepWizard(const QString& wizardClass) {
+    const StepWizardFactory factory = stepWizardFactory(wizardClass);
+    if (!factory) {
+        prompter().warning(kReportPending);
+        return false;
+    }
+    std::optional<WaitCursor> wait(std::in_place);
+    std::unique_ptr<TWizard> wizard = factory(this);
+    wizard->setPrompter(&prompter());
+    DataSet* data = wizard->GetDataSource();
+    const int company = dm_.currentBedrijfsnummer();
+    const int year = CurrentBoekjaar();
+    // The query, if any, is closed again whatever happens below.
+    const auto closeQuery = qScopeGuard([data] {
+        if (auto* query = dynamic_cast<Query*>(data); query && query->active())
+            query->close();
+    });
+    if (data) {
+        if (!data->locate({kNummer, kJaar}, {company, year}, LocateOptions{.caseInsensitive = true})) {
+            data->insert();
+            data->fieldByName(kNummer).setValue(company);
+            data->fieldByName(kJaar).setValue(year);
+        }
+    }
+    wait.reset();
+    const bool ok = wizard->exec() == QDialog::Accepted;
+    if (data && data->isEditing()) {
+        if (ok)
+            data->post();
+        else
+            data->cancel();
+    }
+    return ok;
 }
 
 void TCompanyForm::refreshHierarchy() {

@@ -44,6 +44,15 @@ public:
     // Asks, then removes the current company-year in one transaction; shows what failed.
     void DeleteFiscalYear();
 
+    // Runs the step wizard registered under the class name on the current company-year;
+    // true when it ended with OK. An unknown class answers that the part is still being made.
+    bool RunStepWizard(const QString& wizardClass);
+
+    // Previews and document reports of the current company (CompanyPreviews.cpp).
+    void PreviewBalance(int year);
+    void PreviewProfitLoss(int year);
+    void PreviewDocumentPart(const QString& reportClass);
+
     // What a double-click on a node does (public so that it can be driven without a mouse).
     void overviewDoubleClicked(QTreeWidgetItem* item);
     void hierarchyExpanded(QTreeWidgetItem* item);

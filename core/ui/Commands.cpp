@@ -12,6 +12,9 @@
 #include "entry/BalansFrm.h"
 #include "entry/ResRekFrm.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
     using Command = TMDIMainForm::Command;
     main.setCommandHandler(Command::BasicData, [&main] {
@@ -50,4 +53,18 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
         if (TCompanyForm* company = TCompanyForm::instance())
             company->DeleteFiscalYear();
     });
+    // Printing from an entry window previews its document; the company window's print run
+    // joins here with its own handler.
+    const auto printActive = [&main] {
+        QMdiSubWindow* active = main.MDIClient()->activeSubWindow();
+        TCompanyForm* company = TCompanyForm::instance();
+        if (!active || !company)
+            return;
+        if (qobject_cast<TBalansForm*>(active->widget()))
+            company->PreviewBalance(company->CurrentBoekjaar());
+        else if (qobject_cast<TResRekForm*>(active->widget()))
+            company->PreviewProfitLoss(company->CurrentBoekjaar());
+    };
+    main.setCommandHandler(Command::Print, printActive);
+    main.setCommandHandler(Command::ExportPdf, printActive);
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+// The wizards that enter the data of a step, registered by the class name the document table
+// gives them. Each wizard window registers itself, so the company window needs no list of them.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TWizard;
+
+using StepWizardFactory = std::function<std::unique_ptr<TWizard>(QWidget* parent)>;
+
+void registerStepWizard(const QString& wizardClass, StepWizardFactory factory);
+// Empty when no wizard of that class exists (yet).
+StepWizardFactory stepWizardFactory(const QString& wizardClass);
