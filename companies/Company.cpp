@@ -13,6 +13,7 @@
 #include "core/ui/DataSetModel.h"
 #include "core/ui/FieldBinding.h"
 #include "core/ui/MDIMain.h"
+#include "core/ui/PopupEdits.h"
 #include "core/ui/Wizrd.h"
 #include "entry/BalansFrm.h"
 #include "entry/ResRekFrm.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -29,6 +31,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,12 +70,19 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
     setWindowTitle(QStringLiteral("Bedrijven"));
     instance_ = this;
 
-    // Left: the tool window with the overview and the hierarchy.
-    auto* tool = new QGroupBox(QStringLiteral("Overzicht en Hiërarchie"), this);
-    tool->setObjectName(QStringLiteral("OverzichtEnHierarchie"));
-    tool->setFixedWidth(scaled(this, 270));
+    // The pages sit in an inner main window so that the tool window can dock at its left edge.
+    Inner = new QMainWindow(this);
+    Inner->setWindowFlags(Qt::Widget);
+
+    // Left: the tool window with the overview and the hierarchy. It never floats and cannot be
+    // closed or dragged away.
+    Tool = new QDockWidget(QStringLiteral("Overzicht en Hiërarchie")); // docked below
+    Tool->setObjectName(QStringLiteral("OverzichtEnHierarchie"));
+    Tool->setAllowedAreas(Qt::LeftDockWidgetArea);
+    Tool->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    auto* tool = new QWidget(Tool);
     auto* toolLayout = new QVBoxLayout(tool);
-    toolLayout->setContentsMargins(4, 4, 4, 4);
+    toolLayout->setContentsMargins(2, 2, 2, 2);
     LeftPages = new QTabWidget(tool);
     Overzicht = new QTreeWidget;
     Overzicht->setHeaderHidden(true);
@@ -88,6 +98,7 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
     LeftPages->addTab(Overzicht, QStringLiteral("Overzicht"));
     LeftPages->addTab(Hierarchie, QStringLiteral("Hiërarchie"));
     toolLayout->addWidget(LeftPages);
+    Tool->setWidget(tool);
     connect(Overzicht, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { runGuarded(prompter(), [&] { overviewDoubleClicked(item); }); });
     connect(Hierarchie, &QTreeWidget::itemExpanded, this,
@@ -117,15 +128,18 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
         Banner->setToolTip(hint);
     });
 
-    auto* right = new QVBoxLayout;
+    auto* central = new QWidget(Inner);
+    auto* right = new QVBoxLayout(central);
+    right->setContentsMargins(4, 4, 4, 4);
     right->addWidget(Pages, 1);
     right->addWidget(Banner);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(tool);
-    layout->addLayout(right, 1);
-    setMinimumSize(scaled(this, 618), scaled(this, 386));
+    Inner->setCentralWidget(central);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Inner);
     // Wide enough at first for the tool window, the pages and a whole banner beneath them.
     resize(scaled(this, 800), scaled(this, 560));
+    setDockStatus(settings().readInteger(section(), QStringLiteral("DockStatus"), DockedHere));
 
     connect(&dm_, &TKormelanDM::rebuildStepsRequested, this, [this] { runGuarded(prompter(), [this] { RebuildSteps(); }); });
     connect(&dm_, &TKormelanDM::saveCompanyRequested, this, &TCompanyForm::SaveCompanyMessage);
@@ -154,9 +168,12 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
         updateDeponeertEnabled();
     });
     connect(this, &TMDIChildForm::activated, this, [this] {
-        for (const char* name : {"NieuwBedrijf", "DeleteBedrijf", "OpenBedrijf"})
+        for (const char* name : {"NieuwBedrijf", "OpenBedrijf"})
             if (QAction* a = main_.action(q(name)))
                 a->setEnabled(true);
+        // There is nothing to delete in an empty company table.
+        if (QAction* a = main_.action(q("DeleteBedrijf")))
+            a->setEnabled(!isEmpty());
         updateSaveCommand();
     });
 
@@ -168,10 +185,34 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
 
 TCompanyForm::~TCompanyForm() {
     saveCompanyYear(settings());
+    settings().writeInteger(section(), QStringLiteral("DockStatus"), dockStatus());
+    // The main window must not keep a dock whose owner is gone (it may be tearing down
+    // itself, so the tool window is not moved back but removed).
+    if (Tool->parentWidget() != Inner)
+        delete Tool;
     dm_.setCompanyViewAttached(false);
 }
 
 TCompanyForm* TCompanyForm::instance() { return instance_; }
+
+int TCompanyForm::dockStatus() const {
+    return Tool->parentWidget() == Inner ? DockedHere : DockedInMain;
+}
+
+void TCompanyForm::setDockStatus(int status) {
+    // A tool window that may not float has only two homes; an old "not docked" state comes home.
+    const bool inMain = status == DockedInMain;
+    QMainWindow* home = inMain ? static_cast<QMainWindow*>(&main_) : Inner;
+    if (Tool->parentWidget() != home) {
+        if (auto* from = qobject_cast<QMainWindow*>(Tool->parentWidget()))
+            from->removeDockWidget(Tool);
+        Tool->setParent(home);
+        home->addDockWidget(Qt::LeftDockWidgetArea, Tool);
+        Tool->show();
+    }
+    home->resizeDocks({Tool}, {scaled(this, 270)}, Qt::Horizontal);
+    setMinimumSize(scaled(this, inMain ? 349 : 618), scaled(this, 386));
+}
 
 Prompter& TCompanyForm::prompter() const { return main_.prompter(); }
 
@@ -340,6 +381,8 @@ QWidget* TCompanyForm::buildDetails2() {
     auto* bf = new QFormLayout(BoekjaarGroup);
     QLineEdit* begin = boundEdit(q("Begin boekjaar"));
     QLineEdit* end = boundEdit(q("Eind boekjaar"));
+    makeDateEdit(begin);
+    makeDateEdit(end);
     bf->addRow(QStringLiteral("Dit boekjaar begint op:"), begin);
     bf->addRow(QStringLiteral("en eindigt op:"), end);
 
@@ -356,13 +399,14 @@ QWidget* TCompanyForm::buildDetails3() {
     auto* fin = new QGroupBox(QStringLiteral("Financiële activiteiten"));
     auto* ff = new QFormLayout(fin);
     QLineEdit* ava = boundEdit(q("Datum Ledenvergadering"));
+    makeDateEdit(ava);
     ff->addRow(QStringLiteral("De AVA is gehouden op:"), ava);
     QList<QWidget*> amounts;
     for (auto [label, field] : {std::pair{"Het resultaat over het boekjaar bedraagt:", "Resultaat"},
                                 std::pair{"Toevoeging aan de overige reserves:", "Toevoeging ov res"},
                                 std::pair{"De dividend uitkering bedraagt:", "Dividenduitkering"}}) {
         QLineEdit* edit = boundEdit(q(field));
-        edit->setAlignment(Qt::AlignRight);
+        makeCalculatorEdit(edit);
         ff->addRow(q(label), edit);
         amounts << edit;
     }
@@ -405,7 +449,7 @@ void TCompanyForm::RebuildSteps() {
     Overzicht->setEnabled(!empty);
     for (QWidget* w : std::as_const(editOnly_))
         w->setEnabled(!empty);
-    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken"})
+    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken", "ExporterenPDF"})
         if (QAction* a = main_.action(q(name)))
             a->setEnabled(!empty);
     if (empty)

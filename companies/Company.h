@@ -8,6 +8,8 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
+class QMainWindow;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -64,8 +66,16 @@ public:
     void openDistricts();
 
     Prompter& prompter() const;
+
+    // Where the tool window sits, as kept in the settings: in this window or in the main
+    // window's left dock (it never floats).
+    enum DockStatuses { DockedHere = 0, NotDocked = 1, DockedInMain = 2 };
+    int dockStatus() const;
+    void setDockStatus(int status);
     const StepsTree& steps() const { return steps_; }
 
+    QMainWindow* Inner;
+    QDockWidget* Tool;
     QTabWidget* LeftPages;
     QTreeWidget* Overzicht;
     QTreeWidget* Hierarchie;

@@ -191,6 +191,11 @@ void TKormelanDM::setProgress(Progress* progress) {
 
 void TKormelanDM::setCompanyViewAttached(bool attached) {
     companyViewAttached_ = attached;
+    // The new view shows the mother of the row it starts on.
+    if (attached) {
+        MoederTB.invalidateFilter();
+        BedrijfTBGeconsolideerdinChange();
+    }
 }
 
 int TKormelanDM::currentBedrijfsnummer() const {

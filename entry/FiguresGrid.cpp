@@ -142,13 +142,9 @@ bool FiguresModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 QVariant FiguresModel::checkedValue(const Field& field, const QVariant& value) const {
     if (isNumeric(field)) {
-        QVariant amount = value.typeId() == QMetaType::QString
-                              ? amountFromText(value.toString(), field.displayName())
-                              : value;
-        // The amounts are required in the view: an emptied cell holds 0.
-        if (!amount.isValid() || amount.isNull())
-            amount = 0;
-        return field.checked(amount);
+        return field.checked(value.typeId() == QMetaType::QString
+                                 ? amountFromText(value.toString(), field.displayName())
+                                 : value);
     }
     return field.checked(value);
 }
@@ -164,12 +160,6 @@ void FiguresModel::store(int row, int column, const QVariant& value) {
         ds->moveTo(row);
     ds->edit();
     field->setValue(checked);
-    // A freshly generated line has both amounts empty; typing one must not make the row
-    // unpostable because the other is still empty (empty counts as 0 everywhere).
-    for (const auto& f : ds->fields())
-        if (f->required() && f->kind() == Field::Kind::Data && !f->readOnly() && isNumeric(*f) &&
-            f->isNull())
-            f->setValue(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,7 +340,7 @@ bool FiguresGrid::clearCurrent() {
         return false;
     return runGuarded(prompter_, [&] {
         model_->store(at.row(), at.column(),
-                      field->dataType() == FieldType::Boolean ? QVariant(false) : QVariant(0));
+                      field->dataType() == FieldType::Boolean ? QVariant(false) : QVariant());
     });
 }
 

@@ -81,8 +81,9 @@ TwoYearFigures::TwoYearFigures(Database& db, Config config, QObject* parent)
     ViewQR.defineField(def("Groep", FieldType::String, 40, true, false, ""));
     ViewQR.defineField(def("Rekening", FieldType::String, 60, true, false, ""));
     ViewQR.defineField(def("Zijde", FieldType::String, 6, true, false, ""));
-    ViewQR.defineField(def("Saldo", FieldType::Integer, 0, false, true, "Saldo huidig jaar"));
-    ViewQR.defineField(def("Saldo_1", FieldType::Integer, 0, false, true, "Saldo vorig jaar"));
+    // Amounts may stay empty: a fresh line has none, and a year may be entered without the other.
+    ViewQR.defineField(def("Saldo", FieldType::Integer, 0, false, false, "Saldo huidig jaar"));
+    ViewQR.defineField(def("Saldo_1", FieldType::Integer, 0, false, false, "Saldo vorig jaar"));
     // The set of lines changes only through generation.
     ViewQR.beforeInsert = [](DataSet&) { throw Abort(); };
     ViewQR.beforeDelete = [](DataSet&) { throw Abort(); };

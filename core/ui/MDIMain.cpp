@@ -155,8 +155,22 @@ QAction* TMDIMainForm::addAction(QMenu* menu, const QString& name, const QString
     return a;
 }
 
+namespace {
+// The menu actions that run a command handler.
+const std::pair<const char*, TMDIMainForm::Command> kCommandActions[] = {
+    {"NieuwBedrijf", TMDIMainForm::Command::NewCompany},   {"NieuwBoekjaar", TMDIMainForm::Command::NewFiscalYear},
+    {"OpenBedrijf", TMDIMainForm::Command::OpenCompany},   {"Afdrukken", TMDIMainForm::Command::Print},
+    {"ExporterenPDF", TMDIMainForm::Command::ExportPdf},   {"Modellen", TMDIMainForm::Command::Models},
+    {"KVKGegevens", TMDIMainForm::Command::KvkGegevens},   {"Basisgegevens", TMDIMainForm::Command::BasicData},
+    {"Opties", TMDIMainForm::Command::Options},
+};
+} // namespace
+
 void TMDIMainForm::setCommandHandler(Command command, std::function<void()> handler) {
     handlers_[command] = std::move(handler);
+    for (const auto& [name, wired] : kCommandActions)
+        if (wired == command)
+            action(QString::fromLatin1(name))->setEnabled(true);
     UpdateCommandStates();
 }
 
@@ -564,16 +578,10 @@ void TMDIMainForm::UpdateCommandStates(bool focusChanged) {
         for (const char* name : {"Trapsgewijs", "NaastElkaar", "PictogrammenSchikken", "AllesMinimaliseren"})
             action(QString::fromLatin1(name))->setEnabled(children);
     }
-    // Commands without a window to run are shown but disabled.
-    const std::pair<const char*, Command> wired[] = {
-        {"NieuwBedrijf", Command::NewCompany},   {"NieuwBoekjaar", Command::NewFiscalYear},
-        {"OpenBedrijf", Command::OpenCompany},   {"Afdrukken", Command::Print},
-        {"ExporterenPDF", Command::ExportPdf},   {"Modellen", Command::Models},
-        {"KVKGegevens", Command::KvkGegevens},   {"Basisgegevens", Command::BasicData},
-        {"Opties", Command::Options},
-    };
-    for (const auto& [name, command] : wired)
-        action(QString::fromLatin1(name))->setEnabled(handlers_.count(command) > 0);
+    // Commands without a window to run are shown but disabled; the windows switch the others.
+    for (const auto& [name, command] : kCommandActions)
+        if (!handlers_.count(command))
+            action(QString::fromLatin1(name))->setEnabled(false);
     newButton_->setEnabled(handlers_.count(newMode_ == 0 ? Command::NewCompany : Command::NewFiscalYear));
     if (!handlers_.count(Command::DeleteFiscalYear))
         action(QStringLiteral("DeleteBedrijf"))->setEnabled(false);

@@ -3,13 +3,23 @@
 #include "TestOffice.h"
 #include "companies/Company.h"
 #include "core/KorDM.h"
+#include "core/Settings.h"
 #include "core/ResourceStrings.h"
 #include "core/db/Schema.h"
 #include "core/ui/Commands.h"
 #include "core/ui/MDIMain.h"
+#include "core/ui/Wizrd.h"
+#include "companies/StepWizards.h"
 #include "entry/BalansFrm.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,7 +45,8 @@ struct CompanyOffice {
     explicit CompanyOffice(const QList<CompanyRow>& rows = {CompanyRow{}}) {
         for (const CompanyRow& row : rows)
             office.addCompany(row);
-        office.goTo(rows.first().nummer, rows.first().jaar);
+        if (!rows.isEmpty())
+            office.goTo(rows.first().nummer, rows.first().jaar);
         wireCommands(main, office.dm());
         main.runWelcomeDialog = [] {};
         main.runBasicDataDialog = [](bool) {};
@@ -75,6 +86,28 @@ struct CompanyOffice {
     }
 };
 
+// A step wizard that ends by itself as soon as it shows, with OK or Cancel, after filling a
+// field of its data set.
+class AutoWizard : public TWizard {
+public:
+    AutoWizard(QWidget* parent, DataSet* data, bool ok) : TWizard(parent), ok_(ok) {
+        addPage(new QWidget);
+        SetDataSource(data);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        TWizard::showEvent(event);
+        QTimer::singleShot(0, this, [this] {
+            GetDataSource()->fieldByName(QStringLiteral("Rekenrente bsv")).setValue(4.5);
+            ok_ ? accept() : reject();
+        });
+    }
+
+private:
+    bool ok_;
+};
+
 } // namespace
 
 class TestCompany : public QObject {
@@ -88,6 +121,14 @@ private slots:
     void deleteFiscalYearFailureLeavesEverything();
     void hierarchyChildlessNodeLosesExpandButton();
     void saveCompanyMessagePostsEdit();
+    void layoutFollowsLegalForm_data();
+    void layoutFollowsLegalForm();
+    void emptyTableDisablesTheCompanyCommands();
+    void motherButtons();
+    void stepWizardRunsOnTheCompanyYear_data();
+    void stepWizardRunsOnTheCompanyYear();
+    void toelichtingBalansNeverOpensTheBalance();
+    void dockStatusIsKeptAndRestored();
 };
 
 void TestCompany::overview_data() {
@@ -236,6 +277,147 @@ void TestCompany::saveCompanyMessagePostsEdit() {
     o.form->SaveCompanyMessage();
     QCOMPARE(o.office.prompter.errors.size(), 1);
     QVERIFY(ds.isEditing());
+}
+
+void TestCompany::layoutFollowsLegalForm_data() {
+    QTest::addColumn<QString>("rechtsvorm");
+    QTest::addColumn<QStringList>("forms");
+    QTest::addColumn<QString>("detailsCaption");
+    const QStringList companies = {"", "B.V.", "N.V.", "BVBA", "SA", "GMBH", "AG", "PLC", "LTD", "INC"};
+    QTest::newRow("B.V.") << "B.V." << companies << "Details (2)";
+    QTest::newRow("VOF") << "VOF" << QStringList{"VOF", "C.V."} << "Details";
+    QTest::newRow("C.V.") << "C.V." << QStringList{"VOF", "C.V."} << "Details";
+}
+
+void TestCompany::layoutFollowsLegalForm() {
+    QFETCH(QString, rechtsvorm);
+    QFETCH(QStringList, forms);
+    QFETCH(QString, detailsCaption);
+    CompanyOffice o;
+    DataSet& ds = o.office.dm().BedrijfTB;
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Rechtsvorm")).setValue(rechtsvorm);
+    ds.post();
+    o.form->RebuildSteps();
+    const bool partnership = rechtsvorm != QLatin1String("B.V.");
+    QStringList listed;
+    for (int i = 0; i < o.form->RechtsvormCombo->count(); ++i)
+        listed << o.form->RechtsvormCombo->itemText(i);
+    QCOMPARE(listed, forms);
+    QCOMPARE(o.form->RechtsvormCombo->currentText(), rechtsvorm);
+    QTabWidget* pages = o.form->Pages;
+    QCOMPARE(pages->tabText(pages->indexOf(o.form->Details2Page)), detailsCaption);
+    QCOMPARE(pages->isTabVisible(pages->indexOf(o.form->Details1Page)), !partnership);
+    QCOMPARE(pages->isTabVisible(pages->indexOf(o.form->Details3Page)), !partnership);
+    QCOMPARE(o.form->KvkGroup->isHidden(), partnership);
+    QCOMPARE(o.form->BoekjaarGroup->isHidden(), partnership);
+    QCOMPARE(o.form->OmvangCombo->isHidden(), partnership);
+    QCOMPARE(o.form->OmvangLabel->isHidden(), partnership);
+    QCOMPARE(o.form->DeelnemingenButton->isEnabled(), !partnership);
+}
+
+void TestCompany::emptyTableDisablesTheCompanyCommands() {
+    CompanyOffice o(QList<CompanyRow>{});
+    QCOMPARE(o.form->Overzicht->topLevelItemCount(), 0);
+    QVERIFY(!o.form->Overzicht->isEnabled());
+    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken"})
+        QVERIFY2(!o.main.action(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!o.form->DistrictButton->isEnabled());
+    QVERIFY(!o.form->ToevoegenButton->isEnabled());
+    // The first company brings them back.
+    o.office.addCompany(CompanyRow{});
+    o.office.goTo(1, 2015);
+    o.form->RebuildSteps();
+    QVERIFY(o.form->Overzicht->isEnabled());
+    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken"})
+        QVERIFY2(o.main.action(QString::fromLatin1(name))->isEnabled(), name);
+}
+
+void TestCompany::motherButtons() {
+    CompanyRow mother, daughter;
+    mother.omvang = kMiddel;
+    daughter.nummer = 2;
+    daughter.naam = QStringLiteral("Dochter");
+    daughter.moeder = 1;
+    daughter.deponeert = false;
+    CompanyOffice o({mother, daughter});
+    QVERIFY(!o.form->MoederBekijkenButton->isEnabled());
+    o.office.goTo(2, 2015);
+    QVERIFY(o.form->MoederBekijkenButton->isEnabled());
+    QVERIFY(o.form->MoederVerwijderenButton->isEnabled());
+    QVERIFY(o.form->DeponeertCheck->isEnabled());
+
+    o.form->Pages->setCurrentIndex(2);
+    o.form->MoederBekijken();
+    QCOMPARE(o.office.dm().currentBedrijfsnummer(), 1);
+    QCOMPARE(o.form->Pages->currentIndex(), 0);
+
+    o.office.goTo(2, 2015);
+    DataSet& ds = o.office.dm().BedrijfTB;
+    // Filing again removes the year's documents, so the user is asked first.
+    o.office.prompter.answers = {true};
+    o.form->MoederVerwijderen();
+    QCOMPARE(o.office.prompter.questions, QStringList{resourceMessage(64982, {2015})});
+    QVERIFY(ds.isEditing());
+    QCOMPARE(ds.fieldByName(QStringLiteral("Geconsolideerd in")).asInteger(), 0);
+    QVERIFY(ds.fieldByName(QStringLiteral("% kapitaalverschaffing")).isNull());
+    QCOMPARE(ds.fieldByName(QStringLiteral("Soort consolidatie")).asString(), QStringLiteral("Geen"));
+    QCOMPARE(ds.fieldByName(QStringLiteral("Deponeert")).asBoolean(), true);
+    // Not posted: the stored row still has its mother until the user saves.
+    QCOMPARE(o.office.count(QStringLiteral("SELECT \"Geconsolideerd in\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2")), 1);
+    QVERIFY(!o.form->DeponeertCheck->isEnabled());
+}
+
+void TestCompany::stepWizardRunsOnTheCompanyYear_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK stores and marks done") << true;
+    QTest::newRow("Cancel stores nothing") << false;
+}
+
+void TestCompany::stepWizardRunsOnTheCompanyYear() {
+    QFETCH(bool, ok);
+    CompanyOffice o;
+    DataSet& grondslag = o.office.dm().GrondslagTB;
+    registerStepWizard(QStringLiteral("TGrondslagWizard"), [&grondslag, ok](QWidget* parent) {
+        return std::make_unique<AutoWizard>(parent, &grondslag, ok);
+    });
+    const QString step = QStringLiteral("Grondslag Waardering en Resultaatbepaling invoeren");
+    o.form->overviewDoubleClicked(o.node(step));
+    registerStepWizard(QStringLiteral("TGrondslagWizard"), {});
+    QCOMPARE(o.office.prompter.warnings, QStringList{});
+    QVERIFY(!grondslag.isEditing());
+    QCOMPARE(o.office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), ok ? 1 : 0);
+    QCOMPARE(o.node(step)->data(0, TCompanyForm::DoneRole).toBool(), ok);
+    QCOMPARE(o.node(QStringLiteral("Grondslag Waardering en Resultaatbepaling")) != nullptr, ok);
+}
+
+void TestCompany::toelichtingBalansNeverOpensTheBalance() {
+    CompanyOffice o;
+    // Its wizard is not there: the part answers that it is still being made.
+    o.form->overviewDoubleClicked(o.node(QStringLiteral("Toelichting Balans invoeren")));
+    QCOMPARE(o.office.prompter.questions, QStringList{});
+    QCOMPARE(o.office.prompter.warnings,
+             QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});
+    QVERIFY(!TBalansForm::instance());
+    QCOMPARE(o.office.rowsOf(QStringLiteral("Balans"), 1, 2015), 0);
+}
+
+void TestCompany::dockStatusIsKeptAndRestored() {
+    CompanyOffice o;
+    QCOMPARE(o.form->dockStatus(), int(TCompanyForm::DockedHere));
+    QCOMPARE(o.form->Tool->features(), QDockWidget::NoDockWidgetFeatures);
+    o.form->setDockStatus(TCompanyForm::DockedInMain);
+    QCOMPARE(o.main.dockWidgetArea(o.form->Tool), Qt::LeftDockWidgetArea);
+    // Closing the company window takes its tool window out of the main window.
+    delete o.form->parentWidget();
+    QVERIFY(o.main.findChildren<QDockWidget*>().isEmpty());
+    SettingsStore user(SettingsStore::Scope::User);
+    QCOMPARE(user.readInteger(QStringLiteral("CompanyForm"), QStringLiteral("DockStatus"), -1),
+             int(TCompanyForm::DockedInMain));
+    // The next company window docks where the last one was.
+    o.form = new TCompanyForm(o.main, o.office.dm(), o.office.balans(), o.office.resRek());
+    QCOMPARE(o.form->dockStatus(), int(TCompanyForm::DockedInMain));
+    QCOMPARE(o.main.dockWidgetArea(o.form->Tool), Qt::LeftDockWidgetArea);
 }
 
 QTEST_MAIN(TestCompany)

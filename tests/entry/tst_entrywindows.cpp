@@ -137,7 +137,7 @@ private slots:
     void oneWindowOfEachKind();
     void balanceStatusFollowsEntries();
     void headerFollowsCurrentLine();
-    void typingReplacesAndDeleteStoresZero();
+    void typingReplacesAndDeleteClears();
     void amountFromText_data();
     void amountFromText();
     void refusedValueKeepsOldValue_data();
@@ -306,7 +306,7 @@ void TestEntryWindows::headerFollowsCurrentLine() {
     }
 }
 
-void TestEntryWindows::typingReplacesAndDeleteStoresZero() {
+void TestEntryWindows::typingReplacesAndDeleteClears() {
     Desk desk;
     TBalansForm* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
@@ -315,8 +315,8 @@ void TestEntryWindows::typingReplacesAndDeleteStoresZero() {
     type(figures, QStringLiteral("1.234"));
     QCOMPARE(figures.grid()->currentIndex().row(), 1); // Enter moved down
     QCOMPARE(desk.stored(QStringLiteral("Balans"), 2015, line).toInt(), 1234);
-    // The other year's empty amount became 0 so that the row could be stored.
-    QCOMPARE(desk.amount(QStringLiteral("Balans"), 2014, line), QStringLiteral("0"));
+    // The other year's amount stays empty.
+    QCOMPARE(desk.amount(QStringLiteral("Balans"), 2014, line), QStringLiteral("leeg"));
 
     QTest::keyClick(figures.grid(), Qt::Key_Up);
     QCOMPARE(figures.grid()->currentIndex().row(), 0);
@@ -325,7 +325,7 @@ void TestEntryWindows::typingReplacesAndDeleteStoresZero() {
 
     QTest::keyClick(figures.grid(), Qt::Key_Up);
     QTest::keyClick(figures.grid(), Qt::Key_Delete);
-    QCOMPARE(cellText(figures, 0, QStringLiteral("Saldo")), QStringLiteral("0"));
+    QCOMPARE(cellText(figures, 0, QStringLiteral("Saldo")), QString());
     goTo(figures, 0, QStringLiteral("PM"));
     QTest::keyClick(figures.grid(), Qt::Key_J);
     QVERIFY(figures.openEditor());
@@ -333,7 +333,7 @@ void TestEntryWindows::typingReplacesAndDeleteStoresZero() {
     QCOMPARE(cellText(figures, 0, QStringLiteral("PM")), QStringLiteral("Ja"));
     QCOMPARE(figures.grid()->currentIndex().row(), 1);
     QVERIFY(desk.office->prompter.errors.isEmpty());
-    QCOMPARE(desk.amount(QStringLiteral("Balans"), 2015, line), QStringLiteral("0"));
+    QCOMPARE(desk.amount(QStringLiteral("Balans"), 2015, line), QStringLiteral("leeg"));
     QCOMPARE(desk.office->db()
                  .scalar(QStringLiteral("SELECT \"PM\" FROM \"Balans\" WHERE \"Boekjaar\" = 2015 "
                                         "AND \"Bedrijfsnummer\" = 1 AND \"Rekeningnummer\" = :r"),
@@ -523,7 +523,7 @@ void TestEntryWindows::profitAndLossWritesBack() {
     goTo(figures, 0, QStringLiteral("Saldo_1"));
     type(figures, QStringLiteral("-45.000"));
     QCOMPARE(desk.stored(QStringLiteral("ResRek"), 2014, first).toInt(), -45000);
-    QCOMPARE(desk.amount(QStringLiteral("ResRek"), 2015, first), QStringLiteral("0"));
+    QCOMPARE(desk.amount(QStringLiteral("ResRek"), 2015, first), QStringLiteral("leeg"));
     QVERIFY(figures.paste(QStringLiteral("12\n")));
     QCOMPARE(desk.stored(QStringLiteral("ResRek"), 2014, second).toInt(), 12);
     QCOMPARE(cellText(figures, 0, QStringLiteral("Saldo_1")), QStringLiteral("-45.000"));
