@@ -4,6 +4,8 @@
 #include "entry/Balans.h"
 #include "entry/ResRek.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kBedrijfsnummer = QStringLiteral("Bedrijfsnummer");
@@ -203,12 +205,11 @@ StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table) {
     return tree;
 }
 
-StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
+StepsFacts CurrentFacts(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, bool withFigures) {
+    StepsFacts facts;
     Table& bedrijf = dm.BedrijfTB;
     if (!bedrijf.active() || bedrijf.isEmpty())
-        return {};
-
-    StepsFacts facts;
+        return facts;
     facts.company = bedrijf.fieldByName(kBedrijfsnummer).asInteger();
     facts.year = bedrijf.fieldByName(kBoekjaar).asInteger();
     facts.name = bedrijf.fieldByName(QStringLiteral("Bedrijfsnaam")).asString();
@@ -219,7 +220,7 @@ StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
     if (!facts.deponeert)
         facts.geconsolideerdIn =
             bedrijf.lookup(kCompanyYearKey, key, QStringLiteral("Geconsolideerd in"));
-    if (facts.deponeert) {
+    if (facts.deponeert || withFigures) {
         facts.balansDone = balans.BalansExists(facts.company, facts.year) &&
                            balans.BalansExists(facts.company, facts.year - 1);
         facts.resRekDone = resRek.ResRekExists(facts.company, facts.year) &&
@@ -228,7 +229,50 @@ StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
     facts.allParticipationsFile = [&dm, n = facts.company, y = facts.year] {
         return AllParticipationsFile(dm, n, y);
     };
-    return planSteps(facts, DocumentTable(dm, balans, resRek));
+    return facts;
+}
+
+StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
+    if (!dm.BedrijfTB.active() || dm.BedrijfTB.isEmpty())
+        return {};
+    return planSteps(CurrentFacts(dm, balans, resRek), DocumentTable(dm, balans, resRek));
+}
+
+QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table) {
+    const QString omvang = facts.omvang.toUpper();
+    const bool geconsolideerd = omvang.contains(u"GECONSOLIDEERD");
+    const bool d = facts.deponeert;
+    QList<int> parts;
+    if (facts.balansDone)
+        parts << 1;
+    if (omvang.contains(u"MIDDELGROTE") && facts.resRekDone)
+        parts << 2;
+    for (const TKormelansstuk& row : table) {
+        if (d == (row.Part == 11))
+            continue;
+        if (d && row.Part == 10 &&
+            (!geconsolideerd || (facts.allParticipationsFile && facts.allParticipationsFile())))
+            continue;
+        if (!row.isDone(facts.company, facts.year))
+            continue;
+        parts << row.Part;
+    }
+    return parts;
+}
+
+QList<int> requiredParts(const StepsFacts& facts) {
+    if (!facts.deponeert)
+        return {11};
+    const QString omvang = facts.omvang.toUpper();
+    QList<int> parts = omvang.contains(u"KLEINE") ? QList<int>{1, 3, 4} : QList<int>{1, 2, 3, 4, 5, 6};
+    if (omvang.contains(u"GECONSOLIDEERD") && facts.allParticipationsFile && !facts.allParticipationsFile())
+        parts << 10;
+    return parts;
+}
+
+bool isComplete(const StepsFacts& facts, const QList<int>& chosen) {
+    const QList<int> required = requiredParts(facts);
+    return std::all_of(required.cbegin(), required.cend(), [&](int part) { return chosen.contains(part); });
 }
 
 void MarkStepDone(StepsTree& tree, int part, bool done) {

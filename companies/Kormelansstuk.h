@@ -101,6 +101,16 @@ struct StepsFacts {
 
 // The rules of the overview over given facts and table.
 StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table);
+// The facts of the current row of the company table (company 0 when it is empty). The figures
+// of both years are asked only for a company that files unless withFigures.
+StepsFacts CurrentFacts(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, bool withFigures = false);
+
+// The parts the print run offers, in print order (the cover sheet is never offered).
+QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table);
+// The parts a complete filing of the company-year contains.
+QList<int> requiredParts(const StepsFacts& facts);
+// Whether every required part is among the chosen ones.
+bool isComplete(const StepsFacts& facts, const QList<int>& chosen);
 // The overview of the current row of the company table.
 StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek);
 
