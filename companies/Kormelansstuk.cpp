@@ -263,11 +263,26 @@ QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table) {
 QList<int> requiredParts(const StepsFacts& facts) {
     if (!facts.deponeert)
         return {11};
-    const QString omvang = facts.omvang.toUpper();
-    QList<int> parts = omvang.contains(u"KLEINE") ? QList<int>{1, 3, 4} : QList<int>{1, 2, 3, 4, 5, 6};
-    if (omvang.contains(u"GECONSOLIDEERD") && facts.allParticipationsFile && !facts.allParticipationsFile())
+    QList<int> parts = TKormelanDM::isKlein(facts.omvang) ? QList<int>{1, 3, 4} : QList<int>{1, 2, 3, 4, 5, 6};
+    if (TKormelanDM::isGeconsolideerd(facts.omvang) && facts.allParticipationsFile &&
+        !facts.allParticipationsFile())
         parts << 10;
     return parts;
+}
+
+QString reportClassOf(int part, const QString& omvang, const TDocumentTable& table) {
+    switch (part) {
+    case 0:
+        return QStringLiteral("TQRVoorblad");
+    case 1:
+        return TKormelanDM::isKlein(omvang) ? QStringLiteral("TQRBalansKlein")
+                                            : QStringLiteral("TQRBalansMiddelgroot");
+    case 2:
+        return QStringLiteral("TQRResRek");
+    default:
+        const TKormelansstuk* row = documentRowOf(table, part);
+        return row ? row->reportClassFor(omvang) : QString();
+    }
 }
 
 bool isComplete(const StepsFacts& facts, const QList<int>& chosen) {

@@ -109,6 +109,8 @@ StepsFacts CurrentFacts(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, b
 QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table);
 // The parts a complete filing of the company-year contains.
 QList<int> requiredParts(const StepsFacts& facts);
+// The report class that prints a part for a size class (Omvang); empty when there is none.
+QString reportClassOf(int part, const QString& omvang, const TDocumentTable& table);
 // Whether every required part is among the chosen ones.
 bool isComplete(const StepsFacts& facts, const QList<int>& chosen);
 // The overview of the current row of the company table.

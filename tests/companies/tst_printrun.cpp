@@ -40,6 +40,8 @@ class TestPrintRun : public QObject {
 private slots:
     void offeredAndRequired_data();
     void offeredAndRequired();
+    void reportClassOfPart_data();
+    void reportClassOfPart();
 };
 
 void TestPrintRun::offeredAndRequired_data() {
@@ -112,6 +114,27 @@ void TestPrintRun::offeredAndRequired() {
     QCOMPARE(isComplete(facts, parts), complete);
     // Leaving out a required part always makes it incomplete.
     QVERIFY(!isComplete(facts, {}));
+}
+
+void TestPrintRun::reportClassOfPart_data() {
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("omvang");
+    QTest::addColumn<QString>("reportClass");
+    QTest::newRow("cover sheet") << 0 << kKlein << "TQRVoorblad";
+    QTest::newRow("small balance") << 1 << kKleinGC << "TQRBalansKlein";
+    QTest::newRow("medium balance") << 1 << kMiddel << "TQRBalansMiddelgroot";
+    QTest::newRow("profit and loss") << 2 << kMiddel << "TQRResRek";
+    QTest::newRow("notes by size and consolidation") << 4 << kMiddelGC << "TQRToebalMiddelgrootGC";
+    QTest::newRow("table row") << 8 << kKlein << "TQRBriefKVK";
+}
+
+void TestPrintRun::reportClassOfPart() {
+    QFETCH(int, part);
+    QFETCH(QString, omvang);
+    QFETCH(QString, reportClass);
+    TestOffice office;
+    QCOMPARE(reportClassOf(part, omvang, DocumentTable(office.dm(), office.balans(), office.resRek())),
+             reportClass);
 }
 
 QTEST_MAIN(TestPrintRun)
