@@ -383,7 +383,7 @@ bool FiguresGrid::paste(const QString& text) {
                 const Field& field = *model_->fieldAt(column);
                 try {
                     QVariant value = amountFromText(parts[k], field.displayName());
-                    cells.push_back({at.row() + i, column, field.checked(value.isValid() ? value : 0)});
+                    cells.push_back({at.row() + i, column, field.checked(value)});
                 } catch (const KorError& e) {
                     throw KorError(QStringLiteral("Regel %1 van wat geplakt werd: %2 Er is niets "
                                                   "geplakt.")

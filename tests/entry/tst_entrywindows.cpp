@@ -312,8 +312,12 @@ void TestEntryWindows::typingReplacesAndDeleteClears() {
     FiguresGrid& figures = form->figures();
     const int line = lineAt(figures, 0);
     goTo(figures, 0, QStringLiteral("Saldo"));
+    figures.grid()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), figures.grid());
     type(figures, QStringLiteral("1.234"));
     QCOMPARE(figures.grid()->currentIndex().row(), 1); // Enter moved down
+    // The grid keeps the keyboard, so the next figure can be typed at once.
+    QCOMPARE(QApplication::focusWidget(), figures.grid());
     QCOMPARE(desk.stored(QStringLiteral("Balans"), 2015, line).toInt(), 1234);
     // The other year's amount stays empty.
     QCOMPARE(desk.amount(QStringLiteral("Balans"), 2014, line), QStringLiteral("leeg"));
@@ -421,6 +425,12 @@ void TestEntryWindows::pasteFillsRowsBelow() {
     QVERIFY(figures.paste(QStringLiteral("10\t20\n30\t40")));
     QCOMPARE(desk.stored(QStringLiteral("Balans"), 2015, lineAt(figures, 5)).toInt(), 30);
     QCOMPARE(desk.stored(QStringLiteral("Balans"), 2014, lineAt(figures, 5)).toInt(), 40);
+    // An empty spreadsheet cell empties its row.
+    goTo(figures, 1, QStringLiteral("Saldo"));
+    QVERIFY(figures.paste(QStringLiteral("7\n\n9")));
+    const QStringList cleared{"7", "leeg", "9"};
+    for (int row = 0; row < cleared.size(); ++row)
+        QCOMPARE(desk.amount(QStringLiteral("Balans"), 2015, lineAt(figures, row + 1)), cleared[row]);
     // The totals followed the pasted rows.
     const BalansTotals fresh = desk.office->balans().Totals();
     QCOMPARE(form->totals().debet + form->totals().credit, fresh.debet + fresh.credit);
