@@ -14,21 +14,12 @@ Q_DECLARE_METATYPE(Arrange)
 
 namespace {
 
-void bothYears(TestOffice& o, const QString& table, int company, const QString& omvang = {}) {
-    for (int year : {2015, 2014}) {
-        if (omvang.isEmpty())
-            o.addCompanyYearRow(table, company, year);
-        else
-            o.addFigures(table, company, year, omvang, 10);
-    }
-}
-
 // Everything a medium company enters, for both years where the rules look at both.
 void allEntered(TestOffice& o, int company, const QString& omvang) {
-    bothYears(o, QStringLiteral("Balans"), company, omvang);
-    bothYears(o, QStringLiteral("ResRek"), company, omvang);
-    bothYears(o, QStringLiteral("Toebal"), company);
-    bothYears(o, QStringLiteral("ToeResRek"), company);
+    o.addBothYears(QStringLiteral("Balans"), company, omvang);
+    o.addBothYears(QStringLiteral("ResRek"), company, omvang);
+    o.addBothYears(QStringLiteral("Toebal"), company);
+    o.addBothYears(QStringLiteral("ToeResRek"), company);
     o.addCompanyYearRow(QStringLiteral("Grondslag"), company, 2015);
     o.addCompanyYearRow(QStringLiteral("OvGegevens"), company, 2015);
 }
@@ -85,7 +76,7 @@ void TestPrintRun::offeredAndRequired_data() {
         << Arrange([](TestOffice& o) {
                o.addCompany({.omvang = kKleinGC});
                o.addCompany({.nummer = 2, .naam = QStringLiteral("Dochter"), .deponeert = false, .moeder = 1});
-               bothYears(o, QStringLiteral("Balans"), 2, kKlein);
+               o.addBothYears(QStringLiteral("Balans"), 2, kKlein);
            })
         << 2 << QList<int>{1, 11} << QList<int>{11} << true;
     QTest::newRow("non-filing subsidiary without balances")

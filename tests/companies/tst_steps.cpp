@@ -50,16 +50,6 @@ QStringList textsOf(const QList<StepsTree::Node>& nodes) {
     return out;
 }
 
-// Both years of a figures table or of a company-year table.
-void bothYears(TestOffice& o, const QString& table, int company, const QString& omvang = {}) {
-    for (int year : {2015, 2014}) {
-        if (omvang.isEmpty())
-            o.addCompanyYearRow(table, company, year);
-        else
-            o.addFigures(table, company, year, omvang, 10);
-    }
-}
-
 // Direct writes bypass the module's tables: read them again as the program would see them.
 void reread(TestOffice& o) {
     o.dm().GrondslagTB.refresh();
@@ -176,8 +166,8 @@ void TestSteps::overview_data() {
         << Arrange([](TestOffice& o) {
                o.addCompany({});
                o.addCompanyYearRow(QStringLiteral("OvGegevens"), 1, 2015);
-               bothYears(o, QStringLiteral("ToeResRek"), 1);
-               bothYears(o, QStringLiteral("ResRek"), 1, kMiddel);
+               o.addBothYears(QStringLiteral("ToeResRek"), 1);
+               o.addBothYears(QStringLiteral("ResRek"), 1, kMiddel);
            })
         << 1 << false << kSmallSteps << QStringList() << kCorrespondence;
 
@@ -193,7 +183,7 @@ void TestSteps::overview_data() {
     QTest::newRow("medium, balance of both years, profit and loss of the year only")
         << Arrange([](TestOffice& o) {
                o.addCompany({.omvang = kMiddel});
-               bothYears(o, QStringLiteral("Balans"), 1, kMiddel);
+               o.addBothYears(QStringLiteral("Balans"), 1, kMiddel);
                o.addFigures(QStringLiteral("ResRek"), 1, 2015, kMiddel, 10);
            })
         << 1 << false << balansDone << QStringList{QStringLiteral("Balans")} << kCorrespondence;
@@ -203,8 +193,8 @@ void TestSteps::overview_data() {
     QTest::newRow("medium, balance and profit and loss of both years")
         << Arrange([](TestOffice& o) {
                o.addCompany({.omvang = kMiddel});
-               bothYears(o, QStringLiteral("Balans"), 1, kMiddel);
-               bothYears(o, QStringLiteral("ResRek"), 1, kMiddel);
+               o.addBothYears(QStringLiteral("Balans"), 1, kMiddel);
+               o.addBothYears(QStringLiteral("ResRek"), 1, kMiddel);
            })
         << 1 << false << figuresDone
         << QStringList{QStringLiteral("Balans"), QStringLiteral("Resultatenrekening")}
@@ -214,7 +204,7 @@ void TestSteps::overview_data() {
         << Arrange([](TestOffice& o) {
                o.addCompany({.omvang = kMiddel});
                o.addCompany({.nummer = 2, .naam = QStringLiteral("Buurman"), .omvang = kMiddel});
-               bothYears(o, QStringLiteral("Balans"), 2, kMiddel);
+               o.addBothYears(QStringLiteral("Balans"), 2, kMiddel);
                o.addCompanyYearRow(QStringLiteral("Grondslag"), 2, 2015);
            })
         << 1 << false << kMediumSteps << QStringList() << kCorrespondence;
@@ -224,8 +214,8 @@ void TestSteps::overview_data() {
                o.addCompany({.omvang = kMiddel});
                o.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
                o.addCompanyYearRow(QStringLiteral("OvGegevens"), 1, 2015);
-               bothYears(o, QStringLiteral("Toebal"), 1);
-               bothYears(o, QStringLiteral("ToeResRek"), 1);
+               o.addBothYears(QStringLiteral("Toebal"), 1);
+               o.addBothYears(QStringLiteral("ToeResRek"), 1);
            })
         << 1 << false
         << QStringList{open(kBalansStep),     open(kResRekStep),     done(inv(kGrondslag)),
@@ -289,7 +279,7 @@ void TestSteps::overview_data() {
                              .deponeert = false, .moeder = 1});
                // Its own entered data do not make it file anything else.
                o.addCompanyYearRow(QStringLiteral("Grondslag"), 2, 2015);
-               bothYears(o, QStringLiteral("Balans"), 2, kMiddel);
+               o.addBothYears(QStringLiteral("Balans"), 2, kMiddel);
            })
         << 2 << false << QStringList() << QStringList{kInstem} << QStringList();
 
