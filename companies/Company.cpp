@@ -1,6 +1,7 @@
 #include "Company.h"
 #include "core/ui/Placement.h"
 
+#include "Dochters.h"
 #include "KVK.h"
 #include "StepWizards.h"
 #include "core/Errors.h"
@@ -259,8 +260,10 @@ QWidget* TCompanyForm::buildAlgemeen() {
     kvk->addRow(QStringLiteral("Registratienummer:"), boundEdit(q("KVK registratienummer")));
 
     DeelnemingenButton = new QPushButton(QStringLiteral("Deelnemingen"));
-    // The participations dialog is not there yet.
     DeelnemingenButton->setToolTip(QStringLiteral("Deelnemingen van dit bedrijf"));
+    connect(DeelnemingenButton, &QPushButton::clicked, this, [this] {
+        OpenParticipations(this, dm_, dm_.currentBedrijfsnummer(), CurrentBoekjaar(), prompter());
+    });
 
     auto* v = new QVBoxLayout(page);
     v->addWidget(adres);

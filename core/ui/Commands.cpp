@@ -4,6 +4,7 @@
 #include "MDIMain.h"
 #include "Options.h"
 #include "Welcome.h"
+#include "companies/AddCompany.h"
 #include "companies/Company.h"
 #include "companies/KVK.h"
 #include "companies/SearchDlg.h"
@@ -15,8 +16,29 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace {
+
+// The entry windows show figures of the current year; they close before it changes or goes.
+void closeEntryWindows() {
+    if (TBalansForm* balans = TBalansForm::instance())
+        balans->close();
+    if (TResRekForm* resRek = TResRekForm::instance())
+        resRek->close();
+}
+
+} // namespace
+
 void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
     using Command = TMDIMainForm::Command;
+    // Mode 0 a new company, 1 a new fiscal year of the current company; the New button
+    // repeats the mode last started.
+    const auto addCompany = [&main, &kormelan](int mode) {
+        closeEntryWindows();
+        main.setNewMode(mode);
+        RunAddCompanyWizard(kormelan, mode, &main, main.prompter());
+    };
+    main.setCommandHandler(Command::NewCompany, [addCompany] { addCompany(0); });
+    main.setCommandHandler(Command::NewFiscalYear, [addCompany] { addCompany(1); });
     main.setCommandHandler(Command::BasicData, [&main] {
         TConfigDialog dialog(main.organisatie(), &main);
         dialog.exec();
@@ -45,11 +67,7 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
             company->SaveCompanyMessage();
     });
     main.setCommandHandler(Command::DeleteFiscalYear, [] {
-        // The entry windows show figures of the year that is about to go.
-        if (TBalansForm* balans = TBalansForm::instance())
-            balans->close();
-        if (TResRekForm* resRek = TResRekForm::instance())
-            resRek->close();
+        closeEntryWindows();
         if (TCompanyForm* company = TCompanyForm::instance())
             company->DeleteFiscalYear();
     });

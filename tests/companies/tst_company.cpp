@@ -198,6 +198,7 @@ void TestCompany::deleteFiscalYearRemovesEverything() {
     daughter.nummer = 2;
     daughter.naam = QStringLiteral("Dochter");
     daughter.moeder = 1;
+    daughter.deponeert = false;
     CompanyOffice o({mother, daughter});
     o.office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
     o.office.exec(QStringLiteral("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Volgnummer\", \"Naam\") "
@@ -210,6 +211,8 @@ void TestCompany::deleteFiscalYearRemovesEverything() {
     QCOMPARE(o.office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 0);
     QCOMPARE(o.office.rowsOf(QStringLiteral("Directeur"), 1, 2015), 0);
     QCOMPARE(o.office.count(QStringLiteral("SELECT \"Geconsolideerd in\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2")), 0);
+    // The participation that did not file keeps not filing.
+    QCOMPARE(o.office.count(QStringLiteral("SELECT \"Deponeert\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2")), 0);
     QCOMPARE(o.office.dm().currentBedrijfsnummer(), 2);
 }
 

@@ -38,6 +38,8 @@ struct KvkOffice {
 
     KvkOffice() : kvk(office.dm().KVKTB) {
         wireCommands(main, office.dm());
+        // The office is empty: the first start would open the new-company wizard.
+        main.setCommandHandler(TMDIMainForm::Command::NewCompany, [] {});
         main.runWelcomeDialog = [] {};
         main.runBasicDataDialog = [](bool) {};
         main.setPrompter(&office.prompter);

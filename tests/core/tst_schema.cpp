@@ -778,8 +778,9 @@ private slots:
         row("date 2016-02-29", b, {{"Datum Ledenvergadering", QStringLiteral("2016-02-29")}}, true);
         row("end equals begin", b, {{"Eind boekjaar", QStringLiteral("2015-01-01")}}, false);
         row("end before begin", b, {{"Eind boekjaar", QStringLiteral("2014-12-31")}}, false);
-        row("not filing, mother 0", b, {{"Deponeert", 0}, {"Geconsolideerd in", 0}}, false);
-        row("not filing, no mother", b, {{"Deponeert", 0}, {"Geconsolideerd in", null}}, false);
+        // A detached participation keeps not filing; the program's post refuses it, not the store.
+        row("not filing, mother 0", b, {{"Deponeert", 0}, {"Geconsolideerd in", 0}}, true);
+        row("not filing, no mother", b, {{"Deponeert", 0}, {"Geconsolideerd in", null}}, true);
         row("not filing, with mother", b, {{"Deponeert", 0}, {"Geconsolideerd in", 7}}, true);
         row("mother of itself", b, {{"Geconsolideerd in", 1}}, false);
         row("Bedrijfsnaam missing", b, {{"Bedrijfsnaam", null}}, false);
@@ -916,6 +917,41 @@ private slots:
                                            "'Limburg'"))
                      .toString(),
                  QStringLiteral("Kerkplein 1"));
+    }
+
+    // A database of the first two versions is brought forward with its companies and indexes.
+    void migrationKeepsCompanies() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        {
+            Database db(path);
+            for (const char* script : {":/schema/001_tabellen.sql", ":/schema/002_indexen.sql"}) {
+                QFile file(QString::fromLatin1(script));
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+                lines.removeIf([](const QString& line) { return line.startsWith(u"--"); });
+                for (const QString& statement : lines.join(u'\n').split(QStringLiteral(";\n")))
+                    if (!statement.trimmed().isEmpty())
+                        db.exec(statement);
+            }
+            db.setUserVersion(2);
+            db.exec(QStringLiteral("INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                                   "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                                   "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                                   "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") VALUES (1, 2015, "
+                                   "'C1', 'Bakkerij Jansen', 'Dorpsstraat 1', 'Utrecht', 'Midden-Nederland', '1', "
+                                   "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'Jansen')"));
+        }
+        auto db = Schema::openFolder(dir.path());
+        QCOMPARE(db->userVersion(), Schema::currentVersion());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"Bedrijfsnaam\" FROM \"Bedrijf\"")).toString(),
+                 QStringLiteral("Bakkerij Jansen"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                           "tbl_name = 'Bedrijf' AND name IN ('iBedrijfsnaam', 'iBedrijfMoeder')"))
+                     .toInt(),
+                 2);
+        db->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Deponeert\" = 0"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"Deponeert\" FROM \"Bedrijf\"")).toInt(), 0);
     }
 
     void openFolderRefusesNewerDatabase() {

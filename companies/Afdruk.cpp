@@ -1,0 +1,100 @@
+#include "Afdruk.h"
+
+#include "Kormelansstuk.h"
+#include "core/ResourceStrings.h"
+#include "core/ui/Placement.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPartRole = Qt::UserRole;
+constexpr int kCompleteListHeight = 169;
+}
+
+TAfdrukSamenvattingDlg::TAfdrukSamenvattingDlg(QWidget* parent)
+    : TAfdrukSamenvattingDlg(parent, QStringLiteral("Afdrukken Kormelansstukken"),
+                             QStringLiteral("Kies hieronder de stukken die u wilt afdrukken:"), 236) {}
+
+TAfdrukSamenvattingDlg::TAfdrukSamenvattingDlg(QWidget* parent, const QString& caption,
+                                               const QString& choose, int clientHeight)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle(caption);
+    header_ = new QVBoxLayout;
+    header_->setSpacing(4);
+    auto* chooseLabel = new QLabel(choose);
+    chooseLabel->setWordWrap(true);
+    header_->addWidget(chooseLabel);
+    list_ = new QListWidget;
+    status_ = new QLabel;
+    status_->setWordWrap(true);
+    status_->setStyleSheet(QStringLiteral("color: red; font-size: 12px;"));
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(status_);
+    layout->addWidget(buttons);
+    listHeight_ = scaled(this, 100);
+    list_->setMinimumHeight(listHeight_);
+    setFixedSize(scaled(this, 321), scaled(this, clientHeight));
+}
+
+void TAfdrukSamenvattingDlg::addPart(int part, bool checked) {
+    auto* item = new QListWidgetItem(DocumentPartNames.value(part), list_);
+    item->setData(kPartRole, part);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+int TAfdrukSamenvattingDlg::checkedCount() const {
+    return int(checkedParts().size());
+}
+
+bool TAfdrukSamenvattingDlg::isChecked(int part) const {
+    return checkedParts().contains(part);
+}
+
+QList<int> TAfdrukSamenvattingDlg::checkedParts() const {
+    QList<int> parts;
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->checkState() == Qt::Checked)
+            parts << list_->item(i)->data(kPartRole).toInt();
+    return parts;
+}
+
+void TAfdrukSamenvattingDlg::showCompleteness(bool complete) {
+    status_->setText(complete ? QString() : resourceString(64978));
+    status_->setVisible(!complete);
+    list_->setMinimumHeight(complete ? scaled(this, kCompleteListHeight) : listHeight_);
+}
+
+TAfdrukPDFSamenvattingDlg::TAfdrukPDFSamenvattingDlg(const QString& webAddress, QWidget* parent)
+    : TAfdrukSamenvattingDlg(parent, QStringLiteral("Exporteren Kormelansstukken naar PDF"),
+                             QStringLiteral("Kies hieronder de stukken die u wilt exporteren naar PDF"),
+                             339) {
+    // Around the choice: how to get a PDF writer before it, which printer to pick after it.
+    int at = 0;
+    auto text = [this, &at](const QString& s) {
+        auto* label = new QLabel(s);
+        label->setWordWrap(true);
+        header()->insertWidget(at++, label);
+        return label;
+    };
+    text(QStringLiteral("Om de kormelansstukken te kunnen exporteren dient u een PDF writer "
+                        "geïnstalleerd te hebben."));
+    text(QStringLiteral("In dien u geen PDF writer heeft ga dan naar voor een gratis PDF writer. "));
+    QLabel* link = text(webAddress);
+    link->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    link->setCursor(Qt::PointingHandCursor);
+    ++at; // the choice
+    text(QStringLiteral("Kies in het Print venster de PDF writer als actieve printer."));
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDialog>
+#include <QSet>
+
+class QListWidget;
+class QPushButton;
+class QTableView;
+class Prompter;
+class TKormelanDM;
+
+// The participations of a company-year: jump to one (OK or a double-click), detach one, add
+// existing companies of the year or a new company as participations.
+class TDochtersDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Over DochterListQR, which the caller opened for the company-year.
+    TDochtersDlg(TKormelanDM& dm, int company, int year, Prompter& prompter,
+                 QWidget* parent = nullptr);
+
+    // "Verwijderen": the selected participation gets no mother; it files as it did.
+    void Verwijderen();
+    // "&Toevoegen": the add dialog; the companies checked there are linked in one transaction.
+    void Toevoegen();
+
+    QTableView* Grid;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QPushButton* ToevoegenBtn;
+    QPushButton* VerwijderenBtn;
+
+private:
+    void reopenList();
+
+    TKormelanDM& dm_;
+    int company_;
+    int year_;
+    Prompter& prompter_;
+};
+
+// The companies of the year that may become participations, to be checked.
+class TAddDochtersDlg : public QDialog {
+    Q_OBJECT
+public:
+    TAddDochtersDlg(TKormelanDM& dm, int company, int year, Prompter& prompter,
+                    QWidget* parent = nullptr);
+
+    QList<int> CheckedCompanies() const;
+    // New participations made here that were entered as not filing: they stop filing when
+    // they are linked.
+    const QSet<int>& NotFilingCompanies() const { return notFiling_; }
+    // "&Nieuwe deelneming": the participation wizard with the next free company number; a
+    // participation it stores is listed checked.
+    void NieuweDeelneming();
+
+    QListWidget* List;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QPushButton* NieuweDeelnemingBtn;
+
+private:
+    TKormelanDM& dm_;
+    int company_;
+    int year_;
+    Prompter& prompter_;
+    QSet<int> notFiling_;
+};
+
+// What the company window's "Deelnemingen" button does for company-year (company, year): the
+// participations dialog over DochterListQR; on OK the company table moves to the chosen
+// participation. The list is closed and the company table read again in every case.
+void OpenParticipations(QWidget* parent, TKormelanDM& dm, int company, int year,
+                        Prompter& prompter);

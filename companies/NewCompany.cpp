@@ -1,0 +1,604 @@
+#include "NewCompany.h"
+
+#include "Kormelansstuk.h"
+#include "core/CompanyYear.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/KorDM.h"
+#include "core/ResourceStrings.h"
+#include "core/WaitCursor.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+
+namespace {
+
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString kNummer = QStringLiteral("Bedrijfsnummer");
+const QString kJaar = QStringLiteral("Boekjaar");
+const QString kMoeder = QStringLiteral("Geconsolideerd in");
+const QString kGeen = QStringLiteral("Geen");
+// The other companies of a year.
+const char* const kOtherCompaniesSql =
+    "SELECT * FROM \"Bedrijf\" WHERE \"Boekjaar\" = :Boekjaar AND \"Bedrijfsnummer\" <> "
+    ":Bedrijfsnummer ORDER BY \"Bedrijfsnaam\"";
+
+std::vector<FieldDef> directorFields() {
+    std::vector<FieldDef> fields;
+    for (const FieldDef& def : Schema::table(q("Directeur"))->fields)
+        if (def.type != FieldType::AutoInc)
+            fields.push_back(def);
+    return fields;
+}
+
+// Closes a query on every path out of a scope.
+struct Closer {
+    DataSet& ds;
+    ~Closer() { ds.close(); }
+};
+
+// The candidates of a year's companies (the rows of an open query) outside the excluded set.
+QList<Candidate> candidatesOf(const DataSet& companies, const QSet<int>& excluded) {
+    QList<Candidate> out;
+    for (int row = 0; row < companies.recordCount(); ++row) {
+        const int number = companies.valueAt(row, kNummer).toInt();
+        if (!excluded.contains(number))
+            out.append({number, companyText(companies.valueAt(row, q("Bedrijfsnaam")).toString(),
+                                            companies.valueAt(row, q("Rechtsvorm")).toString())});
+    }
+    return out;
+}
+
+} // namespace
+
+MemoryDataSet::MemoryDataSet(std::vector<FieldDef> fields, QObject* parent)
+    : DataSet(parent), defs_(std::move(fields)) {}
+
+void MemoryDataSet::doOpen(std::vector<Row>& rows) {
+    if (!hasFields())
+        for (const FieldDef& def : defs_)
+            addField(def);
+    // Reading again keeps what is held; after a close there is nothing.
+    rows = this->rows();
+}
+
+QList<QVariantList> MemoryDataSet::allRows() const {
+    QList<QVariantList> out;
+    for (const Row& row : rows())
+        out.append(row.values);
+    return out;
+}
+
+void MemoryDataSet::clearRows() {
+    cancel();
+    close();
+    open();
+}
+
+QSet<int> ancestorsOf(const QVariant& firstMother, const std::function<QVariant(int)>& motherOf) {
+    QSet<int> seen;
+    QVariant mother = firstMother;
+    while (mother.isValid() && mother.toInt() != 0 && !seen.contains(mother.toInt())) {
+        seen.insert(mother.toInt());
+        mother = motherOf(mother.toInt());
+    }
+    return seen;
+}
+
+QString companyText(const QString& name, const QString& form) {
+    return name + QLatin1Char(' ') + form;
+}
+
+int NextCompanyNumber(TKormelanDM& dm) {
+    Query& max = dm.MaxBedrijfQR;
+    max.close();
+    Closer closer{max};
+    max.open();
+    return (max.isEmpty() ? 0 : max.valueAt(0, 0).toInt()) + 1;
+}
+
+NewCompany::NewCompany(TKormelanDM& dm, int mode, QObject* parent)
+    : QObject(parent), NieuwBedrijfQR(dm.KorDB(), q("SELECT * FROM \"Bedrijf\" WHERE 0 = 1")),
+      NieuwDirecteurQR(directorFields()), DochtersQR(dm.KorDB(), q(kOtherCompaniesSql)),
+      BoekjaarQR(dm.KorDB(), q("SELECT \"Bedrijfsnummer\", \"Boekjaar\", \"Omvang\" FROM "
+                               "\"Bedrijf\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer ORDER BY "
+                               "\"Boekjaar\"")),
+      MoederNieuwTB(dm.KorDB(), q("Bedrijf"), {q("Bedrijfsnaam")}), dm_(dm), mode_(mode) {
+    for (Query* query : {&NieuwBedrijfQR, &DochtersQR, &BoekjaarQR})
+        query->setBaseTable(q("Bedrijf"));
+    NieuwBedrijfQR.setUpdatable(true);
+
+    MoederNieuwTB.filterRecord = [this](const DataSet&, const RecordView& r) {
+        return MoederNieuwTBFilterRecord(r);
+    };
+    MoederNieuwTB.setFiltered(true);
+
+    FieldDef moeder;
+    moeder.name = q("Moeder");
+    moeder.size = 40;
+    NieuwBedrijfQR.addLookupField(moeder, &MoederNieuwTB, kMoeder, kNummer, q("Bedrijfsnaam"));
+    FieldDef district;
+    district.name = q("KVK district lookup");
+    district.size = 50;
+    district.required = true;
+    district.displayLabel = q("KVK district");
+    NieuwBedrijfQR.addLookupField(district, &dm.KvkLookupTB, q("KVK district"), q("District"),
+                                  q("District"));
+    NieuwBedrijfQR.beforePost = [this](DataSet& ds) { NieuwBedrijfQRBeforePost(ds); };
+    // The mother list depends on the new row's state (inserting or not).
+    connect(&NieuwBedrijfQR, &DataSet::stateChanged, this,
+            [this] { MoederNieuwTB.invalidateFilter(); });
+    NieuwDirecteurQR.onNewRecord = [this](DataSet& ds) { NieuwDirecteurQRNewRecord(ds); };
+}
+
+NewCompany::~NewCompany() {
+    Close();
+}
+
+Field& NewCompany::field(const char* name) const {
+    return NieuwBedrijfQR.fieldByName(q(name));
+}
+
+int NewCompany::year() const {
+    return NieuwBedrijfQR.active() ? field("Boekjaar").asInteger() : 0;
+}
+
+void NewCompany::openNewRow() {
+    NieuwBedrijfQR.open();
+    // The rules follow the fields the user changes (the fields exist once the query ran).
+    field("Boekjaar").onChange = [this](Field&) { NieuwBedrijfQRBoekjaarChange(); };
+    field("Rechtsvorm").onChange = [this](Field&) {
+        if (finishAction_ == FinishAction::NewCompany)
+            emit legalFormChanged(ApplyLegalForm());
+    };
+    field("Geconsolideerd in").onChange = [this](Field&) { NieuwBedrijfQRMoederChange(); };
+    NieuwDirecteurQR.open();
+    NieuwBedrijfQR.insert();
+    MoederNieuwTB.open();
+}
+
+void NewCompany::Start(int currentCompany) {
+    currentCompany_ = currentCompany;
+    BoekjaarQR.setParam(kNummer, currentCompany);
+    openNewRow();
+    newNumber_ = lastNumber_ = NextCompanyNumber(dm_);
+    field("Bedrijfsnummer").setValue(newNumber_);
+    openCompanies(newNumber_, year());
+    setDefaults(year(), QDate::currentDate());
+    ApplyLegalForm();
+}
+
+void NewCompany::StartParticipation(int number, int year, const QDate& meetingDate) {
+    openNewRow();
+    newNumber_ = lastNumber_ = number;
+    field("Bedrijfsnummer").setValue(number);
+    field("Boekjaar").setValue(year);
+    openCompanies(number, year);
+    setDefaults(year, meetingDate);
+    ApplyLegalForm();
+}
+
+void NewCompany::setDefaults(int year, const QDate& meetingDate) {
+    field("Soort consolidatie").setValue(kGeen);
+    field("Geconsolideerd in").setValue(0);
+    field("Begin boekjaar").setValue(QDate(year, 1, 1));
+    field("Eind boekjaar").setValue(QDate(year, 12, 31));
+    field("Datum Ledenvergadering").setValue(meetingDate);
+}
+
+void NewCompany::openCompanies(int number, int year) {
+    DochtersQR.close();
+    setCompanyYear(DochtersQR, number, year);
+    DochtersQR.open();
+}
+
+void NewCompany::Discard() {
+    if (NieuwDirecteurQR.active())
+        NieuwDirecteurQR.clearRows();
+    NieuwBedrijfQR.cancel();
+}
+
+void NewCompany::Close() {
+    for (DataSet* ds : std::initializer_list<DataSet*>{&NieuwBedrijfQR, &NieuwDirecteurQR,
+                                                       &DochtersQR, &BoekjaarQR, &MoederNieuwTB}) {
+        ds->cancel();
+        ds->close();
+    }
+}
+
+bool NewCompany::CopyAllowed() const {
+    return dm_.BedrijfTB.active() && !dm_.BedrijfTB.isEmpty();
+}
+
+void NewCompany::ChooseNewCompany() {
+    BoekjaarQR.close();
+    finishAction_ = FinishAction::NewCompany;
+}
+
+void NewCompany::ChooseCopyFiscalYear(int currentYear) {
+    BoekjaarQR.open();
+    BoekjaarQR.locate({kJaar}, {currentYear});
+    finishAction_ = FinishAction::CopyFiscalYear;
+}
+
+void NewCompany::NieuwBedrijfQRBoekjaarChange() {
+    const int y = year();
+    setDefaults(y, QDate::currentDate());
+    MoederNieuwTB.invalidateFilter();
+    if (DochtersQR.active())
+        openCompanies(DochtersQR.param(kNummer).toInt(), y);
+    // The directors held in memory belong to the new row's year.
+    SettleDirector();
+    for (int row = 0; row < NieuwDirecteurQR.recordCount(); ++row) {
+        NieuwDirecteurQR.moveTo(row);
+        NieuwDirecteurQR.edit();
+        NieuwDirecteurQR.fieldByName(kJaar).setValue(y);
+        NieuwDirecteurQR.post();
+    }
+    emit yearChanged();
+}
+
+bool NewCompany::ApplyLegalForm() {
+    const bool company = !isPartnership(field("Rechtsvorm").asString());
+    if (company && !partnershipValues_) {
+        // Between company forms the entered values stay; only a missing filing state is set.
+        if (field("Deponeert").isNull())
+            field("Deponeert").setValue(true);
+        return true;
+    }
+    if (company) {
+        for (const char* name :
+             {"Omvang", "KVK district", "KVK registratienummer", "Naam voorzitter"})
+            field(name).clear();
+        field("Soort consolidatie").setValue(kGeen);
+        field("Deponeert").setValue(true);
+    } else {
+        for (const char* name : {"Omvang", "KVK district", "Soort consolidatie", "Naam voorzitter"})
+            field(name).setValue(kGeen);
+        field("KVK registratienummer").setValue(q("-1"));
+        field("Deponeert").setValue(false);
+    }
+    partnershipValues_ = !company;
+    return company;
+}
+
+bool NewCompany::hasMother() const {
+    return NieuwBedrijfQR.active() && field("Geconsolideerd in").asInteger() != 0;
+}
+
+bool NewCompany::motherConsolidates() const {
+    if (!hasMother())
+        return false;
+    return TKormelanDM::isGeconsolideerd(
+        MoederNieuwTB.lookup({kNummer}, {field("Geconsolideerd in").asInteger()}, q("Omvang"))
+            .toString());
+}
+
+void NewCompany::NieuwBedrijfQRMoederChange() {
+    if (!NieuwBedrijfQR.isEditing())
+        return;
+    if (hasMother()) {
+        field("% kapitaalverschaffing").setValue(100);
+        field("Soort consolidatie").setValue(motherConsolidates() ? q("Integraal") : kGeen);
+    } else {
+        field("% kapitaalverschaffing").clear();
+        field("Soort consolidatie").setValue(kGeen);
+    }
+    emit motherChanged();
+}
+
+void NewCompany::RemoveMother() {
+    field("Geconsolideerd in").setValue(0);
+}
+
+bool NewCompany::MoederNieuwTBFilterRecord(const RecordView& candidate) const {
+    if (!NieuwBedrijfQR.active() || !NieuwBedrijfQR.currentValues())
+        return false;
+    if (candidate.value(kJaar).toInt() != year())
+        return false;
+    if (NieuwBedrijfQR.state() == DataSet::State::Insert)
+        return true;
+    return candidate.value(kNummer).toInt() != field("Bedrijfsnummer").asInteger();
+}
+
+QList<Candidate> NewCompany::ParticipationCandidates() const {
+    if (!DochtersQR.active())
+        return {};
+    const QSet<int> ancestors =
+        ancestorsOf(field("Geconsolideerd in").value(), [this](int company) {
+            return DochtersQR.lookup({kNummer}, {company}, kMoeder);
+        });
+    return candidatesOf(DochtersQR, ancestors);
+}
+
+void NewCompany::RefreshCompanies() {
+    if (DochtersQR.active())
+        DochtersQR.refresh();
+    if (MoederNieuwTB.active())
+        MoederNieuwTB.refresh();
+}
+
+void NewCompany::CheckNewYear() const {
+    const int y = year();
+    if (BoekjaarQR.active() && BoekjaarQR.lookup({kJaar}, {y}, kJaar).isValid())
+        throw KorError(resourceMessage(64979, {y}));
+}
+
+void NewCompany::CheckDates() const {
+    const int y = year();
+    const QDate begin = field("Begin boekjaar").asDate();
+    const QDate end = field("Eind boekjaar").asDate();
+    // A broken fiscal year may begin in an earlier calendar year but must end in its own year.
+    if (!end.isValid() || end.year() != y || !begin.isValid() || end < begin)
+        throw KorError(resourceMessage(64984, {y, y}));
+}
+
+void NewCompany::CheckRecordRules() const {
+    if (field("Eind boekjaar").asDate() <= field("Begin boekjaar").asDate())
+        throw KorError(q("De einddatum van het boekjaar moet later zijn dan de begindatum"));
+    if (!field("Deponeert").asBoolean() && !hasMother())
+        throw KorError(q("Als het bedrijf niet deponeert moet het een dochteronderneming zijn. U "
+                         "moet dus een moeder specificeren"));
+}
+
+void NewCompany::NieuwBedrijfQRBeforePost(DataSet&) {
+    CheckDates();
+    CheckRecordRules();
+}
+
+void NewCompany::ParticipationMade(int number, bool joinsMotherFiling) {
+    lastNumber_ = number;
+    if (joinsMotherFiling)
+        notFiling_.insert(number);
+}
+
+void NewCompany::NieuwDirecteurQRNewRecord(DataSet& ds) {
+    ds.fieldByName(kNummer).setValue(field("Bedrijfsnummer").value());
+    ds.fieldByName(kJaar).setValue(year());
+}
+
+void NewCompany::AddDirector() {
+    SettleDirector();
+    NieuwDirecteurQR.append();
+}
+
+void NewCompany::DeleteDirector() {
+    if (NieuwDirecteurQR.isEditing() || !NieuwDirecteurQR.isEmpty())
+        NieuwDirecteurQR.deleteRecord();
+}
+
+void NewCompany::SettleDirector() {
+    if (!NieuwDirecteurQR.isEditing())
+        return;
+    // A row left without a name is no director.
+    if (NieuwDirecteurQR.fieldByName(q("Naam")).isNull())
+        NieuwDirecteurQR.cancel();
+    else
+        NieuwDirecteurQR.post();
+}
+
+void NewCompany::restoreInsert(const QVariantList& values) {
+    // The row was posted but its transaction rolled back: it is a new row again.
+    NieuwBedrijfQR.close();
+    NieuwBedrijfQR.open();
+    NieuwBedrijfQR.insert();
+    *NieuwBedrijfQR.editBuffer() = values;
+    NieuwBedrijfQR.refilter();
+}
+
+void NewCompany::FinishNewCompany(const QList<int>& participations) {
+    SettleDirector();
+    const int n = field("Bedrijfsnummer").asInteger();
+    const int y = year();
+    const QVariantList saved = *NieuwBedrijfQR.editBuffer();
+    // A participation gets its mother only when the company it was made for is finished.
+    joinsMotherFiling_ = mode_ == 2 && !field("Deponeert").asBoolean() && !hasMother();
+    Database& db = dm_.KorDB();
+    WaitCursor wait;
+    try {
+        TransactionScope transaction(db);
+        if (joinsMotherFiling_)
+            field("Deponeert").setValue(true);
+        for (const QVariantList& director : NieuwDirecteurQR.allRows())
+            db.exec(q("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
+                      "VALUES (:n, :y, :naam)"),
+                    {{q("n"), n},
+                     {q("y"), y},
+                     {q("naam"), director.at(NieuwDirecteurQR.fieldIndex(q("Naam")))}});
+        // Only the link changes; how the mother consolidates a participation stays as it was.
+        for (int company : participations) {
+            QSqlQuery linked = db.exec(
+                q("UPDATE \"Bedrijf\" SET \"Geconsolideerd in\" = :n, \"% kapitaalverschaffing\" "
+                  "= 100, \"Deponeert\" = CASE WHEN :joins = 1 THEN 0 ELSE \"Deponeert\" END WHERE "
+                  "\"Bedrijfsnummer\" = :p AND \"Boekjaar\" = :y"),
+                {{q("n"), n},
+                 {q("p"), company},
+                 {q("y"), y},
+                 {q("joins"), notFiling_.contains(company) ? 1 : 0}});
+            if (linked.numRowsAffected() != 1)
+                throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar "
+                                              "%2; er is niets opgeslagen.")
+                                   .arg(company)
+                                   .arg(y));
+        }
+        // Posted last, so that a failure before it leaves the row in insert state.
+        NieuwBedrijfQR.post();
+        transaction.commit();
+    } catch (...) {
+        joinsMotherFiling_ = false;
+        if (NieuwBedrijfQR.isEditing())
+            *NieuwBedrijfQR.editBuffer() = saved;
+        else
+            restoreInsert(saved);
+        throw;
+    }
+    NieuwDirecteurQR.clearRows();
+}
+
+void NewCompany::FinishCopyFiscalYear() {
+    const int c = currentCompany_;
+    const int s = BoekjaarQR.active() && !BoekjaarQR.isEmpty()
+                      ? BoekjaarQR.fieldByName(kJaar).asInteger()
+                      : 0;
+    const int y = year();
+    if (countForCompanyYear(dm_.BoekjaarExistsQR, c, y) > 0)
+        throw KorError(resourceMessage(64979, {y}));
+
+    Query& source = dm_.ExistingBJQR;
+    source.close();
+    Closer closer{source};
+    setCompanyYear(source, c, s);
+    source.open();
+    if (source.isEmpty())
+        throw KorError(QStringLiteral("Het boekjaar %1 van dit bedrijf bestaat niet meer; er is "
+                                      "niets gekopieerd.")
+                           .arg(s));
+
+    // The new row's values are worked out first: a date that does not exist stops the copy
+    // before anything changed.
+    QVariantList values = *NieuwBedrijfQR.editBuffer();
+    const QStringList kept = {q("Resultaat"),
+                              q("Toevoeging ov res"),
+                              q("Dividenduitkering"),
+                              q("Datum Ledenvergadering"),
+                              kJaar,
+                              kMoeder,
+                              q("Soort consolidatie"),
+                              q("% kapitaalverschaffing")};
+    for (const auto& f : NieuwBedrijfQR.fields()) {
+        if (f->kind() != Field::Kind::Data || kept.contains(f->fieldName(), Qt::CaseInsensitive))
+            continue;
+        if (const Field* from = source.findField(f->fieldName()))
+            values[f->index()] = from->value();
+    }
+    values[NieuwBedrijfQR.fieldIndex(kJaar)] = y;
+    for (const char* name : {"Begin boekjaar", "Eind boekjaar"}) {
+        const QDate date = source.fieldByName(q(name)).asDate();
+        if (!date.isValid())
+            continue;
+        const QDate moved(date.year() + (y - s), date.month(), date.day());
+        if (!moved.isValid())
+            throw KorError(QStringLiteral("De datum %1 van het boekjaar %2 bestaat niet in het "
+                                          "jaar %3. Het boekjaar is niet gekopieerd; pas eerst "
+                                          "de datums van het boekjaar %2 aan.")
+                               .arg(Dates::format(date))
+                               .arg(s)
+                               .arg(date.year() + (y - s)));
+        values[NieuwBedrijfQR.fieldIndex(q(name))] = moved;
+    }
+    // The link to the mother holds only when the mother has the new year too.
+    const int mother = source.fieldByName(kMoeder).asInteger();
+    const bool linked = mother != 0 && countForCompanyYear(dm_.BoekjaarExistsQR, mother, y) > 0;
+    const QString kind = q("Soort consolidatie");
+    const QString share = q("% kapitaalverschaffing");
+    values[NieuwBedrijfQR.fieldIndex(kMoeder)] = linked ? QVariant(mother) : QVariant(0);
+    values[NieuwBedrijfQR.fieldIndex(kind)] =
+        linked ? source.fieldByName(kind).value() : QVariant(kGeen);
+    values[NieuwBedrijfQR.fieldIndex(share)] =
+        linked ? source.fieldByName(share).value() : QVariant();
+    // Without its mother in the new year a company files itself.
+    if (!linked)
+        values[NieuwBedrijfQR.fieldIndex(q("Deponeert"))] = true;
+
+    const QVariantList saved = *NieuwBedrijfQR.editBuffer();
+    Database& db = dm_.KorDB();
+    WaitCursor wait;
+    NieuwBedrijfQR.disableControls();
+    struct Resume {
+        DataSet& ds;
+        ~Resume() { ds.enableControls(); }
+    } resume{NieuwBedrijfQR};
+    try {
+        TransactionScope transaction(db);
+        *NieuwBedrijfQR.editBuffer() = values;
+        const QVariantMap keys{{q("c"), c}, {q("s"), s}, {q("y"), y}};
+        db.exec(q("INSERT INTO \"Sjabloon\" (\"Onderdeel\", \"Bedrijfsnummer\", \"Boekjaar\", "
+                  "\"Tekstblok\") SELECT \"Onderdeel\", :c, :y, \"Tekstblok\" FROM \"Sjabloon\" "
+                  "WHERE \"Bedrijfsnummer\" = :c AND \"Boekjaar\" = :s"),
+                keys);
+        db.exec(q("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") SELECT "
+                  ":c, :y, \"Naam\" FROM \"Directeur\" WHERE \"Bedrijfsnummer\" = :c AND "
+                  "\"Boekjaar\" = :s ORDER BY \"Volgnummer\""),
+                keys);
+        NieuwBedrijfQR.post();
+        transaction.commit();
+    } catch (...) {
+        if (NieuwBedrijfQR.isEditing())
+            *NieuwBedrijfQR.editBuffer() = saved;
+        else
+            restoreInsert(saved);
+        throw;
+    }
+}
+
+void NewCompany::LocateCompanyTable() {
+    const int n = field("Bedrijfsnummer").asInteger();
+    const int y = year();
+    dm_.BedrijfTB.checkBrowseMode();
+    dm_.BedrijfTB.refresh();
+    if (dm_.MoederTB.active())
+        dm_.MoederTB.refresh();
+    dm_.BedrijfTB.locate({kNummer, kJaar}, {n, y});
+}
+
+namespace Participations {
+
+namespace {
+void setFiling(TKormelanDM& dm, int company, int year, bool files) {
+    dm.KorDB().exec(q("UPDATE \"Bedrijf\" SET \"Deponeert\" = :d WHERE \"Bedrijfsnummer\" = :n "
+                      "AND \"Boekjaar\" = :y"),
+                    {{q("d"), files ? 1 : 0}, {q("n"), company}, {q("y"), year}});
+}
+} // namespace
+
+QList<Candidate> Candidates(TKormelanDM& dm, int mother, int year) {
+    Query companies(dm.KorDB(), q(kOtherCompaniesSql));
+    companies.setBaseTable(q("Bedrijf"));
+    setCompanyYear(companies, mother, year);
+    companies.open();
+    const QVariant ownMother = dm.KorDB().scalar(
+        q("SELECT \"Geconsolideerd in\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n AND "
+          "\"Boekjaar\" = :y"),
+        {{q("n"), mother}, {q("y"), year}});
+    QSet<int> excluded =
+        ancestorsOf(ownMother.isNull() ? QVariant() : QVariant(ownMother.toInt()),
+                    [&](int company) { return companies.lookup({kNummer}, {company}, kMoeder); });
+    for (int row = 0; row < companies.recordCount(); ++row)
+        if (companies.valueAt(row, kMoeder).toInt() == mother)
+            excluded.insert(companies.valueAt(row, kNummer).toInt());
+    return candidatesOf(companies, excluded);
+}
+
+void Link(TKormelanDM& dm, int mother, int year, const QList<int>& companies,
+          const QSet<int>& notFiling) {
+    TransactionScope transaction(dm.KorDB());
+    for (int company : companies) {
+        setCompanyYear(dm.AddDochterQR, company, year);
+        dm.AddDochterQR.setParam(q("Moeder"), mother);
+        dm.AddDochterQR.execSql();
+        if (dm.AddDochterQR.rowsAffected() != 1)
+            throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar %2; "
+                                          "er is geen deelneming toegevoegd.")
+                               .arg(company)
+                               .arg(year));
+        if (notFiling.contains(company))
+            setFiling(dm, company, year, false);
+    }
+    transaction.commit();
+}
+
+void Detach(TKormelanDM& dm, int company, int year) {
+    execForCompanyYear(dm.DelDochterQR, company, year);
+}
+
+QString OmvangOf(TKormelanDM& dm, int company, int year) {
+    return dm.KorDB()
+        .scalar(q("SELECT \"Omvang\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n AND "
+                  "\"Boekjaar\" = :y"),
+                {{q("n"), company}, {q("y"), year}})
+        .toString();
+}
+
+} // namespace Participations
