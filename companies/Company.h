@@ -3,7 +3,9 @@
 #include "Kormelansstuk.h"
 #include "core/ui/MDIChild.h"
 
+#include <QHash>
 #include <QPointer>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -21,6 +23,8 @@ class QTreeWidgetItem;
 class Prompter;
 class TBalansDM;
 class TKormelanDM;
+class TKormelanReport;
+class TPreviewForm;
 class TMDIMainForm;
 class TResRekDM;
 
@@ -54,6 +58,20 @@ public:
     void PreviewBalance(int year);
     void PreviewProfitLoss(int year);
     void PreviewDocumentPart(const QString& reportClass);
+    // The balance sheet and profit-and-loss reports of the current company for a year, opened
+    // and titled; none when the year has no figures. One of each at a time: a preview holds it
+    // while it is open, a print run until it frees it.
+    TKormelanReport* BuildBalanceReport(int year);
+    void FreeBalanceReport();
+    TKormelanReport* BuildProfitLossReport(int year);
+    void FreeProfitLossReport();
+    // A document report of the current company-year, opened; none (after an error) when the
+    // part has no report. The caller frees it.
+    std::unique_ptr<TKormelanReport> CreateDocumentReport(const QString& reportClass);
+    // The open previews (cleared when their window closes).
+    TPreviewForm* balancePreview() const;
+    TPreviewForm* profitLossPreview() const;
+    TPreviewForm* documentPreview(const QString& reportClass) const;
 
     // What a double-click on a node does (public so that it can be driven without a mouse).
     void overviewDoubleClicked(QTreeWidgetItem* item);
@@ -110,6 +128,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::shared_ptr<TKormelanReport> buildFiguresReport(int year, const QString& reportClass);
+    void previewFigures(int year, bool balance);
     QWidget* buildAlgemeen();
     QWidget* buildDetails1();
     QWidget* buildDetails2();
@@ -131,5 +151,9 @@ private:
     TResRekDM& resRek_;
     StepsTree steps_;
     QList<QWidget*> editOnly_; // enabled only when the company table holds rows
+    // Reports built and not yet handed to a preview (shared: freed wherever they are).
+    std::shared_ptr<TKormelanReport> balansReport_, resRekReport_;
+    QPointer<TPreviewForm> balansPreview_, resRekPreview_;
+    QHash<QString, QPointer<TPreviewForm>> documentPreviews_;
     static QPointer<TCompanyForm> instance_;
 };

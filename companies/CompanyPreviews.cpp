@@ -1,15 +1,166 @@
 #include "Company.h"
 
+#include "core/KorDM.h"
 #include "core/Prompter.h"
+#include "core/WaitCursor.h"
+#include "core/ui/MDIMain.h"
+#include "core/ui/QRPrev.h"
+#include "documents/KormelanReport.h"
+#include "documents/Registry.h"
+#include "entry/Balans.h"
+#include "entry/FiguresGrid.h"
+#include "entry/ResRek.h"
 
-// The previews arrive with the report engine; until then every part answers that its report
-// is still being made.
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 namespace {
-const QString kReportPending = QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
+
+const QString kReportPending =
+    QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
+const QString kAlreadyOpen =
+    QStringLiteral("Er is reeds een afdrukvoorbeeld van het zelfde onderdeel open.");
+const QString kNoReport = QStringLiteral("Onderdeel heeft geen rapport");
+const QString kBalansBusy = QStringLiteral("Bezig balans te generenen. Een moment geduld a.u.b...");
+const QString kResRekBusy =
+    QStringLiteral("Bezig resultatenrekening te generenen. Een moment geduld a.u.b...");
+
+void showStatus(TMDIMainForm& main, const QString& text) {
+    if (QLabel* panel = main.statusPanel(0)) {
+        panel->setText(text);
+        panel->repaint();
+    }
 }
 
-void TCompanyForm::PreviewBalance(int /*year*/) { prompter().warning(kReportPending); }
+// The file name the PDF export offers: the title and the company, without the characters a
+// file name cannot hold (a company name must never steer the path).
+QString pdfFileName(const QString& title, const QString& company) {
+    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
+    QString name = QStringLiteral("%1 - %2").arg(title, company);
+    name.replace(unsafe, QStringLiteral("_"));
+    return name.trimmed() + QStringLiteral(".pdf");
+}
 
-void TCompanyForm::PreviewProfitLoss(int /*year*/) { prompter().warning(kReportPending); }
+} // namespace
 
-void TCompanyForm::PreviewDocumentPart(const QString& /*reportClass*/) { prompter().warning(kReportPending); }
+TPreviewForm* TCompanyForm::balancePreview() const {
+    return balansPreview_;
+}
+
+TPreviewForm* TCompanyForm::profitLossPreview() const {
+    return resRekPreview_;
+}
+
+TPreviewForm* TCompanyForm::documentPreview(const QString& reportClass) const {
+    return documentPreviews_.value(reportClass);
+}
+
+std::shared_ptr<TKormelanReport> TCompanyForm::buildFiguresReport(int year, const QString& reportClass) {
+    std::shared_ptr<TKormelanReport> report = KormelanDocuments::createReport(reportClass, dm_.KorDB());
+    report->open(dm_.currentBedrijfsnummer(), year);
+    return report;
+}
+
+TKormelanReport* TCompanyForm::BuildBalanceReport(int year) {
+    balansReport_.reset();
+    if (!balans_.BalansExists(dm_.currentBedrijfsnummer(), year))
+        return nullptr;
+    balansReport_ = buildFiguresReport(year,
+                                       dm_.IsKlein() ? QStringLiteral("TQRBalansKlein")
+                                                     : QStringLiteral("TQRBalansMiddelgroot"));
+    return balansReport_.get();
+}
+
+void TCompanyForm::FreeBalanceReport() {
+    balansReport_.reset();
+    showStatus(main_, {});
+}
+
+TKormelanReport* TCompanyForm::BuildProfitLossReport(int year) {
+    resRekReport_.reset();
+    if (!resRek_.ResRekExists(dm_.currentBedrijfsnummer(), year))
+        return nullptr;
+    resRekReport_ =
+        buildFiguresReport(year, QStringLiteral("TQRResRek"));
+    return resRekReport_.get();
+}
+
+void TCompanyForm::FreeProfitLossReport() {
+    resRekReport_.reset();
+    showStatus(main_, {});
+}
+
+void TCompanyForm::previewFigures(int year, bool balance) {
+    QPointer<TPreviewForm>& preview = balance ? balansPreview_ : resRekPreview_;
+    if (preview) {
+        FiguresGrid::bringToFront(*preview);
+        return;
+    }
+    // A print run holds the report until it frees it.
+    if (balance ? balansReport_ : resRekReport_)
+        return;
+    runGuarded(prompter(), [&] {
+        const auto free =
+            qScopeGuard([&] { balance ? FreeBalanceReport() : FreeProfitLossReport(); });
+        std::shared_ptr<TKormelanReport> report;
+        {
+            WaitCursor wait;
+            showStatus(main_, balance ? kBalansBusy : kResRekBusy);
+            if (!(balance ? BuildBalanceReport(year) : BuildProfitLossReport(year)))
+                return;
+            report = balance ? balansReport_ : resRekReport_;
+        }
+        const QString pdfName = pdfFileName(
+            report->title, dm_.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam")).asString());
+        preview = new TPreviewForm(main_.MDIClient(), std::move(report), prompter(), pdfName);
+        preview->showChild();
+    });
+}
+
+void TCompanyForm::PreviewBalance(int year) {
+    previewFigures(year, true);
+}
+
+void TCompanyForm::PreviewProfitLoss(int year) {
+    previewFigures(year, false);
+}
+
+void TCompanyForm::PreviewDocumentPart(const QString& reportClass) {
+    if (reportClass.isEmpty()) {
+        prompter().warning(kReportPending);
+        return;
+    }
+    if (documentPreviews_.value(reportClass)) {
+        prompter().warning(kAlreadyOpen);
+        return;
+    }
+    runGuarded(prompter(), [&] {
+        std::shared_ptr<TKormelanReport> report;
+        {
+            WaitCursor wait;
+            report = KormelanDocuments::createReport(reportClass, dm_.KorDB());
+            if (!report) {
+                prompter().warning(kReportPending);
+                return;
+            }
+            report->open(dm_.currentBedrijfsnummer(), CurrentBoekjaar());
+        }
+        const QString pdfName = pdfFileName(
+            report->title, dm_.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam")).asString());
+        auto* preview = new TPreviewForm(main_.MDIClient(), std::move(report), prompter(), pdfName);
+        documentPreviews_.insert(reportClass, preview);
+        preview->showChild();
+    });
+}
+
+std::unique_ptr<TKormelanReport> TCompanyForm::CreateDocumentReport(const QString& reportClass) {
+    std::unique_ptr<TKormelanReport> report =
+        reportClass.isEmpty() ? nullptr : KormelanDocuments::createReport(reportClass, dm_.KorDB());
+    if (!report) {
+        prompter().error(kNoReport);
+        return nullptr;
+    }
+    report->open(dm_.currentBedrijfsnummer(), CurrentBoekjaar());
+    return report;
+}

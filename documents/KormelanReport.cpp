@@ -1,0 +1,209 @@
+#include "KormelanReport.h"
+
+#include "core/CompanyYear.h"
+#include "core/Currency.h"
+#include "core/Dates.h"
+#include "core/Errors.h"
+#include "core/db/Database.h"
+
+#include <mutex>
+
+namespace KormelanDocuments {
+
+QString dutchMonthName(int month) {
+    static const QStringList names = {
+        QStringLiteral("januari"), QStringLiteral("februari"), QStringLiteral("maart"),
+        QStringLiteral("april"),   QStringLiteral("mei"),      QStringLiteral("juni"),
+        QStringLiteral("juli"),    QStringLiteral("augustus"), QStringLiteral("september"),
+        QStringLiteral("oktober"), QStringLiteral("november"), QStringLiteral("december")};
+    return month >= 1 && month <= 12 ? names.at(month - 1) : QString();
+}
+
+QString reportTitle(const QString& pattern, const QString& omvang, const QDate& eind) {
+    QString title = pattern;
+    title.replace(title.indexOf(u"%d"), 2, QString::number(eind.day()));
+    title.replace(title.indexOf(u"%s"), 2, dutchMonthName(eind.month()));
+    title.replace(title.indexOf(u"%d"), 2, QString::number(eind.year()));
+    return omvang.toUpper().contains(u"GECONSOLIDEERD") ? QStringLiteral("Geconsolideerde ") + title
+                                                        : title;
+}
+
+void registerFunctions() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto currencyText = [](QString (*text)(Currency::Index)) {
+            return [text](const QList<rpt::Value>& args) {
+                if (!args.isEmpty())
+                    return rpt::Value::error(QStringLiteral("geen argumenten verwacht"));
+                return rpt::Value::string(text(Currency::current()));
+            };
+        };
+        rpt::registerFunction({QStringLiteral("CURRNAME"), QStringLiteral("Valdor"),
+                               QStringLiteral("CURRNAME|Geef de valutanaam"), QStringLiteral("1"),
+                               currencyText(&Currency::name)});
+        rpt::registerFunction({QStringLiteral("CURRNAMEPLURAL"), QStringLiteral("Valdor"),
+                               QStringLiteral("CURRNAMEPLURAL|Geef de valutanaam in meervoud"),
+                               QStringLiteral("1"), currencyText(&Currency::plural)});
+    });
+}
+
+} // namespace KormelanDocuments
+
+TKormelanReport::TKormelanReport(Database& db, const QString& className, const QString& designTitle)
+    : db_(db), className_(className) {
+    KormelanDocuments::registerFunctions();
+    title = designTitle;
+}
+
+TKormelanReport::~TKormelanReport() {
+    close();
+}
+
+Query& TKormelanReport::setMasterQuery(const QString& name, const QString& sql) {
+    master_ = std::make_unique<Query>(db_, sql);
+    // The prior year's company columns arrive under their repeated names.
+    for (const QString& date :
+         {QStringLiteral("Begin boekjaar_1"), QStringLiteral("Eind boekjaar_1")})
+        master_->defineField({.name = date, .type = FieldType::Date});
+    setMaster(*master_, name);
+    return *master_;
+}
+
+Query& TKormelanReport::addQuery(const QString& name, const QString& sql) {
+    queries_.push_back(std::make_unique<Query>(db_, sql));
+    Query& q = *queries_.back();
+    q.defineField({.name = QStringLiteral("Saldo_1"), .type = FieldType::Integer});
+    addDataSet(name, q);
+    return q;
+}
+
+void TKormelanReport::open(int company, int year) {
+    close();
+    setCompanyYear(*master_, company, year);
+    master_->open();
+    for (auto& q : queries_) {
+        setCompanyYear(*q, company, year);
+        q->open();
+    }
+    if (!titlePattern_.isEmpty() && !master_->isEmpty())
+        title = KormelanDocuments::reportTitle(titlePattern_,
+                                               master_->fieldByName(QStringLiteral("Omvang")).asString(),
+                                               master_->fieldByName(QStringLiteral("Eind boekjaar")).asDate());
+    afterOpen();
+}
+
+void TKormelanReport::close() {
+    for (auto& q : queries_)
+        q->close();
+    if (master_)
+        master_->close();
+}
+
+void TKormelanReport::addCurrencyConstants() {
+    setConstant(QStringLiteral("CURRSYMBOL"), rpt::Value::string(Currency::symbol()));
+    setConstant(QStringLiteral("CURRNAME"), rpt::Value::string(Currency::name()));
+}
+
+void TKormelanReport::addCompanyHeading(const QString& q) {
+    Band& header = pageHeader();
+    header.memo(0, 0, {QStringLiteral("{%1.Bedrijfsnaam} {%1.Rechtsvorm}").arg(q)});
+    header.expr(0, 0, q + QStringLiteral(".Adres")).at(kLineHeight);
+    // Postcode and place side by side; without a postcode the place starts the line.
+    header.memo(0, 0, {QStringLiteral("{%1.Postcode}  {%1.Plaats}").arg(q)})
+        .at(2 * kLineHeight)
+        .onPrint([](QString& text) { text = text.trimmed(); });
+    header.height(3 * kLineHeight + 4);
+}
+
+TKormelanReport::Band& TKormelanReport::addTitle() {
+    Band& band = titleBand();
+    band.reportTitle(0, 0).bold().size(12);
+    return band;
+}
+
+void TKormelanReport::addRules(Band& band, qreal top, Printable::RuleStyle style) {
+    band.rule(kCurrentLeft, kAmountWidth, style, top);
+    band.rule(kPriorLeft, kAmountWidth, style, top);
+}
+
+void TKormelanReport::addYearHeadings(Band& band, qreal top, bool bold) {
+    band.label(kCurrentLeft, kAmountWidth, {})
+        .right()
+        .bold(bold)
+        .at(top)
+        .onPrint([this](QString& text) {
+            text = Dates::format(master_->fieldByName(QStringLiteral("Eind boekjaar")).asDate());
+        });
+    band.label(kPriorLeft, kAmountWidth, {})
+        .right()
+        .bold(bold)
+        .at(top)
+        .onPrint([this](QString& text) { text = Dates::format(priorEnd()); });
+}
+
+void TKormelanReport::addColumnRules(Band& band, qreal top) {
+    addRules(band, top, Printable::RuleStyle::Single);
+    band.expr(kCurrentLeft, kAmountWidth, QStringLiteral("CURRSYMBOL")).right().at(top + 0.8);
+    band.expr(kPriorLeft, kAmountWidth, QStringLiteral("CURRSYMBOL")).right().at(top + 0.8);
+}
+
+std::pair<TKormelanReport::Printable*, TKormelanReport::Printable*>
+TKormelanReport::addAmounts(Band& band, const QString& current, const QString& prior, qreal top) {
+    Printable& a = band.expr(kCurrentLeft, kAmountWidth, current)
+                       .mask(QStringLiteral("#,##0"))
+                       .right()
+                       .at(top);
+    Printable& b =
+        band.expr(kPriorLeft, kAmountWidth, prior).mask(QStringLiteral("#,##0")).right().at(top);
+    return {&a, &b};
+}
+
+void TKormelanReport::addPmAmounts(Band& band, const QString& q) {
+    // Both columns test the current year's flag: the only one the queries select.
+    const QString cell = QStringLiteral("IF((%1.%2 = 0) AND (%1.PM = TRUE), 'p.m.', %1.%2)");
+    addAmounts(band, cell.arg(q, QStringLiteral("Saldo")), cell.arg(q, QStringLiteral("Saldo_1")));
+}
+
+QDate TKormelanReport::currentBegin() {
+    return master_->fieldByName(QStringLiteral("Begin boekjaar")).asDate();
+}
+
+QDate TKormelanReport::priorEnd() {
+    const Field* f = master_->findField(QStringLiteral("Eind boekjaar_1"));
+    if (f && !f->isNull())
+        return f->asDate();
+    const QDate begin = currentBegin();
+    return begin.isValid() ? begin.addDays(-1) : QDate();
+}
+
+QDate TKormelanReport::priorBegin() {
+    const Field* f = master_->findField(QStringLiteral("Begin boekjaar_1"));
+    if (f && !f->isNull())
+        return f->asDate();
+    const QDate begin = currentBegin();
+    return begin.isValid() ? begin.addYears(-1) : QDate();
+}
+
+std::pair<TKormelanReport::Printable*, TKormelanReport::Printable*>
+TKormelanReport::addTotal(Band& band, const QString& label, const QString& current,
+                          const QString& prior, std::optional<Printable::RuleStyle> below,
+                          bool boldLabel) {
+    constexpr qreal textTop = 1.2;
+    addRules(band, 0.4, Printable::RuleStyle::Single);
+    band.label(0, kDescriptionWidth, label).bold(boldLabel).at(textTop);
+    auto amounts = addAmounts(band, current, prior, textTop);
+    if (below)
+        addRules(band, textTop + kLineHeight + 0.3, *below);
+    band.height(textTop + kLineHeight + (below ? 2.6 : 0.8));
+    return amounts;
+}
+
+std::function<bool()> TKormelanReport::anyRows(std::initializer_list<const Query*> queries) {
+    std::vector<const Query*> list(queries);
+    return [list] {
+        for (const Query* q : list)
+            if (q->active() && !q->isEmpty())
+                return true;
+        return false;
+    };
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+// What every filing document shares: its master query keyed by company-year, the sub-queries
+// opened with the same key, the page, the company heading, the two-year columns, the currency
+// texts, the "p.m." rule and the report titles with Dutch month names.
+
+#include "core/db/Query.h"
+#include "documents/engine/Report.h"
+
+#include <QDate>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Database;
+
+class TKormelanReport : public rpt::Report {
+public:
+    using Band = rpt::Band;
+    using Printable = rpt::Printable;
+
+    TKormelanReport(Database& db, const QString& className, const QString& designTitle);
+    ~TKormelanReport() override;
+
+    // "TQRBalansKlein"; the prepared-pages file of a print run is named after it without the T.
+    const QString& className() const { return className_; }
+    QString componentName() const { return className_.mid(1); }
+
+    // Sets the key of the master query and every sub-query and opens them; closing the master
+    // closes them all.
+    void open(int company, int year);
+    void close();
+    Query& masterQuery() { return *master_; }
+
+protected:
+    Query& setMasterQuery(const QString& name, const QString& sql);
+    // A line query, reachable from expressions as name.
+    Query& addQuery(const QString& name, const QString& sql);
+    // After the master query opened (switches that depend on the company row).
+    virtual void afterOpen() {}
+    // The figures documents are titled from the company row when they open: "Balans per %d %s
+    // %d" with the end of the fiscal year, "Geconsolideerde " before it for a consolidated class.
+    void setTitlePattern(const QString& pattern) { titlePattern_ = pattern; }
+
+    // The figures documents add the currency symbol and name as report constants.
+    void addCurrencyConstants();
+
+    // Page header: "{Q.Bedrijfsnaam} {Q.Rechtsvorm}", the address, postcode and place.
+    void addCompanyHeading(const QString& master);
+    // Title band: the report title, 12 pt bold.
+    Band& addTitle();
+
+    // Columns of the two-year layout (millimetres from the left margin).
+    static constexpr qreal kDescriptionWidth = 112;
+    static constexpr qreal kIndent = 5;
+    static constexpr qreal kCurrentLeft = 118;
+    static constexpr qreal kPriorLeft = 155;
+    static constexpr qreal kAmountWidth = 30;
+    static constexpr qreal kLineHeight = 4.5; // one 10 pt line
+
+    // Above the columns: the current and the prior year's end date, "dd-mm-yyyy".
+    void addYearHeadings(Band& band, qreal top, bool bold);
+    // Under a heading at the given top: a rule over each amount column and the currency symbol
+    // under it.
+    void addColumnRules(Band& band, qreal top);
+    // The amounts of a line in the two columns, masked "#,##0".
+    std::pair<Printable*, Printable*> addAmounts(Band& band, const QString& current,
+                                                 const QString& prior, qreal top = 0);
+    // A balance line's amount cells under the "p.m." rule.
+    void addPmAmounts(Band& band, const QString& query);
+    // A total line: a rule above the amounts and, when asked, a rule below them (double under
+    // a grand total, dotted under a computed result). Returns the two amount printables.
+    std::pair<Printable*, Printable*> addTotal(Band& band, const QString& label,
+                                               const QString& current, const QString& prior,
+                                               std::optional<Printable::RuleStyle> below,
+                                               bool boldLabel = true);
+    // A band printed only when one of the queries has rows.
+    static std::function<bool()> anyRows(std::initializer_list<const Query*> queries);
+    // A rule over both amount columns at the given top.
+    void addRules(Band& band, qreal top, Printable::RuleStyle style);
+
+    // The company row's dates: the prior year's, or what stands in for them when the company
+    // has no row for the prior year.
+    QDate currentBegin();
+    QDate priorEnd();
+    QDate priorBegin();
+
+    Database& db_;
+
+private:
+    QString className_;
+    QString titlePattern_;
+    std::unique_ptr<Query> master_;
+    std::vector<std::unique_ptr<Query>> queries_;
+};
+
+namespace KormelanDocuments {
+
+// "januari" .. "december".
+QString dutchMonthName(int month);
+// "[Geconsolideerde ]Balans per 31 december 2014" from a title pattern with %d %s %d.
+QString reportTitle(const QString& pattern, const QString& omvang, const QDate& eindBoekjaar);
+inline const QString kBalansTitle = QStringLiteral("Balans per %d %s %d");
+inline const QString kResRekTitle = QStringLiteral("Resultatenrekening per %d %s %d");
+
+// CURRNAME() and CURRNAMEPLURAL(), category "Valdor"; registered once.
+void registerFunctions();
+
+} // namespace KormelanDocuments

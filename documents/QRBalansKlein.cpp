@@ -1,0 +1,96 @@
+#include "QRBalansKlein.h"
+
+#include "BalansSql.h"
+
+namespace {
+
+QString lines(const QString& side, const QString& category, bool groepsnaam) {
+    return BalansSql::lines(
+        QStringLiteral("Rekening.\"Omschrijving\" AS \"Rekening\", %1")
+            .arg(groepsnaam ? QStringLiteral("Rekening.\"Groepsnaam\",") : QString()),
+        QStringLiteral("Rekening.\"Type\" = 'Balans' AND Rekening.\"Zijde\" = '%1' AND "
+                       "Rekening.\"Categorie\" = '%2'")
+            .arg(side, category));
+}
+
+} // namespace
+
+TQRBalansKlein::TQRBalansKlein(Database& db)
+    : TKormelanReport(db, QStringLiteral("TQRBalansKlein"), QStringLiteral("Balans")),
+      BedrijfQR(setMasterQuery(QStringLiteral("BedrijfQR"), BalansSql::bedrijfQR())),
+      VasteActivaQR(
+          addQuery(QStringLiteral("VasteActivaQR"),
+                   lines(QStringLiteral("Debet"), QStringLiteral("Vaste activa"), false))),
+      VlottendeActivaQR(
+          addQuery(QStringLiteral("VlottendeActivaQR"),
+                   lines(QStringLiteral("Debet"), QStringLiteral("Vlottende activa"), false))),
+      EigenVermogenQR(
+          addQuery(QStringLiteral("EigenVermogenQR"),
+                   lines(QStringLiteral("Credit"), QStringLiteral("Eigen vermogen"), true))),
+      VreemdVermogenQR(
+          addQuery(QStringLiteral("VreemdVermogenQR"),
+                   lines(QStringLiteral("Credit"), QStringLiteral("Vreemd vermogen"), false))) {
+    using Rule = Printable::RuleStyle;
+    setTitlePattern(KormelanDocuments::kBalansTitle);
+    addCurrencyConstants();
+    addCompanyHeading(QStringLiteral("BedrijfQR"));
+    addTitle().label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)")).at(6);
+    titleBand().height(16);
+
+    auto sideHeading = [this](const QString& text, std::initializer_list<const Query*> queries,
+                              qreal space) {
+        Band& band = addBand();
+        band.label(0, 60, text).bold().size(12).at(space);
+        addYearHeadings(band, space, true);
+        addColumnRules(band, space + kLineHeight + 0.6);
+        band.height(space + 2 * kLineHeight + 4);
+        band.beforePrint = anyRows(queries);
+    };
+    auto lineBand = [this](rpt::SubDetail& sub, const QString& query, qreal indent, bool bold) {
+        Band& line = sub.detail();
+        line.expr(indent, kDescriptionWidth - indent, query + QStringLiteral(".Rekening"))
+            .bold(bold)
+            .wrap();
+        addPmAmounts(line, query);
+        line.height(kLineHeight);
+    };
+
+    sideHeading(QStringLiteral("A c t i v a"), {&VasteActivaQR, &VlottendeActivaQR}, 0);
+
+    auto& vast = addSubDetail(VasteActivaQR, QStringLiteral("VasteActivaQR"));
+    vast.header().label(0, 0, QStringLiteral("VASTE ACTIVA")).bold().at(1);
+    vast.header().height(kLineHeight + 2);
+    lineBand(vast, QStringLiteral("VasteActivaQR"), 0, true);
+
+    auto& vlottend = addSubDetail(VlottendeActivaQR, QStringLiteral("VlottendeActivaQR"));
+    vlottend.header().label(0, 0, QStringLiteral("VLOTTENDE ACTIVA")).bold().at(3);
+    vlottend.header().height(kLineHeight + 4);
+    lineBand(vlottend, QStringLiteral("VlottendeActivaQR"), 0, true);
+
+    Band& activa = addBand();
+    addTotal(activa, QStringLiteral("Totaal activa"),
+             QStringLiteral("SUM(VasteActivaQR.Saldo) + SUM(VlottendeActivaQR.Saldo)"),
+             QStringLiteral("SUM(VasteActivaQR.Saldo_1) + SUM(VlottendeActivaQR.Saldo_1)"),
+             Rule::Double);
+    activa.beforePrint = anyRows({&VasteActivaQR, &VlottendeActivaQR});
+
+    sideHeading(QStringLiteral("P a s s i v a"), {&EigenVermogenQR, &VreemdVermogenQR}, 12);
+
+    auto& eigen = addSubDetail(EigenVermogenQR, QStringLiteral("EigenVermogenQR"));
+    eigen.header().expr(0, 0, QStringLiteral("EigenVermogenQR.Groepsnaam")).bold().at(1);
+    eigen.header().height(kLineHeight + 2);
+    lineBand(eigen, QStringLiteral("EigenVermogenQR"), kIndent, false);
+    addTotal(eigen.footer(), {}, QStringLiteral("SUM(EigenVermogenQR.Saldo)"),
+             QStringLiteral("SUM(EigenVermogenQR.Saldo_1)"), std::nullopt);
+    eigen.footer().height(kLineHeight + 4);
+
+    auto& vreemd = addSubDetail(VreemdVermogenQR, QStringLiteral("VreemdVermogenQR"));
+    lineBand(vreemd, QStringLiteral("VreemdVermogenQR"), 0, true);
+
+    Band& passiva = addBand();
+    addTotal(passiva, QStringLiteral("Totaal passiva"),
+             QStringLiteral("SUM(EigenVermogenQR.Saldo) + SUM(VreemdVermogenQR.Saldo)"),
+             QStringLiteral("SUM(EigenVermogenQR.Saldo_1) + SUM(VreemdVermogenQR.Saldo_1)"),
+             Rule::Double);
+    passiva.beforePrint = anyRows({&EigenVermogenQR, &VreemdVermogenQR});
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "KormelanReport.h"
+
+// The balance sheet of a small company: assets (fixed, current) and liabilities (equity,
+// debts), each side with its total.
+class TQRBalansKlein : public TKormelanReport {
+public:
+    explicit TQRBalansKlein(Database& db);
+
+    Query& BedrijfQR;
+    Query& VasteActivaQR;
+    Query& VlottendeActivaQR;
+    Query& EigenVermogenQR;
+    Query& VreemdVermogenQR;
+};

@@ -1,0 +1,206 @@
+#include "QRResRek.h"
+
+#include "core/Dates.h"
+
+namespace {
+
+QString bedrijfQR() {
+    return QStringLiteral(
+        "SELECT Bedrijf.*, BedrijfVorig.\"Begin boekjaar\" AS \"Begin boekjaar_1\", "
+        "BedrijfVorig.\"Eind boekjaar\" AS \"Eind boekjaar_1\" "
+        "FROM \"Bedrijf\" Bedrijf LEFT JOIN \"Bedrijf\" BedrijfVorig "
+        "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
+        "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1 "
+        "WHERE Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Bedrijf.\"Boekjaar\" = :Boekjaar "
+        "AND EXISTS (SELECT 1 FROM \"ResRek\" ResRek WHERE ResRek.\"Bedrijfsnummer\" = "
+        "Bedrijf.\"Bedrijfsnummer\" AND ResRek.\"Boekjaar\" = Bedrijf.\"Boekjaar\")");
+}
+
+// The lines of the company-year whose chart line meets the condition; lines that are 0 in
+// both years are left out.
+QString lines(const QString& condition) {
+    return QStringLiteral(
+               "SELECT ResRek.\"Boekjaar\", Rekening.\"Omschrijving\", ResRek.\"Saldo\", "
+               "ResRekVorig.\"Saldo\" AS \"Saldo_1\", Rekening.\"Volgnummer\" "
+               "FROM \"ResRek\" ResRek "
+               "JOIN \"ResRek\" ResRekVorig ON ResRekVorig.\"Bedrijfsnummer\" = "
+               "ResRek.\"Bedrijfsnummer\" "
+               "AND ResRekVorig.\"Boekjaar\" = ResRek.\"Boekjaar\" - 1 "
+               "AND ResRekVorig.\"Rekeningnummer\" = ResRek.\"Rekeningnummer\" "
+               "JOIN \"Rekening\" Rekening ON Rekening.\"Rekeningnummer\" = "
+               "ResRek.\"Rekeningnummer\" "
+               "WHERE (%1) AND ResRek.\"Bedrijfsnummer\" = :Bedrijfsnummer "
+               "AND ResRek.\"Boekjaar\" = :Boekjaar "
+               "AND NOT (ResRek.\"Saldo\" = 0 AND ResRekVorig.\"Saldo\" = 0) "
+               "ORDER BY Rekening.\"Volgnummer\"")
+        .arg(condition);
+}
+
+QString group(const QString& groepsnaam, const QString& categorie) {
+    return QStringLiteral("Rekening.\"Groepsnaam\" = '%1' AND Rekening.\"Categorie\" = '%2'")
+        .arg(groepsnaam, categorie);
+}
+
+// The sum of a column over all rows of a line query; an empty amount counts as 0.
+qint64 total(const Query& query, const QString& column) {
+    if (!query.active())
+        return 0;
+    qint64 sum = 0;
+    for (int row = 0; row < query.recordCount(); ++row)
+        sum += query.valueAt(row, column).toLongLong();
+    return sum;
+}
+
+bool hasRows(const Query& query) {
+    return query.active() && !query.isEmpty();
+}
+
+} // namespace
+
+TQRResRek::TQRResRek(Database& db)
+    : TKormelanReport(db, QStringLiteral("TQRResRek"), QStringLiteral("Resultatenrekening")),
+      BedrijfQR(setMasterQuery(QStringLiteral("BedrijfQR"), bedrijfQR())),
+      BrutoMargeQR(addQuery(QStringLiteral("BrutoMargeQR"),
+                            lines(QStringLiteral("Rekening.\"Omschrijving\" = 'Bruto marge'")))),
+      BedrijfslastenQR(
+          addQuery(QStringLiteral("BedrijfslastenQR"),
+                   lines(QStringLiteral("Rekening.\"Groepsnaam\" = 'Bedrijfslasten'")))),
+      FinancieleBatenQR(addQuery(
+          QStringLiteral("FinancieleBatenQR"),
+          lines(group(QStringLiteral("Financiële baten en lasten"), QStringLiteral("Baten"))))),
+      FinancieleLastenQR(addQuery(
+          QStringLiteral("FinancieleLastenQR"),
+          lines(group(QStringLiteral("Financiële baten en lasten"), QStringLiteral("Lasten"))))),
+      BelastingenGewoonQR(addQuery(
+          QStringLiteral("BelastingenGewoonQR"),
+          lines(QStringLiteral("Rekening.\"Omschrijving\" = "
+                               "'Belastingen resultaat uit gewone bedrijfsuitoefening'")))),
+      BuitengewoneBatenQR(addQuery(
+          QStringLiteral("BuitengewoneBatenQR"),
+          lines(group(QStringLiteral("Buitengewone baten en lasten"), QStringLiteral("Baten"))))),
+      BuitengewoneLastenQR(addQuery(
+          QStringLiteral("BuitengewoneLastenQR"),
+          lines(group(QStringLiteral("Buitengewone baten en lasten"), QStringLiteral("Lasten"))))),
+      AandeelQR(addQuery(
+          QStringLiteral("AandeelQR"),
+          lines(QStringLiteral("upper(Rekening.\"Omschrijving\") = 'AANDEEL VAN DERDEN IN HET "
+                               "RESULTAAT' AND Rekening.\"Categorie\" = 'Lasten'")))) {
+    using Rule = Printable::RuleStyle;
+    setTitlePattern(KormelanDocuments::kResRekTitle);
+    addCurrencyConstants();
+    addCompanyHeading(QStringLiteral("BedrijfQR"));
+    Band& title = addTitle();
+    title.height(10);
+    // The results are worked out once per printing, before the first line.
+    title.beforePrint = [this] {
+        computeResults();
+        return true;
+    };
+
+    // Column headings: the period of each year, a rule and the currency symbol.
+    Band& heading = addBand();
+    auto period = [&](qreal left, std::function<QDate()> begin, std::function<QDate()> end) {
+        heading.label(left, kAmountWidth, {}).bold().right().onPrint([begin](QString& text) {
+            text = Dates::format(begin());
+        });
+        heading.label(left, kAmountWidth, {})
+            .bold()
+            .right()
+            .at(kLineHeight)
+            .onPrint(
+                [end](QString& text) { text = QStringLiteral("t/m ") + Dates::format(end()); });
+    };
+    period(
+        kCurrentLeft, [this] { return currentBegin(); },
+        [this] { return BedrijfQR.fieldByName(QStringLiteral("Eind boekjaar")).asDate(); });
+    period(
+        kPriorLeft, [this] { return priorBegin(); }, [this] { return priorEnd(); });
+    addColumnRules(heading, 2 * kLineHeight + 0.6);
+    heading.height(3 * kLineHeight + 4);
+
+    auto lineBand = [this](Query& query, const QString& name, bool bold) -> rpt::SubDetail& {
+        auto& sub = addSubDetail(query, name);
+        sub.detail()
+            .expr(0, kDescriptionWidth, name + QStringLiteral(".Omschrijving"))
+            .bold(bold)
+            .wrap();
+        addAmounts(sub.detail(), name + QStringLiteral(".Saldo"),
+                   name + QStringLiteral(".Saldo_1"));
+        sub.detail().height(kLineHeight);
+        return sub;
+    };
+    // A computed line: its label bold, a rule above the amounts and a dotted rule below.
+    auto computed = [this](Band& band, const QString& label, qint64 Results::*value,
+                           std::optional<Rule> below = Rule::Dotted, bool bold = true) {
+        auto [current, prior] = addTotal(band, label, {}, {}, below, bold);
+        current->onPrint([this, value](QString& text) {
+            text = rpt::formatNumber(double(results[0].*value), QStringLiteral("#,##0"),
+                                     environment().locale);
+        });
+        prior->onPrint([this, value](QString& text) {
+            text = rpt::formatNumber(double(results[1].*value), QStringLiteral("#,##0"),
+                                     environment().locale);
+        });
+        band.height(band.minHeight + 1.5);
+    };
+    auto plainBand = [this](std::function<bool()> when = {}) -> Band& {
+        Band& band = addBand();
+        band.beforePrint = std::move(when);
+        return band;
+    };
+
+    auto& marge = lineBand(BrutoMargeQR, QStringLiteral("BrutoMargeQR"), true);
+    addRules(marge.detail(), kLineHeight + 0.3, Rule::Dotted);
+    marge.detail().height(kLineHeight + 3);
+
+    auto& lasten = lineBand(BedrijfslastenQR, QStringLiteral("BedrijfslastenQR"), false);
+    lasten.header().height(1);
+    computed(lasten.footer(), QStringLiteral("Som der bedrijfslasten"), &Results::bedrijfslasten);
+
+    computed(plainBand(), QStringLiteral("Bedrijfsresultaat"), &Results::bedrijfsresultaat);
+
+    lineBand(FinancieleBatenQR, QStringLiteral("FinancieleBatenQR"), false);
+    lineBand(FinancieleLastenQR, QStringLiteral("FinancieleLastenQR"), false);
+    computed(plainBand(anyRows({&FinancieleBatenQR, &FinancieleLastenQR})),
+             QStringLiteral("Financiële baten en lasten"), &Results::F);
+
+    computed(plainBand(),
+             QStringLiteral("Resultaat uit gewone bedrijfsuitoefening voor belastingen"),
+             &Results::V);
+
+    lineBand(BelastingenGewoonQR, QStringLiteral("BelastingenGewoonQR"), false);
+    computed(plainBand(anyRows({&BelastingenGewoonQR})),
+             QStringLiteral("Resultaat uit gewone bedrijfsuitoefening na belastingen"),
+             &Results::N);
+
+    lineBand(BuitengewoneBatenQR, QStringLiteral("BuitengewoneBatenQR"), false);
+    lineBand(BuitengewoneLastenQR, QStringLiteral("BuitengewoneLastenQR"), false);
+    computed(plainBand(anyRows({&BuitengewoneBatenQR, &BuitengewoneLastenQR})),
+             QStringLiteral("Buitengewoon resultaat na belastingen"), &Results::B, Rule::Dotted,
+             false);
+    computed(plainBand(anyRows({&BuitengewoneBatenQR, &BuitengewoneLastenQR})),
+             QStringLiteral("Resultaat na belastingen"), &Results::R);
+
+    lineBand(AandeelQR, QStringLiteral("AandeelQR"), false);
+    computed(plainBand(), QStringLiteral("Netto-resultaat"), &Results::netto, Rule::Double);
+}
+
+void TQRResRek::computeResults() {
+    // Every line of a kind counts: the financial expenses, the taxes and the extraordinary
+    // income are added over all their lines, not taken from the last one.
+    for (int year : {0, 1}) {
+        const QString saldo = year == 0 ? QStringLiteral("Saldo") : QStringLiteral("Saldo_1");
+        Results& r = results[year];
+        r = {};
+        r.brutoMarge = total(BrutoMargeQR, saldo);
+        r.bedrijfslasten = total(BedrijfslastenQR, saldo);
+        r.bedrijfsresultaat = r.brutoMarge - r.bedrijfslasten;
+        r.F = total(FinancieleBatenQR, saldo) - total(FinancieleLastenQR, saldo);
+        r.V = r.bedrijfsresultaat + r.F;
+        r.N = r.V - total(BelastingenGewoonQR, saldo);
+        r.B = total(BuitengewoneBatenQR, saldo) - total(BuitengewoneLastenQR, saldo);
+        const bool extraordinary = hasRows(BuitengewoneBatenQR) || hasRows(BuitengewoneLastenQR);
+        r.R = extraordinary ? r.N + r.B : r.N;
+        r.netto = r.R - total(AandeelQR, saldo);
+    }
+}

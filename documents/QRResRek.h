@@ -1,0 +1,31 @@
+#pragma once
+
+#include "KormelanReport.h"
+
+// The profit-and-loss account of a medium-sized company, from the gross margin down to the
+// net result, for the year and the prior year. The intermediate results are computed here.
+class TQRResRek : public TKormelanReport {
+public:
+    explicit TQRResRek(Database& db);
+
+    Query& BedrijfQR;
+    Query& BrutoMargeQR;
+    Query& BedrijfslastenQR;
+    Query& FinancieleBatenQR;
+    Query& FinancieleLastenQR;
+    Query& BelastingenGewoonQR;
+    Query& BuitengewoneBatenQR;
+    Query& BuitengewoneLastenQR;
+    Query& AandeelQR;
+
+    // The running values of one column: financial result, ordinary result before and after
+    // taxes, extraordinary result, running result.
+    struct Results {
+        qint64 brutoMarge = 0, bedrijfslasten = 0, bedrijfsresultaat = 0;
+        qint64 F = 0, V = 0, N = 0, B = 0, R = 0, netto = 0;
+    };
+    Results results[2];
+
+private:
+    void computeResults();
+};

@@ -1,0 +1,596 @@
+// The balance sheet, profit-and-loss and cover sheet documents on their prepared pages, for
+// fixture company-years that cover the edge cases: "p.m." lines, only fixed assets, no stocks,
+// group equity, lines left out, a first year without a prior company row, each result of the
+// profit-and-loss account; and each document written to a real PDF and read back.
+#include "TestOffice.h"
+#include "core/Currency.h"
+#include "core/db/Database.h"
+#include "documents/KormelanReport.h"
+#include "documents/QRBalansMiddelgroot.h"
+#include "documents/QRResRek.h"
+#include "documents/Registry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using KormelanDocuments::createReport;
+
+namespace {
+
+constexpr int kCurrentRight = 158; // right edges of the amount columns, millimetres
+constexpr int kPriorRight = 195;
+
+// A run of a prepared document: page, column ("L10", "R158") and text.
+struct Run {
+    int page;
+    QString column, text;
+};
+
+QList<Run> runsOf(const rpt::PreparedPages& pages) {
+    QList<Run> out;
+    const QStringList lines = pages.textDump().split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u'\t');
+        out.append({parts[0].toInt(), parts[1], parts.mid(2).join(u'\t')});
+    }
+    return out;
+}
+
+QStringList textsOf(const QList<Run>& runs) {
+    QStringList out;
+    for (const Run& r : runs)
+        out << r.text;
+    return out;
+}
+
+// Company-years with figures, and their documents.
+struct Books {
+    TestOffice office;
+
+    // A company-year and its prior year, with every chart line of the class empty in both.
+    void company(CompanyRow row, bool priorRow = true) {
+        office.addCompany(row);
+        if (priorRow) {
+            CompanyRow prior = row;
+            prior.jaar = row.jaar - 1;
+            if (row.begin.isValid())
+                prior.begin = row.begin.addYears(-1);
+            if (row.eind.isValid())
+                prior.eind = row.eind.addYears(-1);
+            office.addCompany(prior);
+        }
+        for (const QString& table : {QStringLiteral("Balans"), QStringLiteral("ResRek")})
+            for (int year : {row.jaar, row.jaar - 1})
+                office.addFigures(table, row.nummer, year, row.omvang);
+    }
+    // The amounts of one chart line in the year and the prior year.
+    void set(const QString& table, int account, QVariant current, QVariant prior, bool pm = false,
+             int company = 1, int year = 2015) {
+        for (const auto& [y, saldo] : {std::pair{year, current}, std::pair{year - 1, prior}})
+            office.exec(
+                QStringLiteral("UPDATE \"%1\" SET \"Saldo\" = :s%2 WHERE \"Bedrijfsnummer\" = :n "
+                               "AND \"Boekjaar\" = :y AND \"Rekeningnummer\" = :r")
+                    .arg(table, table == u"Balans" ? QStringLiteral(", \"PM\" = :pm") : QString()),
+                {{"s", saldo}, {"pm", pm}, {"n", company}, {"y", y}, {"r", account}});
+    }
+    void balans(int account, QVariant current, QVariant prior, bool pm = false) {
+        set(QStringLiteral("Balans"), account, current, prior, pm);
+    }
+    void resRek(int account, QVariant current, QVariant prior) {
+        set(QStringLiteral("ResRek"), account, current, prior);
+    }
+
+    rpt::PreparedPages prepare(const QString& reportClass, int company = 1, int year = 2015) {
+        auto report = createReport(reportClass, office.db());
+        report->open(company, year);
+        return report->prepare();
+    }
+};
+
+// The two amounts printed on the line of a description, checked to stand in their columns.
+QStringList amountsOf(const QList<Run>& runs, const QString& description, int occurrence = 0) {
+    for (int i = 0; i + 2 < runs.size(); ++i) {
+        if (runs[i].text != description || occurrence-- > 0)
+            continue;
+        if (runs[i + 1].column != QStringLiteral("R%1").arg(kCurrentRight) ||
+            runs[i + 2].column != QStringLiteral("R%1").arg(kPriorRight))
+            return {QStringLiteral("not in the amount columns")};
+        return {runs[i + 1].text, runs[i + 2].text};
+    }
+    return {QStringLiteral("missing: ") + description};
+}
+
+bool inOrder(const QStringList& texts, const QStringList& wanted) {
+    qsizetype at = 0;
+    for (const QString& w : wanted) {
+        at = texts.indexOf(w, at);
+        if (at < 0)
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Currency::setCurrent(Currency::Gulden); }
+    void reportTitles_data();
+    void reportTitles();
+    void registryByClassName();
+    void smallBalanceWithPmLines();
+    void smallBalanceOnlyFixedAssets();
+    void mediumBalanceWithoutStocks();
+    void mediumBalanceTotalsAndPages();
+    void consolidatedMediumBalanceWithGroupEquity();
+    void firstYearWithoutPriorCompanyRow();
+    void noFiguresNoPages();
+    void profitAndLoss_data();
+    void profitAndLoss();
+    void profitAndLossSumsEveryFinancialExpenseLine();
+    void coverSheetDirectors_data();
+    void coverSheetDirectors();
+    void goldenDumps_data();
+    void goldenDumps();
+    void pdfOfEachDocument();
+};
+
+void TestDocuments::reportTitles_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("omvang");
+    QTest::addColumn<QDate>("eind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("consolidated") << KormelanDocuments::kBalansTitle << kMiddelGC
+                                  << QDate(2014, 12, 31)
+                                  << "Geconsolideerde Balans per 31 december 2014";
+    QTest::newRow("small") << KormelanDocuments::kBalansTitle << kKlein << QDate(2015, 3, 1)
+                           << "Balans per 1 maart 2015";
+    QTest::newRow("profit and loss") << KormelanDocuments::kResRekTitle << kMiddel
+                                     << QDate(2015, 6, 30) << "Resultatenrekening per 30 juni 2015";
+    QTest::newRow("small consolidated")
+        << KormelanDocuments::kResRekTitle << kKleinGC << QDate(2016, 1, 31)
+        << "Geconsolideerde Resultatenrekening per 31 januari 2016";
+    for (int m = 1; m <= 12; ++m)
+        QTest::addRow("month %d", m)
+            << QStringLiteral("%d %s %d") << kKlein << QDate(2015, m, 1)
+            << QStringLiteral("1 %1 2015").arg(KormelanDocuments::dutchMonthName(m));
+}
+
+void TestDocuments::reportTitles() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, omvang);
+    QFETCH(QDate, eind);
+    QFETCH(QString, title);
+    QCOMPARE(KormelanDocuments::reportTitle(pattern, omvang, eind), title);
+    QCOMPARE(KormelanDocuments::dutchMonthName(5), QStringLiteral("mei"));
+    QCOMPARE(KormelanDocuments::dutchMonthName(10), QStringLiteral("oktober"));
+}
+
+void TestDocuments::registryByClassName() {
+    TestOffice office;
+    for (const QString& name :
+         {QStringLiteral("TQRBalansKlein"), QStringLiteral("TQRBalansMiddelgroot"),
+          QStringLiteral("TQRResRek"), QStringLiteral("TQRVoorblad")}) {
+        auto report = createReport(name, office.db());
+        QVERIFY(report);
+        QCOMPARE(report->className(), name);
+        QCOMPARE(report->componentName(), name.mid(1));
+    }
+    QVERIFY(!createReport(QStringLiteral("TQRNotulen"), office.db()));
+    QVERIFY(!createReport(QString(), office.db()));
+    QCOMPARE(createReport(QStringLiteral("TQRResRek"), office.db())->title,
+             QStringLiteral("Resultatenrekening"));
+}
+
+void TestDocuments::smallBalanceWithPmLines() {
+    Books b;
+    b.company({.omvang = kKlein});
+    b.balans(101, 0, 0, true);   // p.m. in both columns
+    b.balans(102, 0, 500, true); // p.m. beside the prior amount
+    b.balans(103, 0, 0, false);  // nothing in either year: left out
+    b.balans(104, 2500, 2000);
+    b.balans(107, 1234567, -300);
+    b.balans(108, 18000, 18000);
+    b.balans(112, 1000, 900);
+    b.balans(113, 0, 0, true);
+    b.balans(117, 1284067, 1200);
+    const QList<Run> runs = runsOf(b.prepare(QStringLiteral("TQRBalansKlein")));
+    const QStringList texts = textsOf(runs);
+
+    QCOMPARE(texts.mid(0, 5), (QStringList{"Bakkerij Jansen B.V.", "Dorpsstraat 1", "Utrecht",
+                                           "Balans per 31 december 2015",
+                                           "(na verwerken resultaatbestemming)"}));
+    QCOMPARE(amountsOf(runs, "Immateriële vaste activa"), (QStringList{"p.m.", "p.m."}));
+    QCOMPARE(amountsOf(runs, "Materiële vaste activa"), (QStringList{"p.m.", "500"}));
+    QVERIFY(!texts.contains("Financiële vaste activa"));
+    QCOMPARE(amountsOf(runs, "Liquide middelen"), (QStringList{"1.234.567", "-300"}));
+    QCOMPARE(amountsOf(runs, "Onverdeelde winst"), (QStringList{"p.m.", "p.m."}));
+    // "p.m." lines add 0.
+    QCOMPARE(amountsOf(runs, "Totaal activa"), (QStringList{"1.237.067", "2.200"}));
+    QVERIFY(
+        inOrder(texts, {"A c t i v a", "VASTE ACTIVA", "Immateriële vaste activa",
+                        "VLOTTENDE ACTIVA", "Voorraden", "Liquide middelen", "Totaal activa",
+                        "P a s s i v a", "Eigen vermogen", "Geplaatst kapitaal", "Overige reserves",
+                        "Onverdeelde winst", "Kortlopende schulden", "Totaal passiva"}));
+    // The equity subtotal has no label; it follows the last equity line.
+    const int last = texts.indexOf("Onverdeelde winst");
+    QCOMPARE(texts.mid(last + 3, 2), (QStringList{"19.000", "18.900"}));
+    QCOMPARE(amountsOf(runs, "Totaal passiva"), (QStringList{"1.303.067", "20.100"}));
+    // Column headings: both year ends and the currency symbol under each.
+    QCOMPARE(amountsOf(runs, "A c t i v a"), (QStringList{"31-12-2015", "31-12-2014"}));
+    const int heading = texts.indexOf("A c t i v a");
+    QCOMPARE(texts.mid(heading + 3, 2), (QStringList{"ƒ", "ƒ"}));
+}
+
+void TestDocuments::smallBalanceOnlyFixedAssets() {
+    Books b;
+    b.company({.omvang = kKleinGC});
+    b.balans(101, 700, 600);
+    b.balans(103, 300, 0);
+    b.balans(114, 1000, 600); // group equity of a small consolidated company
+    const QList<Run> runs = runsOf(b.prepare(QStringLiteral("TQRBalansKlein")));
+    const QStringList texts = textsOf(runs);
+    QVERIFY(texts.contains("VASTE ACTIVA"));
+    QVERIFY(!texts.contains("VLOTTENDE ACTIVA"));
+    QCOMPARE(amountsOf(runs, "Totaal activa"), (QStringList{"1.000", "600"}));
+    // The equity heading is the group's name, here the same as its only line.
+    QCOMPARE(amountsOf(runs, "Groepsvermogen", 1), (QStringList{"1.000", "600"}));
+    QCOMPARE(amountsOf(runs, "Totaal passiva"), (QStringList{"1.000", "600"}));
+}
+
+void TestDocuments::mediumBalanceWithoutStocks() {
+    Books b;
+    b.company({.omvang = kMiddel});
+    b.balans(18, 400, 300); // Handelsdebiteuren
+    b.balans(22, 100, 0);   // Overlopende activa
+    b.balans(25, 250, 50);  // Liquide middelen
+    b.balans(26, 750, 350); // Geplaatst kapitaal
+    const QList<Run> runs = runsOf(b.prepare(QStringLiteral("TQRBalansMiddelgroot")));
+    const QStringList texts = textsOf(runs);
+    QVERIFY(!texts.contains("VASTE ACTIVA"));
+    QVERIFY(!texts.contains("Voorraden"));
+    QVERIFY(
+        inOrder(texts, {"A c t i v a", "VLOTTENDE ACTIVA", "Vorderingen", "Handelsdebiteuren",
+                        "Overlopende activa", "500", "300", "Liquide middelen", "Totaal activa"}));
+    QCOMPARE(amountsOf(runs, "Totaal activa"), (QStringList{"750", "350"}));
+    QCOMPARE(amountsOf(runs, "Totaal passiva"), (QStringList{"750", "350"}));
+}
+
+void TestDocuments::mediumBalanceTotalsAndPages() {
+    Books b;
+    b.company({.omvang = kMiddel});
+    b.balans(1, 100, 90);
+    b.balans(4, 0, 0, true); // Goodwill p.m.
+    b.balans(6, 1000, 1100); // Materiële vaste activa
+    b.balans(17, 50, 40);    // Voorraden
+    b.balans(24, 10, 0);     // Effecten
+    b.balans(26, 500, 500);
+    b.balans(30, 160, 230);
+    b.balans(34, 200, 100); // Voorzieningen
+    b.balans(49, 300, 400); // Kortlopende schulden
+    b.balans(32, 999, 999); // Groepsvermogen is not in this class's chart
+    const rpt::PreparedPages pages = b.prepare(QStringLiteral("TQRBalansMiddelgroot"));
+    const QList<Run> runs = runsOf(pages);
+    const QStringList texts = textsOf(runs);
+    QVERIFY(inOrder(texts, {"VASTE ACTIVA", "Immateriële vaste activa",
+                            "Kosten van oprichting en van uitgifte van aandelen", "Goodwill",
+                            "p.m.", "p.m.", "100", "90", "Materiële vaste activa",
+                            "Bedrijfsgebouwen en -terreinen", "1.000", "1.100", "1.000", "1.100",
+                            "VLOTTENDE ACTIVA", "Voorraden", "Effecten", "Totaal activa"}));
+    QCOMPARE(amountsOf(runs, "Totaal activa"), (QStringList{"1.160", "1.230"}));
+    QCOMPARE(amountsOf(runs, "Totaal passiva"), (QStringList{"1.160", "1.230"}));
+    // Assets on the first page with their total at its foot; liabilities on the second.
+    QCOMPARE(pages.pageCount(), 2);
+    for (const Run& r : runs) {
+        if (r.text == u"Totaal activa")
+            QCOMPARE(r.page, 1);
+        if (r.text == u"P a s s i v a" || r.text == u"Totaal passiva")
+            QCOMPARE(r.page, 2);
+    }
+    const rpt::Page& first = pages.pages[0];
+    const qreal foot = first.size.height() - 20 * rpt::kPointsPerMm;
+    QVERIFY(first.lines.last().line.y1() > foot - 3 * rpt::kPointsPerMm &&
+            first.lines.last().line.y1() <= foot);
+    QVERIFY(inOrder(texts, {"P a s s i v a", "Eigen vermogen", "Geplaatst kapitaal",
+                            "Overige reserves", "660", "730", "Voorzieningen",
+                            "Voorziening voor belastingen", "Kortlopende schulden",
+                            "Schulden aan kredietinstellingen", "Totaal passiva"}));
+    QVERIFY(!texts.contains("Groepsvermogen"));
+    // The company heading on both pages.
+    QCOMPARE(texts.count("Bakkerij Jansen B.V."), 2);
+}
+
+void TestDocuments::consolidatedMediumBalanceWithGroupEquity() {
+    Books b;
+    b.company({.omvang = kMiddelGC});
+    b.balans(6, 2000, 1000);
+    b.balans(32, 1500, 800); // Groepsvermogen
+    b.balans(38, 500, 200);  // Langlopende schulden aan kredietinstellingen
+    QCOMPARE(b.office.rowsOf("Balans", 1, 2015) > 0, true);
+    auto report = createReport(QStringLiteral("TQRBalansMiddelgroot"), b.office.db());
+    report->open(1, 2015);
+    const QList<Run> runs = runsOf(report->prepare());
+    const QStringList texts = textsOf(runs);
+    QVERIFY(inOrder(texts,
+                    {"P a s s i v a", "Groepsvermogen", "Langlopende schulden", "Totaal passiva"}));
+    QVERIFY(!texts.contains("Eigen vermogen"));
+    QCOMPARE(texts.count("Groepsvermogen"), 1);
+    QCOMPARE(amountsOf(runs, "Groepsvermogen"), (QStringList{"1.500", "800"}));
+    QCOMPARE(amountsOf(runs, "Totaal passiva"), (QStringList{"2.000", "1.000"}));
+    // The totals start from 0 at the next printing.
+    auto& middel = static_cast<TQRBalansMiddelgroot&>(*report);
+    QCOMPARE(middel.VasteActivaTotaal[0], 0);
+    QCOMPARE(middel.VreemdVermogenTotaal[1], 0);
+    QCOMPARE(runsOf(report->prepare()).size(), runs.size());
+    QCOMPARE(amountsOf(runsOf(report->prepare()), "Totaal passiva"),
+             (QStringList{"2.000", "1.000"}));
+}
+
+void TestDocuments::firstYearWithoutPriorCompanyRow() {
+    Books b;
+    b.company({.omvang = kMiddel, .begin = QDate(2015, 7, 1), .eind = QDate(2016, 6, 30)}, false);
+    b.balans(26, 100, 80);
+    b.resRek(201, 1000, 900);
+    const QList<Run> balans = runsOf(b.prepare(QStringLiteral("TQRBalansMiddelgroot")));
+    QCOMPARE(amountsOf(balans, "A c t i v a"), QStringList({"missing: A c t i v a"}));
+    QCOMPARE(amountsOf(balans, "P a s s i v a"), (QStringList{"30-06-2016", "30-06-2015"}));
+    // The prior amounts are those stored for the prior year.
+    QCOMPARE(amountsOf(balans, "Geplaatst kapitaal"), (QStringList{"100", "80"}));
+    const QStringList resRek = textsOf(runsOf(b.prepare(QStringLiteral("TQRResRek"))));
+    QVERIFY(inOrder(resRek,
+                    {"01-07-2015", "t/m 30-06-2016", "01-07-2014", "t/m 30-06-2015", "ƒ", "ƒ"}));
+}
+
+void TestDocuments::noFiguresNoPages() {
+    Books b;
+    b.office.addCompany({.omvang = kMiddel});
+    for (const QString& name :
+         {QStringLiteral("TQRBalansKlein"), QStringLiteral("TQRBalansMiddelgroot"),
+          QStringLiteral("TQRResRek")})
+        QCOMPARE(b.prepare(name).pageCount(), 0);
+    QCOMPARE(b.prepare(QStringLiteral("TQRVoorblad"), 7, 2015).pageCount(), 0);
+}
+
+// Profit-and-loss cases: amounts per account (current, prior) and the lines expected.
+using Amounts = QList<QList<int>>; // {account, current, prior}
+
+void TestDocuments::profitAndLoss_data() {
+    QTest::addColumn<Amounts>("amounts");
+    QTest::addColumn<QStringList>("expected"); // "label=current|prior" or "-label" for absent
+
+    QTest::newRow("full")
+        << Amounts{{201, 10000, 9000}, {202, 3000, 2500}, {208, 1000, 1500},
+                   {209, 200, 100},    {212, 700, 600},   {213, 1500, 1000},
+                   {214, 400, 0},      {215, 100, 50},    {216, 20, 0}}
+        << QStringList{"Som der bedrijfslasten=4.000|4.000",
+                       "Bedrijfsresultaat=6.000|5.000",
+                       "Financiële baten en lasten=-500|-500",
+                       "Resultaat uit gewone bedrijfsuitoefening voor belastingen=5.500|4.500",
+                       "Resultaat uit gewone bedrijfsuitoefening na belastingen=4.000|3.500",
+                       "Buitengewoon resultaat na belastingen=280|-50",
+                       "Resultaat na belastingen=4.280|3.450",
+                       "Netto-resultaat=4.280|3.450"};
+    QTest::newRow("no financial lines")
+        << Amounts{{201, 5000, 4000}, {202, 1000, 1000}, {213, 1000, 800}}
+        << QStringList{"-Financiële baten en lasten", "Bedrijfsresultaat=4.000|3.000",
+                       "Resultaat uit gewone bedrijfsuitoefening voor belastingen=4.000|3.000",
+                       "Netto-resultaat=3.000|2.200"};
+    QTest::newRow("no tax, extraordinary items")
+        << Amounts{{201, 5000, 4000}, {214, 300, 0}, {215, 100, 200}}
+        << QStringList{"-Resultaat uit gewone bedrijfsuitoefening na belastingen",
+                       "-Som der bedrijfslasten",
+                       "Bedrijfsresultaat=5.000|4.000",
+                       "Buitengewoon resultaat na belastingen=200|-200",
+                       "Resultaat na belastingen=5.200|3.800",
+                       "Netto-resultaat=5.200|3.800"};
+    QTest::newRow("extraordinary income only")
+        << Amounts{{201, 5000, 4000}, {214, 300, 100}}
+        << QStringList{"Buitengewone baten=300|100",
+                       "Buitengewoon resultaat na belastingen=300|100",
+                       "Resultaat na belastingen=5.300|4.100", "Netto-resultaat=5.300|4.100"};
+    QTest::newRow("no extraordinary, no minority")
+        << Amounts{{201, 5000, 4000}, {213, 500, 400}}
+        << QStringList{"-Buitengewoon resultaat na belastingen", "-Resultaat na belastingen",
+                       "Netto-resultaat=4.500|3.600"};
+    QTest::newRow("minority share (consolidated chart)")
+        << Amounts{{301, 5000, 4000}, {313, 500, 400}, {317, 1000, 1000}}
+        << QStringList{"Aandeel van derden in het resultaat=1.000|1.000",
+                       "Netto-resultaat=3.500|2.600"};
+    // No gross margin in either year: the computed lines still print, starting from 0.
+    QTest::newRow("gross margin 0")
+        << Amounts{{202, 1000, 800}, {211, 50, 0}}
+        << QStringList{"-Bruto marge", "Bedrijfsresultaat=-1.000|-800",
+                       "Resultaat uit gewone bedrijfsuitoefening voor belastingen=-950|-800",
+                       "Netto-resultaat=-950|-800"};
+}
+
+void TestDocuments::profitAndLoss() {
+    QFETCH(Amounts, amounts);
+    QFETCH(QStringList, expected);
+    Books b;
+    const bool consolidated = amounts.first().first() > 300;
+    b.company({.omvang = consolidated ? kMiddelGC : kMiddel});
+    for (const QList<int>& a : amounts)
+        b.resRek(a[0], a[1], a[2]);
+    const QList<Run> runs = runsOf(b.prepare(QStringLiteral("TQRResRek")));
+    const QStringList texts = textsOf(runs);
+    for (const QString& e : expected) {
+        if (e.startsWith(u'-')) {
+            QVERIFY2(!texts.contains(e.mid(1)), qPrintable(e));
+            continue;
+        }
+        const QString label = e.section(u'=', 0, 0);
+        QCOMPARE(amountsOf(runs, label), e.section(u'=', 1).split(u'|'));
+    }
+    // Lines that are 0 in both years are not listed; the net result always closes the account.
+    QVERIFY(!texts.contains("Sociale lasten"));
+    QCOMPARE(texts.mid(texts.size() - 3, 1), QStringList{"Netto-resultaat"});
+}
+
+void TestDocuments::profitAndLossSumsEveryFinancialExpenseLine() {
+    Books b;
+    // A chart with a second financial-expense line.
+    b.office.exec(
+        "INSERT INTO \"Rekening\" (\"Rekeningnummer\", \"Omschrijving\", \"Type\", \"Groepsnaam\", "
+        "\"Categorie\", \"Omvang1\", \"Volgnummer\") VALUES (218, 'Overige rentelasten', "
+        "'Resultatenrekening', 'Financiële baten en lasten', 'Lasten', 'Middelgrote onderneming', "
+        "2125)");
+    b.company({.omvang = kMiddel});
+    b.resRek(201, 10000, 10000);
+    b.resRek(211, 100, 100);
+    b.resRek(212, 300, 200);
+    b.resRek(218, 50, 25);
+    const QList<Run> runs = runsOf(b.prepare(QStringLiteral("TQRResRek")));
+    QVERIFY(inOrder(textsOf(runs), {"Rentelasten en soortgelijke kosten", "Overige rentelasten",
+                                    "Financiële baten en lasten"}));
+    QCOMPARE(amountsOf(runs, "Financiële baten en lasten"), (QStringList{"-250", "-125"}));
+    QCOMPARE(amountsOf(runs, "Netto-resultaat"), (QStringList{"9.750", "9.875"}));
+}
+
+void TestDocuments::coverSheetDirectors_data() {
+    QTest::addColumn<QStringList>("directors");
+    QTest::newRow("two") << QStringList{"J. Jansen", "P. de Vries"};
+    QTest::newRow("none") << QStringList{};
+}
+
+void TestDocuments::coverSheetDirectors() {
+    QFETCH(QStringList, directors);
+    Books b;
+    b.office.addCompany({});
+    b.office.exec("UPDATE \"Bedrijf\" SET \"Datum Ledenvergadering\" = '2016-05-20'");
+    for (const QString& name : directors)
+        b.office.exec("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
+                      "VALUES (1, 2015, :n)",
+                      {{"n", name}});
+    const rpt::PreparedPages pages = b.prepare(QStringLiteral("TQRVoorblad"));
+    QCOMPARE(pages.pageCount(), 1);
+    const QStringList texts = textsOf(runsOf(pages));
+    QCOMPARE(
+        texts,
+        QStringList({"KORMELANSJAARVERSLAG 2015", "Van Bakkerij Jansen B.V.",
+                     "Gevestigd te Utrecht", "KVK registratienummer: 30123456",
+                     "Vastgesteld door de Algemene Vergadering van Aandeelhouders d.d. 20-05-2016.",
+                     "Directeur:", "Handtekening:"}) +
+            directors);
+    // One signature line per director, or one empty line.
+    QCOMPARE(pages.pages[0].lines.size(), std::max<qsizetype>(1, directors.size()));
+}
+
+// Whole documents of two fixture companies against their text dumps (texts, columns, rules).
+// KORMELAN_REGENERATE_GOLDEN=1 writes the dumps again after a deliberate change.
+void TestDocuments::goldenDumps_data() {
+    QTest::addColumn<QString>("reportClass");
+    QTest::addColumn<int>("company");
+    QTest::newRow("medium balance") << "TQRBalansMiddelgroot" << 1;
+    QTest::newRow("profit and loss") << "TQRResRek" << 1;
+    QTest::newRow("cover sheet") << "TQRVoorblad" << 1;
+    QTest::newRow("small balance, first year") << "TQRBalansKlein" << 2;
+}
+
+void TestDocuments::goldenDumps() {
+    QFETCH(QString, reportClass);
+    QFETCH(int, company);
+    Books b;
+    b.company({.omvang = kMiddel});
+    b.company({.nummer = 2,
+               .naam = QStringLiteral("Garage Smit"),
+               .omvang = kKlein,
+               .begin = QDate(2015, 4, 1),
+               .eind = QDate(2016, 3, 31)},
+              false);
+    b.office.exec("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
+                  "VALUES (1, 2015, 'J. Jansen'), (1, 2015, 'A. Jansen-de Boer')");
+    const QList<QList<int>> medium = {{1, 12000, 15000},    {4, 0, 0},          {6, 250000, 260000},
+                                      {8, 14500, 9800},     {13, 5000, 5000},   {18, 42310, 38100},
+                                      {23, 1750, 0},        {25, 63020, 51877}, {26, 18000, 18000},
+                                      {30, 180000, 150000}, {31, 0, 0},         {34, 22000, 20000},
+                                      {38, 100000, 120000}, {51, 31580, 24777}, {56, 37000, 37000}};
+    for (const QList<int>& a : medium)
+        b.balans(a[0], a[1], a[2], a[0] == 4 || a[0] == 31);
+    const QList<QList<int>> resRek = {
+        {201, 410000, 385000}, {202, 180000, 171000}, {203, 31000, 29500},
+        {205, 27500, 26000},   {208, 64000, 60500},   {211, 1200, 900},
+        {212, 8300, 9100},     {213, 22000, 18500},   {215, 0, 4000}};
+    for (const QList<int>& a : resRek)
+        b.resRek(a[0], a[1], a[2]);
+    const QList<QList<int>> small = {{102, 8000, 0},  {104, 1500, 0},  {107, 9000, 0},
+                                     {108, 18000, 0}, {112, -4500, 0}, {117, 5000, 0}};
+    for (const QList<int>& a : small)
+        b.set("Balans", a[0], a[1], a[2], false, 2);
+
+    auto report = createReport(reportClass, b.office.db());
+    report->open(company, 2015);
+    const QString dump = report->prepare().textDump(true);
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                         QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company);
+    if (qEnvironmentVariableIsSet("KORMELAN_REGENERATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(dump.toUtf8());
+        return;
+    }
+    QFile in(path);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+    const QStringList expected = QString::fromUtf8(in.readAll()).split(u'\n');
+    const QStringList actual = dump.split(u'\n');
+    for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
+        QCOMPARE(actual[i], expected[i]);
+    QCOMPARE(actual.size(), expected.size());
+}
+
+void TestDocuments::pdfOfEachDocument() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    Books b;
+    b.company({.omvang = kMiddelGC});
+    b.company({.nummer = 2, .naam = QStringLiteral("Garage Smit"), .omvang = kKlein});
+    b.balans(6, 1234567, 1000);
+    b.balans(32, 1234567, 1000);
+    b.set("Balans", 104, 2500, 2000, false, 2);
+    b.set("Balans", 108, 2500, 2000, false, 2);
+    b.resRek(301, 40000, 35000);
+    b.resRek(302, 10000, 9000);
+    Currency::setCurrent(Currency::Euro);
+    const QList<std::tuple<QString, int, QStringList>> documents = {
+        {QStringLiteral("TQRBalansMiddelgroot"),
+         1,
+         {"Geconsolideerde Balans per 31 december 2015", "1.234.567", "Groepsvermogen",
+          "Totaal passiva", "€"}},
+        {QStringLiteral("TQRBalansKlein"),
+         2,
+         {"Garage Smit B.V.", "Voorraden", "2.500", "Totaal activa"}},
+        {QStringLiteral("TQRResRek"),
+         1,
+         {"Geconsolideerde Resultatenrekening per 31 december 2015", "Netto-resultaat", "30.000",
+          "26.000"}},
+        {QStringLiteral("TQRVoorblad"), 1, {"KORMELANSJAARVERSLAG 2015", "Handtekening:"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& [name, company, wanted] : documents) {
+        auto report = createReport(name, b.office.db());
+        report->open(company, 2015);
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        rpt::writePdf(report->prepare(), pdf, report->title);
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished());
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& w : wanted)
+            QVERIFY2(text.contains(w),
+                     qPrintable(name + QStringLiteral(": ") + w + QStringLiteral("\n") + text));
+        // Keep the files for a look when asked.
+        if (const QString keep = qEnvironmentVariable("KORMELAN_KEEP_PDF"); !keep.isEmpty())
+            QFile::copy(pdf, keep + u'/' + name + QStringLiteral(".pdf"));
+    }
+}
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"

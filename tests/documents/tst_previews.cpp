@@ -1,0 +1,239 @@
+// The previews of the company window: the balance sheet and profit-and-loss previews with their
+// status text and single instance, the document previews by report class, the document reports
+// of the print run, and the preview window itself (pages, keys, zoom, PDF export).
+#include "TestOffice.h"
+#include "companies/Company.h"
+#include "core/KorDM.h"
+#include "core/db/Schema.h"
+#include "core/ui/Commands.h"
+#include "core/ui/MDIMain.h"
+#include "core/ui/QRPrev.h"
+#include "documents/KormelanReport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kAlreadyOpen =
+    QStringLiteral("Er is reeds een afdrukvoorbeeld van het zelfde onderdeel open.");
+const QString kPending = QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
+
+bool prepareDataFolder(const TestOffice& office) {
+    const QString folder = office.folder() + QStringLiteral("/data");
+    qputenv("KORMELAN_DATA_DIR", folder.toUtf8());
+    Schema::openFolder(folder);
+    return true;
+}
+
+// A main window with the company window over a medium-sized company with figures for 2015 and
+// 2014 (many lines, so the balance sheet has two pages).
+struct Desk {
+    TestOffice office;
+    bool dataFolder = prepareDataFolder(office);
+    TMDIMainForm main;
+    TCompanyForm* form = nullptr;
+
+    explicit Desk(bool figures = true) {
+        office.addCompany({.omvang = kMiddel});
+        office.addCompany({.jaar = 2014, .omvang = kMiddel});
+        if (figures)
+            for (const QString& table : {QStringLiteral("Balans"), QStringLiteral("ResRek")})
+                for (int year : {2014, 2015})
+                    office.addFigures(table, 1, year, kMiddel, 1000);
+        office.goTo(1, 2015);
+        wireCommands(main, office.dm());
+        main.runWelcomeDialog = [] {};
+        main.runBasicDataDialog = [](bool) {};
+        main.setPrompter(&office.prompter);
+        form = new TCompanyForm(main, office.dm(), office.balans(), office.resRek());
+        form->showChild();
+        main.show();
+        QApplication::processEvents();
+    }
+    ~Desk() {
+        for (QMdiSubWindow* w : main.MDIClient()->subWindowList())
+            delete w;
+    }
+    int previews() const {
+        int n = 0;
+        for (QMdiSubWindow* w : main.MDIClient()->subWindowList())
+            n += qobject_cast<TPreviewForm*>(w->widget()) != nullptr;
+        return n;
+    }
+    QString status() const { return main.statusPanel(0)->text(); }
+};
+
+void closeWindow(TPreviewForm* preview) {
+    preview->subWindow()->close();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class TestPreviews : public QObject {
+    Q_OBJECT
+private slots:
+    void balancePreviewIsSingle();
+    void profitLossPreview();
+    void noFiguresNoPreview();
+    void documentPreviewByClass();
+    void buildAndFreeForThePrintRun();
+    void createDocumentReport();
+    void previewWindowPagesAndZoom();
+    void previewWindowExportsPdf();
+};
+
+void TestPreviews::balancePreviewIsSingle() {
+    Desk d;
+    d.form->PreviewBalance(2015);
+    TPreviewForm* preview = d.form->balancePreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(),
+             QStringLiteral("Afdrukvoorbeeld - Balans per 31 december 2015"));
+    QCOMPARE(preview->pageCount(), 2);
+    QCOMPARE(d.status(), QString());
+    // A second request brings the open preview forward.
+    d.form->PreviewBalance(2015);
+    QCOMPARE(d.previews(), 1);
+    QCOMPARE(d.form->balancePreview(), preview);
+    QCOMPARE(d.office.prompter.warnings, QStringList{});
+    // Closing it clears the reference; the next request opens a new one.
+    closeWindow(preview);
+    QVERIFY(!d.form->balancePreview());
+    QCOMPARE(d.previews(), 0);
+    d.form->PreviewBalance(2015);
+    QVERIFY(d.form->balancePreview());
+}
+
+void TestPreviews::profitLossPreview() {
+    Desk d;
+    d.form->PreviewProfitLoss(2015);
+    TPreviewForm* preview = d.form->profitLossPreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->windowTitle(),
+             QStringLiteral("Afdrukvoorbeeld - Resultatenrekening per 31 december 2015"));
+    QVERIFY(preview->pages().textDump().contains(QStringLiteral("Netto-resultaat")));
+    // Both previews may be open at once.
+    d.form->PreviewBalance(2015);
+    QCOMPARE(d.previews(), 2);
+}
+
+void TestPreviews::noFiguresNoPreview() {
+    Desk d(false);
+    d.main.statusPanel(0)->setText(QStringLiteral("oud"));
+    d.form->PreviewBalance(2015);
+    d.form->PreviewProfitLoss(2015);
+    QCOMPARE(d.previews(), 0);
+    QCOMPARE(d.status(), QString());
+    QCOMPARE(d.office.prompter.warnings + d.office.prompter.errors, QStringList{});
+}
+
+void TestPreviews::documentPreviewByClass() {
+    Desk d;
+    d.form->PreviewDocumentPart(QStringLiteral("TQRVoorblad"));
+    TPreviewForm* cover = d.form->documentPreview(QStringLiteral("TQRVoorblad"));
+    QVERIFY(cover);
+    QCOMPARE(cover->pageCount(), 1);
+    d.form->PreviewDocumentPart(QStringLiteral("TQRVoorblad"));
+    QCOMPARE(d.office.prompter.warnings, QStringList{kAlreadyOpen});
+    QCOMPARE(d.previews(), 1);
+    d.office.prompter.clear();
+    // No class, or a class whose report is not there yet.
+    d.form->PreviewDocumentPart(QString());
+    d.form->PreviewDocumentPart(QStringLiteral("TQRNotulen"));
+    QCOMPARE(d.office.prompter.warnings, (QStringList{kPending, kPending}));
+    closeWindow(cover);
+    QVERIFY(!d.form->documentPreview(QStringLiteral("TQRVoorblad")));
+    d.office.prompter.clear();
+    d.form->PreviewDocumentPart(QStringLiteral("TQRVoorblad"));
+    QCOMPARE(d.office.prompter.warnings, QStringList{});
+}
+
+void TestPreviews::buildAndFreeForThePrintRun() {
+    Desk d;
+    TKormelanReport* balans = d.form->BuildBalanceReport(2015);
+    QVERIFY(balans);
+    QCOMPARE(balans->className(), QStringLiteral("TQRBalansMiddelgroot"));
+    QCOMPARE(balans->title, QStringLiteral("Balans per 31 december 2015"));
+    QVERIFY(balans->masterQuery().active());
+    // While the print run holds it, no preview starts.
+    d.form->PreviewBalance(2015);
+    QCOMPARE(d.previews(), 0);
+    d.form->FreeBalanceReport();
+    d.form->PreviewBalance(2015);
+    QCOMPARE(d.previews(), 1);
+
+    TKormelanReport* resRek = d.form->BuildProfitLossReport(2015);
+    QVERIFY(resRek);
+    QCOMPARE(resRek->componentName(), QStringLiteral("QRResRek"));
+    QVERIFY(resRek->prepare().pageCount() > 0);
+    d.form->FreeProfitLossReport();
+    // A year without figures gives no report.
+    QVERIFY(!d.form->BuildBalanceReport(2013));
+    QVERIFY(!d.form->BuildProfitLossReport(2013));
+}
+
+void TestPreviews::createDocumentReport() {
+    Desk d;
+    QVERIFY(!d.form->CreateDocumentReport(QString()));
+    QVERIFY(!d.form->CreateDocumentReport(QStringLiteral("TQRGrondslag")));
+    QCOMPARE(d.office.prompter.errors,
+             (QStringList{"Onderdeel heeft geen rapport", "Onderdeel heeft geen rapport"}));
+    std::unique_ptr<TKormelanReport> cover =
+        d.form->CreateDocumentReport(QStringLiteral("TQRVoorblad"));
+    QVERIFY(cover);
+    QVERIFY(cover->masterQuery().active());
+    QCOMPARE(cover->masterQuery().recordCount(), 1);
+}
+
+void TestPreviews::previewWindowPagesAndZoom() {
+    Desk d;
+    d.form->PreviewBalance(2015);
+    TPreviewForm* preview = d.form->balancePreview();
+    QVERIFY(preview);
+    QCOMPARE(preview->pageCounterText(), QStringLiteral("Pagina 1 van 2"));
+    QTest::keyClick(preview, Qt::Key_PageDown);
+    QCOMPARE(preview->currentPage(), 1);
+    QCOMPARE(preview->pageCounterText(), QStringLiteral("Pagina 2 van 2"));
+    QTest::keyClick(preview, Qt::Key_PageDown); // stays on the last page
+    QCOMPARE(preview->currentPage(), 1);
+    QTest::keyClick(preview, Qt::Key_PageUp);
+    QCOMPARE(preview->currentPage(), 0);
+    for (auto zoom : {TPreviewForm::Zoom::WholePage, TPreviewForm::Zoom::Actual,
+                      TPreviewForm::Zoom::PageWidth}) {
+        preview->setZoom(zoom);
+        QCOMPARE(preview->zoom(), zoom);
+    }
+}
+
+void TestPreviews::previewWindowExportsPdf() {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed");
+    Desk d;
+    d.form->PreviewProfitLoss(2015);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("resrek.pdf"));
+    d.form->profitLossPreview()->writePdfTo(path);
+    QProcess p;
+    p.start(pdftotext, {path, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY(text.contains(QStringLiteral("Resultatenrekening per 31 december 2015")));
+    QVERIFY(text.contains(QStringLiteral("Netto-resultaat")));
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {path});
+    QVERIFY(info.waitForFinished());
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                .contains(QStringLiteral("Metadata Stream: yes")));
+}
+
+QTEST_MAIN(TestPreviews)
+#include "tst_previews.moc"
