@@ -5,6 +5,7 @@
 #include "core/WaitCursor.h"
 #include "core/ui/MDIMain.h"
 #include "core/ui/QRPrev.h"
+#include "documents/FilingSet.h"
 #include "documents/KormelanReport.h"
 #include "documents/Registry.h"
 #include "entry/Balans.h"
@@ -12,7 +13,6 @@
 #include "entry/ResRek.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace {
@@ -33,13 +33,10 @@ void showStatus(TMDIMainForm& main, const QString& text) {
     }
 }
 
-// The file name the PDF export offers: the title and the company, without the characters a
-// file name cannot hold (a company name must never steer the path).
+// The file name the PDF export offers: the title and the company.
 QString pdfFileName(const QString& title, const QString& company) {
-    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
-    QString name = QStringLiteral("%1 - %2").arg(title, company);
-    name.replace(unsafe, QStringLiteral("_"));
-    return name.trimmed() + QStringLiteral(".pdf");
+    return KormelanDocuments::safeFileName(QStringLiteral("%1 - %2").arg(title, company)) +
+           QStringLiteral(".pdf");
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "FilingSet.h"
+
+#include "KormelanReport.h"
+#include "Registry.h"
+#include "companies/Kormelansstuk.h"
+#include "core/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace KormelanDocuments {
+
+QString jobTitle(const QString& companyName, int year) {
+    return QStringLiteral("Kormelansrapport %1 %2").arg(companyName).arg(year);
+}
+
+QString safeFileName(const QString& name) {
+    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
+    QString safe = name;
+    safe.replace(unsafe, QStringLiteral("_"));
+    return safe.trimmed();
+}
+
+QString jobFileName(const QString& companyName, int year) {
+    return safeFileName(jobTitle(companyName, year)) + QStringLiteral(".pdf");
+}
+
+FilingSet::FilingSet(Database& db) : createReport(&KormelanDocuments::createReport), db_(db) {}
+
+rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingPart>& parts) {
+    // Owner-only and removed with everything in it when this returns or throws.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kormelan-XXXXXX"));
+    if (!folder.isValid())
+        throw KorError(QStringLiteral("De tijdelijke map voor het afdrukken kan niet worden aangemaakt: %1")
+                           .arg(folder.errorString()));
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QStringList files;
+    for (const FilingPart& part : parts) {
+        const QString partName = DocumentPartNames.value(part.part);
+        if (onStep)
+            onStep(partName);
+        std::unique_ptr<TKormelanReport> report =
+            part.reportClass.isEmpty() ? nullptr : createReport(part.reportClass, db_);
+        if (!report) {
+            if (onMissingReport)
+                onMissingReport(part.part);
+            continue;
+        }
+        report->open(company, year);
+        const QString file = folder.filePath(
+            (part.part == 0 ? QStringLiteral("Voorblad") : report->componentName()) + QStringLiteral(".QRP"));
+        report->prepare().save(file);
+        files << file;
+    }
+    if (files.isEmpty())
+        return {};
+    const QString total = folder.filePath(QStringLiteral("TotaalRapport.QRP"));
+    rpt::joinPreparedFiles(total, &files);
+    return rpt::PreparedPages::load(total);
+}
+
+} // namespace KormelanDocuments
