@@ -1,10 +1,22 @@
 #include "Afdruk.h"
 
 #include "Kormelansstuk.h"
+#include "core/KorDM.h"
+#include "core/Prompter.h"
 #include "core/ResourceStrings.h"
+#include "core/WaitCursor.h"
+#include "core/ui/MDIMain.h"
 #include "core/ui/Placement.h"
+#include "core/ui/QRPrev.h"
+#include "documents/KormelanReport.h"
+#include "documents/Registry.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,4 +109,74 @@ TAfdrukPDFSamenvattingDlg::TAfdrukPDFSamenvattingDlg(const QString& webAddress, 
     link->setCursor(Qt::PointingHandCursor);
     ++at; // the choice
     text(QStringLiteral("Kies in het Print venster de PDF writer als actieve printer."));
+}
+
+TPrintRun::TPrintRun(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, Prompter& prompter,
+                     Progress& progress, QWidget* parent)
+    : chooseParts([](TAfdrukSamenvattingDlg& dialog) { return dialog.exec() == QDialog::Accepted; }),
+      choosePrinter([parent](QPrinter& printer) {
+          QPrintDialog dialog(&printer, parent);
+          return dialog.exec() == QDialog::Accepted;
+      }),
+      choosePdfFile([parent](const QString& proposed) {
+          const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+          return QFileDialog::getSaveFileName(parent, QStringLiteral("Exporteren naar PDF"),
+                                              folder + u'/' + proposed,
+                                              QStringLiteral("PDF-bestanden (*.pdf)"));
+      }),
+      createReport(&KormelanDocuments::createReport), dm_(dm), balans_(balans), resRek_(resRek),
+      prompter_(prompter), progress_(progress), parent_(parent) {}
+
+void TPrintRun::run(int year, bool pdf) {
+    const StepsFacts facts = CurrentFacts(dm_, balans_, resRek_, true);
+    const TDocumentTable table = DocumentTable(dm_, balans_, resRek_);
+    std::unique_ptr<TAfdrukSamenvattingDlg> dialog;
+    if (pdf) {
+        const auto* main = TMDIMainForm::instance();
+        dialog = std::make_unique<TAfdrukPDFSamenvattingDlg>(main ? main->webAddress() : QString(), parent_);
+    } else {
+        dialog = std::make_unique<TAfdrukSamenvattingDlg>(parent_);
+    }
+    const QList<int> offered = offeredParts(facts, table);
+    for (int part : offered)
+        dialog->addPart(part, true);
+    // Judged once, on what is offered: unchecking a part later does not change the warning.
+    dialog->showCompleteness(isComplete(facts, offered));
+    if (!chooseParts(*dialog))
+        return;
+
+    const QString title = KormelanDocuments::jobTitle(facts.name, year);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(title);
+    QString pdfPath;
+    if (pdf) {
+        pdfPath = choosePdfFile(KormelanDocuments::jobFileName(facts.name, year));
+        if (pdfPath.isEmpty())
+            return;
+    } else if (!choosePrinter(printer)) {
+        return;
+    }
+
+    QList<KormelanDocuments::FilingPart> job;
+    if (facts.deponeert)
+        job << KormelanDocuments::FilingPart{0, reportClassOf(0, facts.omvang, table)};
+    for (int part : dialog->checkedParts())
+        job << KormelanDocuments::FilingPart{part, reportClassOf(part, facts.omvang, table)};
+
+    WaitCursor wait;
+    progress_.start(QStringLiteral("Afdrukken kormelansrapport"), QString(), int(job.size()));
+    const auto finish = qScopeGuard([this] { progress_.finish(); });
+    KormelanDocuments::FilingSet set(dm_.KorDB());
+    set.createReport = createReport;
+    set.onStep = [this](const QString& partName) { progress_.stepWith(partName); };
+    set.onMissingReport = [this](int) { prompter_.error(QStringLiteral("Onderdeel heeft geen rapport")); };
+    const rpt::PreparedPages pages = set.prepare(facts.company, year, job);
+    progress_.finish();
+    if (pages.pageCount() == 0)
+        return;
+    if (pdf)
+        rpt::writePdf(pages, pdfPath, title);
+    else
+        printPages(printer, pages);
 }

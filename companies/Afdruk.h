@@ -1,10 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "documents/FilingSet.h"
 
+#include <QDialog>
+#include <functional>
+
+class Database;
+class Progress;
+class Prompter;
 class QLabel;
 class QListWidget;
+class QPrinter;
 class QVBoxLayout;
+class TBalansDM;
+class TKormelanDM;
+class TResRekDM;
 
 // Picks the document parts of a print run. Each item holds its part index; the status line
 // warns when the offered parts do not make a complete filing.
@@ -41,4 +51,30 @@ class TAfdrukPDFSamenvattingDlg : public TAfdrukSamenvattingDlg {
     Q_OBJECT
 public:
     TAfdrukPDFSamenvattingDlg(const QString& webAddress, QWidget* parent = nullptr);
+};
+
+// The print run of the current company-year: the parts are chosen in the selection dialog,
+// then a printer (or, for PDF, a file), and the documents go out as one job — the cover sheet
+// first for a company that files. Everything the run made is released on every path.
+class TPrintRun {
+public:
+    TPrintRun(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, Prompter& prompter,
+              Progress& progress, QWidget* parent);
+
+    void run(int year, bool pdf);
+
+    // What a run asks the user; replaceable so that a run can be driven without a screen.
+    std::function<bool(TAfdrukSamenvattingDlg&)> chooseParts;
+    std::function<bool(QPrinter&)> choosePrinter;
+    std::function<QString(const QString& proposedName)> choosePdfFile;
+    // How reports are made (the registry unless replaced).
+    std::function<std::unique_ptr<TKormelanReport>(const QString&, Database&)> createReport;
+
+private:
+    TKormelanDM& dm_;
+    TBalansDM& balans_;
+    TResRekDM& resRek_;
+    Prompter& prompter_;
+    Progress& progress_;
+    QWidget* parent_;
 };

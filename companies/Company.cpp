@@ -1,6 +1,7 @@
 #include "Company.h"
 #include "core/ui/Placement.h"
 
+#include "Afdruk.h"
 #include "Dochters.h"
 #include "KVK.h"
 #include "StepWizards.h"
@@ -15,6 +16,7 @@
 #include "core/ui/FieldBinding.h"
 #include "core/ui/MDIMain.h"
 #include "core/ui/PopupEdits.h"
+#include "core/ui/ProgressFrm.h"
 #include "core/ui/Wizrd.h"
 #include "entry/BalansFrm.h"
 #include "entry/ResRekFrm.h"
@@ -564,6 +566,12 @@ void TCompanyForm::overviewDoubleClicked(QTreeWidgetItem* item) {
         return;
     }
     PreviewDocumentPart(row->reportClassFor(dm_.BedrijfTB.fieldByName(q("Omvang")).asString()));
+}
+
+void TCompanyForm::PrintRun(int year, bool pdf) {
+    TProgressForm progress(this);
+    TPrintRun run(dm_, balans_, resRek_, prompter(), progress, this);
+    run.run(year, pdf);
 }
 
 bool TCompanyForm::RunStepWizard(const QString& wizardClass) {

@@ -54,6 +54,9 @@ public:
     // true when it ended with OK. An unknown class answers that the part is still being made.
     bool RunStepWizard(const QString& wizardClass);
 
+    // The print run of the company-year: chosen parts as one print job, or as one PDF file.
+    void PrintRun(int year, bool pdf);
+
     // Previews and document reports of the current company (CompanyPreviews.cpp).
     void PreviewBalance(int year);
     void PreviewProfitLoss(int year);

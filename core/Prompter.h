@@ -21,6 +21,8 @@ public:
     virtual ~Progress() = default;
     virtual void start(const QString& caption, const QString& message, int maximum) = 0;
     virtual void step() = 0;
+    // A step that names what is being done now.
+    virtual void stepWith(const QString& message) { step(); }
     virtual void finish() = 0;
 };
 

@@ -71,18 +71,19 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
         if (TCompanyForm* company = TCompanyForm::instance())
             company->DeleteFiscalYear();
     });
-    // Printing from an entry window previews its document; the company window's print run
-    // joins here with its own handler.
-    const auto printActive = [&main] {
+    // From the company window the print run; from an entry window the preview of its document.
+    const auto printActive = [&main](bool pdf) {
         QMdiSubWindow* active = main.MDIClient()->activeSubWindow();
         TCompanyForm* company = TCompanyForm::instance();
         if (!active || !company)
             return;
-        if (qobject_cast<TBalansForm*>(active->widget()))
+        if (active->widget() == company)
+            company->PrintRun(company->CurrentBoekjaar(), pdf);
+        else if (qobject_cast<TBalansForm*>(active->widget()))
             company->PreviewBalance(company->CurrentBoekjaar());
         else if (qobject_cast<TResRekForm*>(active->widget()))
             company->PreviewProfitLoss(company->CurrentBoekjaar());
     };
-    main.setCommandHandler(Command::Print, printActive);
-    main.setCommandHandler(Command::ExportPdf, printActive);
+    main.setCommandHandler(Command::Print, [printActive] { printActive(false); });
+    main.setCommandHandler(Command::ExportPdf, [printActive] { printActive(true); });
 }

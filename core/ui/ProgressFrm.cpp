@@ -42,6 +42,12 @@ void TProgressForm::step() {
     bar_->repaint();
 }
 
+void TProgressForm::stepWith(const QString& message) {
+    message_->setText(message);
+    message_->repaint();
+    step();
+}
+
 void TProgressForm::finish() {
     hide();
 }

@@ -15,6 +15,7 @@ public:
 
     void start(const QString& caption, const QString& message, int maximum) override;
     void step() override;
+    void stepWith(const QString& message) override;
     void finish() override;
 
     QLabel* MessageLabel() const { return message_; }

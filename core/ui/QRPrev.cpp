@@ -169,6 +169,13 @@ void TPreviewForm::print() {
         last = std::min(last, printer.toPage() - 1);
     }
     WaitCursor wait;
+    printPages(printer, pages_, first, last);
+}
+
+void printPages(QPrinter& printer, const rpt::PreparedPages& pages, int first, int last) {
+    if (last < 0)
+        last = pages.pageCount() - 1;
+    printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
         throw KorError(QStringLiteral("De printer kan niet gestart worden."));
@@ -176,9 +183,10 @@ void TPreviewForm::print() {
     for (int i = first; i <= last; ++i) {
         if (i > first)
             printer.newPage();
-        rpt::paintPage(painter, pages_.pages[i], QRectF(QPointF(0, 0), sheet.size()));
+        rpt::paintPage(painter, pages.pages[i], QRectF(QPointF(0, 0), sheet.size()));
     }
-    painter.end();
+    if (!painter.end())
+        throw KorError(QStringLiteral("Het afdrukken is mislukt."));
 }
 
 void TPreviewForm::exportPdf() {

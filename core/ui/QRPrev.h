@@ -7,6 +7,7 @@
 
 class QAction;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class Prompter;
 class TKormelanReport;
@@ -59,3 +60,6 @@ private:
     QLabel* counter_;
     QAction *prior_, *next_;
 };
+
+// Paints the pages first..last (0-based; last -1 is the last page) as one job on the printer.
+void printPages(QPrinter& printer, const rpt::PreparedPages& pages, int first = 0, int last = -1);

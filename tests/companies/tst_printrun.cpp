@@ -1,11 +1,23 @@
-// The print run: which parts it offers for a company-year and whether the chosen ones make a
-// complete filing.
+// The print run: which parts it offers for a company-year, whether the chosen ones make a
+// complete filing, and the run itself: one job in order, cleaned up on every path.
 #include "TestOffice.h"
+#include "companies/Afdruk.h"
 #include "companies/Kormelansstuk.h"
+#include "core/Errors.h"
 #include "core/KorDM.h"
+#include "core/db/Query.h"
+#include "documents/KormelanReport.h"
+#include "documents/Registry.h"
 #include "entry/Balans.h"
 #include "entry/ResRek.h"
 
+#include <QDir>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -24,6 +36,67 @@ void allEntered(TestOffice& o, int company, const QString& omvang) {
     o.addCompanyYearRow(QStringLiteral("OvGegevens"), company, 2015);
 }
 
+// Runs a poppler tool on a PDF and answers what it printed.
+QString poppler(const char* tool, const QString& pdf) {
+    QProcess p;
+    QStringList args{pdf};
+    if (qstrcmp(tool, "pdftotext") == 0)
+        args << QStringLiteral("-"); // to standard output
+    p.start(QStandardPaths::findExecutable(QString::fromLatin1(tool)), args);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A field of pdfinfo's answer ("Title", "Pages").
+QString pdfInfo(const QString& pdf, const QString& field) {
+    const QRegularExpression line(QStringLiteral("^%1:\\s+(.*)$").arg(field), QRegularExpression::MultilineOption);
+    return line.match(poppler("pdfinfo", pdf)).captured(1).trimmed();
+}
+
+// A report whose queries cannot open: a document that fails half-way through a run.
+class BrokenReport : public TKormelanReport {
+public:
+    explicit BrokenReport(Database& db) : TKormelanReport(db, QStringLiteral("TQRBalansKlein"), {}) {
+        setMasterQuery(QStringLiteral("Q"), QStringLiteral("SELECT * FROM \"Bestaat niet\" WHERE "
+                                                           "\"Bedrijfsnummer\" = :Bedrijfsnummer "
+                                                           "AND \"Boekjaar\" = :Boekjaar"));
+    }
+};
+
+// A small filing company with its balance for both years, and a print run over it that
+// answers every question as planned.
+struct PrintDesk {
+    TestOffice office;
+    RecordingProgress progress;
+    QTemporaryDir out;
+    TPrintRun run{office.dm(), office.balans(), office.resRek(), office.prompter, progress, nullptr};
+    QList<int> offered;
+    int printerAsked = 0;
+
+    PrintDesk() {
+        office.addCompany({});
+        office.addBothYears(QStringLiteral("Balans"), 1, kKlein);
+        office.goTo(1, 2015);
+        run.chooseParts = [this](TAfdrukSamenvattingDlg& dialog) {
+            for (int i = 0; i < dialog.List()->count(); ++i)
+                offered << dialog.List()->item(i)->data(Qt::UserRole).toInt();
+            return true;
+        };
+        run.choosePdfFile = [this](const QString& proposed) { return out.filePath(proposed); };
+        run.choosePrinter = [this](QPrinter& printer) {
+            ++printerAsked;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out.filePath(QStringLiteral("printer.pdf")));
+            return true;
+        };
+    }
+    int pagesOf(const QString& reportClass) {
+        auto report = KormelanDocuments::createReport(reportClass, office.db());
+        report->open(1, 2015);
+        return report->prepare().pageCount();
+    }
+};
+
 } // namespace
 
 class TestPrintRun : public QObject {
@@ -33,6 +106,11 @@ private slots:
     void offeredAndRequired();
     void reportClassOfPart_data();
     void reportClassOfPart();
+    void pdfHoldsCoverThenBalance();
+    void printerGetsOneJobWithItsTitle();
+    void cancelledDialogsPrintNothing_data();
+    void cancelledDialogsPrintNothing();
+    void failureHalfWayLeavesNoFiles();
 };
 
 void TestPrintRun::offeredAndRequired_data() {
@@ -126,6 +204,104 @@ void TestPrintRun::reportClassOfPart() {
     TestOffice office;
     QCOMPARE(reportClassOf(part, omvang, DocumentTable(office.dm(), office.balans(), office.resRek())),
              reportClass);
+}
+
+void TestPrintRun::pdfHoldsCoverThenBalance() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    PrintDesk d;
+    d.run.run(2015, true);
+    QCOMPARE(d.offered, (QList<int>{1, 7, 8, 9}));
+    const QString pdf = d.out.filePath(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015.pdf"));
+    QVERIFY(QFile::exists(pdf));
+    const QString text = poppler("pdftotext", pdf);
+    const qsizetype cover = text.indexOf(QStringLiteral("KORMELANSJAARVERSLAG"));
+    const qsizetype balans = text.indexOf(QStringLiteral("Balans per 31 december 2015"));
+    QVERIFY(cover >= 0);
+    QVERIFY(balans > cover);
+    // The joined job has every page of both documents.
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(),
+             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")));
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
+    // The letters have no report yet: each is reported and the run goes on.
+    QCOMPARE(d.office.prompter.errors, QStringList(3, QStringLiteral("Onderdeel heeft geen rapport")));
+    QCOMPARE(d.progress.caption, QStringLiteral("Afdrukken kormelansrapport"));
+    QCOMPARE(d.progress.messages, (QStringList{"Voorblad", "Balans", "Notulen", "Aanbiedingsbrief KVK",
+                                               "Aanbiedingsbrief Bedrijf"}));
+    QCOMPARE(d.progress.finishes >= 1, true);
+    QCOMPARE(d.printerAsked, 0);
+}
+
+void TestPrintRun::printerGetsOneJobWithItsTitle() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        QSKIP("pdfinfo is not installed");
+    PrintDesk d;
+    // Only the balance: the cover sheet still comes first for a company that files.
+    d.run.chooseParts = [](TAfdrukSamenvattingDlg& dialog) {
+        for (int i = 0; i < dialog.List()->count(); ++i)
+            if (dialog.List()->item(i)->data(Qt::UserRole).toInt() != 1)
+                dialog.List()->item(i)->setCheckState(Qt::Unchecked);
+        return true;
+    };
+    d.run.run(2015, false);
+    QCOMPARE(d.printerAsked, 1);
+    const QString printed = d.out.filePath(QStringLiteral("printer.pdf"));
+    QVERIFY(QFile::exists(printed));
+    QCOMPARE(pdfInfo(printed, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
+    QCOMPARE(pdfInfo(printed, QStringLiteral("Pages")).toInt(),
+             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")));
+    QCOMPARE(d.office.prompter.errors, QStringList());
+    QCOMPARE(d.progress.messages, (QStringList{"Voorblad", "Balans"}));
+}
+
+void TestPrintRun::cancelledDialogsPrintNothing_data() {
+    QTest::addColumn<bool>("partsOk");
+    QTest::addColumn<bool>("pdf");
+    QTest::newRow("selection cancelled") << false << false;
+    QTest::newRow("print dialog cancelled") << true << false;
+    QTest::newRow("file dialog cancelled") << true << true;
+}
+
+void TestPrintRun::cancelledDialogsPrintNothing() {
+    QFETCH(bool, partsOk);
+    QFETCH(bool, pdf);
+    PrintDesk d;
+    d.run.chooseParts = [partsOk](TAfdrukSamenvattingDlg&) { return partsOk; };
+    d.run.choosePrinter = [&d](QPrinter&) {
+        ++d.printerAsked;
+        return false;
+    };
+    d.run.choosePdfFile = [](const QString&) { return QString(); };
+    d.run.run(2015, pdf);
+    QCOMPARE(d.printerAsked, partsOk && !pdf ? 1 : 0);
+    QCOMPARE(d.progress.starts, 0);
+    QCOMPARE(QDir(d.out.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestPrintRun::failureHalfWayLeavesNoFiles() {
+    PrintDesk d;
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toUtf8());
+    int made = 0;
+    d.run.createReport = [&made](const QString& reportClass, Database& db) -> std::unique_ptr<TKormelanReport> {
+        ++made;
+        if (reportClass == u"TQRBalansKlein")
+            return std::make_unique<BrokenReport>(db);
+        return KormelanDocuments::createReport(reportClass, db);
+    };
+    QVERIFY_THROWS_EXCEPTION(KorError, d.run.run(2015, true));
+    QCOMPARE(made, 2); // the cover sheet, then the broken balance sheet
+    QVERIFY(d.progress.finishes >= 1);
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(d.out.path()).entryList(QDir::Files), QStringList());
+
+    // The next run works as before.
+    d.run.createReport = &KormelanDocuments::createReport;
+    d.run.run(2015, true);
+    QVERIFY(QFile::exists(d.out.filePath(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015.pdf"))));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    qputenv("TMPDIR", oldTemp);
 }
 
 QTEST_MAIN(TestPrintRun)
