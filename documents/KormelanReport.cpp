@@ -158,6 +158,24 @@ TKormelanReport::addAmounts(Band& band, const QString& current, const QString& p
     return {&a, &b};
 }
 
+void TKormelanReport::addSideHeading(const QString& text, std::initializer_list<const Query*> queries,
+                                     qreal space) {
+    Band& band = addBand();
+    band.label(0, 60, text).bold().size(12).at(space);
+    addYearHeadings(band, space, true);
+    addColumnRules(band, space + kLineHeight + 0.6);
+    band.height(space + 2 * kLineHeight + 4);
+    band.beforePrint = anyRows(queries);
+}
+
+void TKormelanReport::addLineBand(rpt::SubDetail& sub, const QString& query,
+                                  const QString& descriptionField, qreal indent, bool bold) {
+    Band& line = sub.detail();
+    line.expr(indent, kDescriptionWidth - indent, query + u'.' + descriptionField).bold(bold).wrap();
+    addPmAmounts(line, query);
+    line.height(kLineHeight);
+}
+
 void TKormelanReport::addPmAmounts(Band& band, const QString& q) {
     // Both columns test the current year's flag: the only one the queries select.
     const QString cell = QStringLiteral("IF((%1.%2 = 0) AND (%1.PM = TRUE), 'p.m.', %1.%2)");

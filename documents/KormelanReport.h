@@ -69,6 +69,12 @@ protected:
                                                  const QString& prior, qreal top = 0);
     // A balance line's amount cells under the "p.m." rule.
     void addPmAmounts(Band& band, const QString& query);
+    // A side of the balance sheet ("A c t i v a"): its heading with the year columns, printed
+    // only when one of the queries has lines; space is the room above it (millimetres).
+    void addSideHeading(const QString& text, std::initializer_list<const Query*> queries, qreal space);
+    // A balance line of a sub-detail: its description (indented, wrapped) and p.m. amounts.
+    void addLineBand(rpt::SubDetail& sub, const QString& query, const QString& descriptionField,
+                     qreal indent, bool bold);
     // A total line: a rule above the amounts and, when asked, a rule below them (double under
     // a grand total, dotted under a computed result). Returns the two amount printables.
     std::pair<Printable*, Printable*> addTotal(Band& band, const QString& label,

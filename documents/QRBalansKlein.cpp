@@ -37,35 +37,18 @@ TQRBalansKlein::TQRBalansKlein(Database& db)
     addTitle().label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)")).at(6);
     titleBand().height(16);
 
-    auto sideHeading = [this](const QString& text, std::initializer_list<const Query*> queries,
-                              qreal space) {
-        Band& band = addBand();
-        band.label(0, 60, text).bold().size(12).at(space);
-        addYearHeadings(band, space, true);
-        addColumnRules(band, space + kLineHeight + 0.6);
-        band.height(space + 2 * kLineHeight + 4);
-        band.beforePrint = anyRows(queries);
-    };
-    auto lineBand = [this](rpt::SubDetail& sub, const QString& query, qreal indent, bool bold) {
-        Band& line = sub.detail();
-        line.expr(indent, kDescriptionWidth - indent, query + QStringLiteral(".Rekening"))
-            .bold(bold)
-            .wrap();
-        addPmAmounts(line, query);
-        line.height(kLineHeight);
-    };
 
-    sideHeading(QStringLiteral("A c t i v a"), {&VasteActivaQR, &VlottendeActivaQR}, 0);
+    addSideHeading(QStringLiteral("A c t i v a"), {&VasteActivaQR, &VlottendeActivaQR}, 0);
 
     auto& vast = addSubDetail(VasteActivaQR, QStringLiteral("VasteActivaQR"));
     vast.header().label(0, 0, QStringLiteral("VASTE ACTIVA")).bold().at(1);
     vast.header().height(kLineHeight + 2);
-    lineBand(vast, QStringLiteral("VasteActivaQR"), 0, true);
+    addLineBand(vast, QStringLiteral("VasteActivaQR"), QStringLiteral("Rekening"), 0, true);
 
     auto& vlottend = addSubDetail(VlottendeActivaQR, QStringLiteral("VlottendeActivaQR"));
     vlottend.header().label(0, 0, QStringLiteral("VLOTTENDE ACTIVA")).bold().at(3);
     vlottend.header().height(kLineHeight + 4);
-    lineBand(vlottend, QStringLiteral("VlottendeActivaQR"), 0, true);
+    addLineBand(vlottend, QStringLiteral("VlottendeActivaQR"), QStringLiteral("Rekening"), 0, true);
 
     Band& activa = addBand();
     addTotal(activa, QStringLiteral("Totaal activa"),
@@ -74,18 +57,18 @@ TQRBalansKlein::TQRBalansKlein(Database& db)
              Rule::Double);
     activa.beforePrint = anyRows({&VasteActivaQR, &VlottendeActivaQR});
 
-    sideHeading(QStringLiteral("P a s s i v a"), {&EigenVermogenQR, &VreemdVermogenQR}, 12);
+    addSideHeading(QStringLiteral("P a s s i v a"), {&EigenVermogenQR, &VreemdVermogenQR}, 12);
 
     auto& eigen = addSubDetail(EigenVermogenQR, QStringLiteral("EigenVermogenQR"));
     eigen.header().expr(0, 0, QStringLiteral("EigenVermogenQR.Groepsnaam")).bold().at(1);
     eigen.header().height(kLineHeight + 2);
-    lineBand(eigen, QStringLiteral("EigenVermogenQR"), kIndent, false);
+    addLineBand(eigen, QStringLiteral("EigenVermogenQR"), QStringLiteral("Rekening"), kIndent, false);
     addTotal(eigen.footer(), {}, QStringLiteral("SUM(EigenVermogenQR.Saldo)"),
              QStringLiteral("SUM(EigenVermogenQR.Saldo_1)"), std::nullopt);
     eigen.footer().height(kLineHeight + 4);
 
     auto& vreemd = addSubDetail(VreemdVermogenQR, QStringLiteral("VreemdVermogenQR"));
-    lineBand(vreemd, QStringLiteral("VreemdVermogenQR"), 0, true);
+    addLineBand(vreemd, QStringLiteral("VreemdVermogenQR"), QStringLiteral("Rekening"), 0, true);
 
     Band& passiva = addBand();
     addTotal(passiva, QStringLiteral("Totaal passiva"),

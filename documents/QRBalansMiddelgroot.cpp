@@ -67,23 +67,6 @@ TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
         return true;
     };
 
-    auto sideHeading = [this](const QString& text, std::initializer_list<const Query*> queries,
-                              qreal space) {
-        Band& band = addBand();
-        band.label(0, 60, text).bold().size(12).at(space);
-        addYearHeadings(band, space, true);
-        addColumnRules(band, space + kLineHeight + 0.6);
-        band.height(space + 2 * kLineHeight + 4);
-        band.beforePrint = anyRows(queries);
-    };
-    auto lineBand = [this](rpt::SubDetail& sub, const QString& query, qreal indent, bool bold) {
-        Band& line = sub.detail();
-        line.expr(indent, kDescriptionWidth - indent, query + QStringLiteral(".Omschrijving"))
-            .bold(bold)
-            .wrap();
-        addPmAmounts(line, query);
-        line.height(kLineHeight);
-    };
     auto heading = [](Band& band, const QString& text, qreal space) {
         band.label(0, 0, text).bold().at(space);
         band.height(kLineHeight + space + 1);
@@ -94,7 +77,7 @@ TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
         auto& group = sub.group(name + QStringLiteral(".Groepsnaam"));
         group.header.expr(0, 0, name + QStringLiteral(".Groepsnaam")).bold().at(2);
         group.header.height(kLineHeight + 2.5);
-        lineBand(sub, name, kIndent, false);
+        addLineBand(sub, name, QStringLiteral("Omschrijving"), kIndent, false);
         auto [current, prior] =
             addTotal(group.footer, {}, QStringLiteral("SUM(%1.Saldo)").arg(name),
                      QStringLiteral("SUM(%1.Saldo_1)").arg(name), std::nullopt);
@@ -125,7 +108,7 @@ TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
         return &band;
     };
 
-    sideHeading(QStringLiteral("A c t i v a"),
+    addSideHeading(QStringLiteral("A c t i v a"),
                 {&DebetRekeningPerGroepQR, &VoorradenQR, &VorderingenQR, &RestActivaQR}, 0);
     auto& vast = grouped(QStringLiteral("DebetRekeningPerGroepQR"), DebetRekeningPerGroepQR,
                          VasteActivaTotaal);
@@ -136,17 +119,17 @@ TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
     vlottend.beforePrint = anyRows({&VoorradenQR, &VorderingenQR, &RestActivaQR});
 
     auto& voorraden = addSubDetail(VoorradenQR, QStringLiteral("VoorradenQR"));
-    lineBand(voorraden, QStringLiteral("VoorradenQR"), 0, true);
+    addLineBand(voorraden, QStringLiteral("VoorradenQR"), QStringLiteral("Omschrijving"), 0, true);
 
     auto& vorderingen = addSubDetail(VorderingenQR, QStringLiteral("VorderingenQR"));
     heading(vorderingen.header(), QStringLiteral("Vorderingen"), 1);
-    lineBand(vorderingen, QStringLiteral("VorderingenQR"), kIndent, false);
+    addLineBand(vorderingen, QStringLiteral("VorderingenQR"), QStringLiteral("Omschrijving"), kIndent, false);
     addTotal(vorderingen.footer(), {}, QStringLiteral("SUM(VorderingenQR.Saldo)"),
              QStringLiteral("SUM(VorderingenQR.Saldo_1)"), std::nullopt);
     vorderingen.footer().height(kLineHeight + 3);
 
     auto& rest = addSubDetail(RestActivaQR, QStringLiteral("RestActivaQR"));
-    lineBand(rest, QStringLiteral("RestActivaQR"), 0, true);
+    addLineBand(rest, QStringLiteral("RestActivaQR"), QStringLiteral("Omschrijving"), 0, true);
 
     sideTotal(
         QStringLiteral("Totaal activa"),
@@ -159,11 +142,11 @@ TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
         },
         [this] { VasteActivaTotaal[0] = VasteActivaTotaal[1] = 0; });
 
-    sideHeading(QStringLiteral("P a s s i v a"),
+    addSideHeading(QStringLiteral("P a s s i v a"),
                 {&EVNormaalQR, &EVGeconsolideerdQR, &CreditRekeningPerGroepQR}, 20);
     evNormaal_ = &grouped(QStringLiteral("EVNormaalQR"), EVNormaalQR, EigenVermogenTotaal);
     evGeconsolideerd_ = &addSubDetail(EVGeconsolideerdQR, QStringLiteral("EVGeconsolideerdQR"));
-    lineBand(*evGeconsolideerd_, QStringLiteral("EVGeconsolideerdQR"), 0, true);
+    addLineBand(*evGeconsolideerd_, QStringLiteral("EVGeconsolideerdQR"), QStringLiteral("Omschrijving"), 0, true);
     grouped(QStringLiteral("CreditRekeningPerGroepQR"), CreditRekeningPerGroepQR,
             VreemdVermogenTotaal);
 
