@@ -1,12 +1,10 @@
 // The company window: the overview and hierarchy it draws, what a double-click opens, posting
 // the company row and deleting a fiscal year (all or nothing).
-#include "TestOffice.h"
+#include "CompanyDesk.h"
 #include "companies/Company.h"
 #include "core/KorDM.h"
 #include "core/Settings.h"
 #include "core/ResourceStrings.h"
-#include "core/db/Schema.h"
-#include "core/ui/Commands.h"
 #include "core/ui/MDIMain.h"
 #include "core/ui/Wizrd.h"
 #include "companies/StepWizards.h"
@@ -21,45 +19,19 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTreeWidget>
 #include <QtTest>
 
 namespace {
 
-bool prepareDataFolder(const TestOffice& office) {
-    const QString folder = office.folder() + QStringLiteral("/data");
-    qputenv("KORMELAN_DATA_DIR", folder.toUtf8());
-    Schema::openFolder(folder);
-    return true;
-}
-
 // A main window with the company window over a fresh office.
-struct CompanyOffice {
-    TestOffice office;
-    bool dataFolder = prepareDataFolder(office);
-    TMDIMainForm main;
-    TCompanyForm* form = nullptr;
-
-    explicit CompanyOffice(const QList<CompanyRow>& rows = {CompanyRow{}}) {
-        for (const CompanyRow& row : rows)
-            office.addCompany(row);
-        if (!rows.isEmpty())
-            office.goTo(rows.first().nummer, rows.first().jaar);
-        wireCommands(main, office.dm());
-        main.runWelcomeDialog = [] {};
-        main.runBasicDataDialog = [](bool) {};
-        main.setPrompter(&office.prompter);
-        form = new TCompanyForm(main, office.dm(), office.balans(), office.resRek());
-        form->showChild();
-        main.show();
-        QApplication::processEvents();
-    }
-    ~CompanyOffice() {
-        for (QMdiSubWindow* w : main.MDIClient()->subWindowList())
-            delete w;
-    }
+struct CompanyOffice : CompanyDesk {
+    explicit CompanyOffice(const QList<CompanyRow>& rows = {CompanyRow{}})
+        : CompanyDesk([&rows](TestOffice& o) {
+              for (const CompanyRow& row : rows)
+                  o.addCompany(row);
+          },
+                      rows.isEmpty() ? 0 : rows.first().nummer, rows.isEmpty() ? 0 : rows.first().jaar) {}
 
     // The overview as text: "group: child|child".
     QStringList overview() const {

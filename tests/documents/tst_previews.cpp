@@ -1,11 +1,9 @@
 // The previews of the company window: the balance sheet and profit-and-loss previews with their
 // status text and single instance, the document previews by report class, the document reports
 // of the print run, and the preview window itself (pages, keys, zoom, PDF export).
-#include "TestOffice.h"
+#include "CompanyDesk.h"
 #include "companies/Company.h"
 #include "core/KorDM.h"
-#include "core/db/Schema.h"
-#include "core/ui/Commands.h"
 #include "core/ui/MDIMain.h"
 #include "core/ui/QRPrev.h"
 #include "documents/KormelanReport.h"
@@ -25,42 +23,18 @@ const QString kAlreadyOpen =
     QStringLiteral("Er is reeds een afdrukvoorbeeld van het zelfde onderdeel open.");
 const QString kPending = QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
 
-bool prepareDataFolder(const TestOffice& office) {
-    const QString folder = office.folder() + QStringLiteral("/data");
-    qputenv("KORMELAN_DATA_DIR", folder.toUtf8());
-    Schema::openFolder(folder);
-    return true;
-}
-
 // A main window with the company window over a medium-sized company with figures for 2015 and
 // 2014 (many lines, so the balance sheet has two pages).
-struct Desk {
-    TestOffice office;
-    bool dataFolder = prepareDataFolder(office);
-    TMDIMainForm main;
-    TCompanyForm* form = nullptr;
-
-    explicit Desk(bool figures = true) {
-        office.addCompany({.omvang = kMiddel});
-        office.addCompany({.jaar = 2014, .omvang = kMiddel});
-        if (figures)
-            for (const QString& table : {QStringLiteral("Balans"), QStringLiteral("ResRek")})
-                for (int year : {2014, 2015})
-                    office.addFigures(table, 1, year, kMiddel, 1000);
-        office.goTo(1, 2015);
-        wireCommands(main, office.dm());
-        main.runWelcomeDialog = [] {};
-        main.runBasicDataDialog = [](bool) {};
-        main.setPrompter(&office.prompter);
-        form = new TCompanyForm(main, office.dm(), office.balans(), office.resRek());
-        form->showChild();
-        main.show();
-        QApplication::processEvents();
-    }
-    ~Desk() {
-        for (QMdiSubWindow* w : main.MDIClient()->subWindowList())
-            delete w;
-    }
+struct Desk : CompanyDesk {
+    explicit Desk(bool figures = true)
+        : CompanyDesk([figures](TestOffice& o) {
+              o.addCompany({.omvang = kMiddel});
+              o.addCompany({.jaar = 2014, .omvang = kMiddel});
+              if (figures)
+                  for (const QString& table : {QStringLiteral("Balans"), QStringLiteral("ResRek")})
+                      for (int year : {2014, 2015})
+                          o.addFigures(table, 1, year, kMiddel, 1000);
+          }) {}
     int previews() const {
         int n = 0;
         for (QMdiSubWindow* w : main.MDIClient()->subWindowList())
