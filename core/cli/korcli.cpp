@@ -1,12 +1,14 @@
 // korcli: administration of a Kormelan database without a display.
+#include "Export.h"
+
 #include "core/Errors.h"
 #include "core/Settings.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 
 namespace {
@@ -22,12 +24,13 @@ QTextStream& err() {
 }
 
 int usage() {
-    err() << "Gebruik: korcli <opdracht> [--data MAP]\n"
+    err() << "Gebruik: korcli <opdracht> [opties] [--data MAP]\n"
              "  init    maakt een nieuwe database met de referentiegegevens\n"
              "  open    opent de database zoals het programma dat doet (maakt haar bij het eerste\n"
              "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
              "  check   controleert de database en meldt de schemaversie\n"
-             "  --data MAP  de gegevensmap (standaard: de ingestelde map of KORMELAN_DATA_DIR)\n";
+          << exportUsage()
+          << "  --data MAP  de gegevensmap (standaard: de ingestelde map of KORMELAN_DATA_DIR)\n";
     err().flush();
     return 2;
 }
@@ -83,7 +86,11 @@ int check(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The documents need fonts and a PDF writer, hence a GUI application; it runs without a
+    // display unless the caller chose a platform.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString folder;
     const qsizetype at = args.indexOf(QStringLiteral("--data"));
@@ -93,11 +100,13 @@ int main(int argc, char** argv) {
         folder = args.at(at + 1);
         args.remove(at, 2);
     }
-    if (args.size() != 1)
+    if (args.isEmpty() || (args.first() != u"export" && args.size() != 1))
         return usage();
     if (folder.isEmpty())
         folder = DataLocation::dataFolder();
     try {
+        if (args.first() == u"export")
+            return exportCommand(args.mid(1), folder, out(), err());
         if (args.first() == u"init")
             return init(folder);
         if (args.first() == u"open")

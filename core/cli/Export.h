@@ -1,0 +1,41 @@
+#pragma once
+
+// korcli export: the filing set of one company-year, or of every company of a year, as PDF.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class Database;
+class QTextStream;
+
+// The export lines of korcli's usage text.
+QString exportUsage();
+
+// Runs "korcli export" with the arguments after the command. Returns the exit status: 0 all
+// written, 1 something failed, 2 bad arguments (after the reason and the usage on err).
+int exportCommand(const QStringList& args, const QString& dataFolder, QTextStream& out,
+                  QTextStream& err);
+
+// Writes filing sets of the company-years of one database as PDF files.
+class FilingExport {
+public:
+    explicit FilingExport(std::unique_ptr<Database> db);
+    ~FilingExport();
+
+    // One company-year: the chosen parts (every offered part when none are given), the cover
+    // sheet first for a filing company. Parts without a report are noted on err and left out.
+    // 0 when the file was written; 1 (after saying why on err) when nothing was written.
+    int exportCompany(int company, int year, const std::optional<QList<int>>& parts,
+                      const QString& path, QTextStream& out, QTextStream& err);
+
+    // Every company of the year, one file each in folder, with a line per company and a
+    // summary on out. 0 when nothing failed, else 1.
+    int exportYear(int year, const QString& folder, QTextStream& out);
+
+private:
+    struct Modules;
+    std::unique_ptr<Modules> m_;
+};

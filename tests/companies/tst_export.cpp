@@ -1,0 +1,355 @@
+// korcli export: the filing set of one company-year or of a whole year as PDF, run as the
+// administrator runs it (the built program over a small office), read back with pdftotext.
+#include "TestOffice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// Starts korcli export over the office; temporary files go to tempFolder when one is given.
+void start(QProcess& process, const TestOffice& office, const QStringList& args,
+           const QString& tempFolder = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
+    // korcli must find its way without a display by itself.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!tempFolder.isEmpty())
+        env.insert(QStringLiteral("TMPDIR"), tempFolder);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KORCLI_PATH),
+                  QStringList{QStringLiteral("export")} + args +
+                      QStringList{QStringLiteral("--data"), office.folder()});
+}
+
+Run korcli(const TestOffice& office, const QStringList& args) {
+    QProcess process;
+    start(process, office, args);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString runTool(const QString& tool, const QStringList& args) {
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString& path) {
+    return runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+}
+
+const QString kCover = QStringLiteral("KORMELANSJAARVERSLAG 2015");
+const QString kBalans = QStringLiteral("Balans per 31 december 2015");
+const QString kResRek = QStringLiteral("Resultatenrekening per 31 december 2015");
+
+// A company-year with its balance sheet for the year and the prior year.
+void addWithBalance(TestOffice& office, CompanyRow row) {
+    office.addCompany(row);
+    office.addBothYears(QStringLiteral("Balans"), row.nummer, row.omvang);
+}
+
+} // namespace
+
+class TstExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void badArgumentsGiveUsage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        const QString out = QStringLiteral("uit.pdf");
+        const QString both = QStringLiteral("Geef --company, --year en --out");
+        QTest::newRow("nothing") << QStringList{} << both;
+        QTest::newRow("no year") << QStringList{"--company", "1", "--out", out} << both;
+        QTest::newRow("no out") << QStringList{"--company", "1", "--year", "2015"} << both;
+        QTest::newRow("out and out-dir")
+            << QStringList{"--company", "1", "--year", "2015", "--out", out, "--out-dir", "map"}
+            << both;
+        QTest::newRow("parts for a year")
+            << QStringList{"--year", "2015", "--out-dir", "map", "--parts", "1"} << both;
+        QTest::newRow("company not a number")
+            << QStringList{"--company", "een", "--year", "2015", "--out", out}
+            << QStringLiteral("Ongeldige waarde voor --company: een");
+        QTest::newRow("year out of range")
+            << QStringList{"--company", "1", "--year", "15", "--out", out}
+            << QStringLiteral("Ongeldige waarde voor --year: 15");
+        QTest::newRow("cover sheet as part")
+            << QStringList{"--company", "1", "--year", "2015", "--parts", "0,1", "--out", out}
+            << QStringLiteral("Ongeldige waarde voor --parts: 0,1");
+        QTest::newRow("part beyond the list")
+            << QStringList{"--company", "1", "--year", "2015", "--parts", "1,12", "--out", out}
+            << QStringLiteral("Ongeldige waarde voor --parts: 1,12");
+        QTest::newRow("empty part")
+            << QStringList{"--company", "1", "--year", "2015", "--parts", "1,,3", "--out", out}
+            << QStringLiteral("Ongeldige waarde voor --parts: 1,,3");
+        QTest::newRow("unknown option")
+            << QStringList{"--company", "1", "--year", "2015", "--uit", out}
+            << QStringLiteral("Onbekende optie: --uit");
+        QTest::newRow("option twice")
+            << QStringList{"--year", "2015", "--year", "2014", "--out-dir", "map"}
+            << QStringLiteral("Optie staat er dubbel: --year");
+        QTest::newRow("missing value") << QStringList{"--year", "2015", "--out-dir"}
+                                       << QStringLiteral("Bij --out-dir ontbreekt de waarde.");
+        QTest::newRow("stray word") << QStringList{"2015", "--year", "2015", "--out-dir", "map"}
+                                    << QStringLiteral("Onverwacht argument: 2015");
+    }
+
+    void badArgumentsGiveUsage() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{});
+        // Relative paths land in the working folder: make it the office's.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(office.folder());
+        const Run run = korcli(office, args);
+        QDir::setCurrent(previous);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("Gebruik:")) &&
+                     run.err.contains(QStringLiteral("export --year JAAR --out-dir MAP")),
+                 qPrintable(run.err));
+        QVERIFY(!QFile::exists(QDir(office.folder()).filePath(QStringLiteral("uit.pdf"))));
+        QVERIFY(!QFile::exists(QDir(office.folder()).filePath(QStringLiteral("map"))));
+    }
+
+    // What a company-year's file holds, in order, and what was left out.
+    void oneCompany_data() {
+        QTest::addColumn<QString>("omvang");
+        QTest::addColumn<bool>("deponeert");
+        QTest::addColumn<QStringList>("parts");   // --parts, empty: the default
+        QTest::addColumn<QStringList>("inOrder"); // texts that must follow each other
+        QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<QString>("noted"); // a note on stderr
+        QTest::newRow("small filing company: cover, then balance")
+            << kKlein << true << QStringList{} << QStringList{kCover, kBalans}
+            << QStringList{kResRek}
+            << QStringLiteral("Onderdeel heeft geen rapport: Notulen (overgeslagen)");
+        QTest::newRow("medium-sized: cover, balance, profit and loss")
+            << kMiddel << true << QStringList{} << QStringList{kCover, kBalans, kResRek}
+            << QStringList{}
+            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)");
+        QTest::newRow("only the chosen part, after the cover")
+            << kMiddel << true << QStringList{"2"} << QStringList{kCover, kResRek}
+            << QStringList{kBalans} << QString();
+        QTest::newRow("company that does not file: no cover sheet")
+            << kKlein << false << QStringList{} << QStringList{kBalans} << QStringList{kCover}
+            << QStringLiteral("Onderdeel heeft geen rapport: Instemmingsverklaring (overgeslagen)");
+    }
+
+    void oneCompany() {
+        QFETCH(QString, omvang);
+        QFETCH(bool, deponeert);
+        QFETCH(QStringList, parts);
+        QFETCH(QStringList, inOrder);
+        QFETCH(QStringList, absent);
+        QFETCH(QString, noted);
+        TestOffice office;
+        CompanyRow row{.omvang = omvang, .deponeert = deponeert};
+        addWithBalance(office, row);
+        if (omvang == kMiddel)
+            office.addBothYears(QStringLiteral("ResRek"), row.nummer, omvang);
+        const QString path = QDir(office.folder()).filePath(QStringLiteral("set.pdf"));
+        QStringList args{"--company", "1", "--year", "2015", "--out", path};
+        if (!parts.isEmpty())
+            args << QStringLiteral("--parts") << parts.join(u',');
+        const Run run = korcli(office, args);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("pagina's")), qPrintable(run.out));
+        if (noted.isEmpty())
+            QVERIFY2(!run.err.contains(QStringLiteral("geen rapport")), qPrintable(run.err));
+        else
+            QVERIFY2(run.err.contains(noted), qPrintable(run.err));
+
+        const QString text = pdfText(path);
+        qsizetype at = -1;
+        for (const QString& expected : inOrder) {
+            const qsizetype next = text.indexOf(expected);
+            QVERIFY2(
+                next > at,
+                qPrintable(expected + QStringLiteral(" missing or out of order in:\n") + text));
+            at = next;
+        }
+        for (const QString& unexpected : absent)
+            QVERIFY2(!text.contains(unexpected), qPrintable(unexpected));
+        // The job title is the document's title.
+        QVERIFY(runTool(QStringLiteral("pdfinfo"), {path})
+                    .contains(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015")));
+        QVERIFY(QDir(office.folder())
+                    .entryList({QStringLiteral(".kormelan-*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+    }
+
+    // Nothing is written when the company cannot give what was asked; an older file stays.
+    void oneCompanyRefused_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("part not offered to a small company")
+            << QStringList{"--company", "1", "--year", "2015", "--parts", "1,2"}
+            << QStringLiteral("Niet aangeboden voor bedrijf 1 in 2015: Resultatenrekening. Er is "
+                              "niets geschreven.");
+        QTest::newRow("company without that year")
+            << QStringList{"--company", "1", "--year", "2014"}
+            << QStringLiteral("Bedrijf 1 heeft geen boekjaar 2014.");
+        QTest::newRow("unknown company") << QStringList{"--company", "9", "--year", "2015"}
+                                         << QStringLiteral("Bedrijf 9 heeft geen boekjaar 2015.");
+        QTest::newRow("nothing to print")
+            << QStringList{"--company", "2", "--year", "2015"}
+            << QStringLiteral(
+                   "Er is niets af te drukken voor bedrijf 2 in 2015. Er is niets geschreven.");
+        QTest::newRow("only parts without a report")
+            << QStringList{"--company", "1", "--year", "2015", "--parts", "7"}
+            << QStringLiteral("Er is niets af te drukken voor bedrijf 1 in 2015.");
+    }
+
+    void oneCompanyRefused() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{});
+        office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
+        const QString path = QDir(office.folder()).filePath(QStringLiteral("set.pdf"));
+        QFile older(path);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("older");
+        older.close();
+        const Run run = korcli(office, args << QStringLiteral("--out") << path);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("older"));
+    }
+
+    void wholeYear() {
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.nummer = 1});
+        // The same name: both files must stay.
+        addWithBalance(office, CompanyRow{.nummer = 2});
+        office.addCompany(CompanyRow{.nummer = 3, .naam = QStringLiteral("Garage De Vries")});
+        // A name that would point elsewhere stays a name in the folder.
+        addWithBalance(office, CompanyRow{.nummer = 4, .naam = QStringLiteral("Smit/../Beheer")});
+        addWithBalance(
+            office, CompanyRow{.nummer = 5, .naam = QStringLiteral("Dochter"), .deponeert = false});
+        // Another year is not exported.
+        office.addCompany(CompanyRow{.nummer = 6, .jaar = 2014, .naam = QStringLiteral("Oud")});
+        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit/2015"));
+
+        const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files, (QStringList{"Kormelansrapport Bakkerij Jansen 2015 (2).pdf",
+                                     "Kormelansrapport Bakkerij Jansen 2015.pdf",
+                                     "Kormelansrapport Dochter 2015.pdf",
+                                     "Kormelansrapport Smit_.._Beheer 2015.pdf"}));
+        for (const QString& file : files)
+            QVERIFY2(pdfText(QDir(folder).filePath(file)).contains(kBalans), qPrintable(file));
+        QVERIFY(!pdfText(QDir(folder).filePath(QStringLiteral("Kormelansrapport Dochter 2015.pdf")))
+                     .contains(kCover));
+
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\d/5 "))).size(), 5);
+        QVERIFY2(run.out.contains(
+                     QStringLiteral("3 Garage De Vries: overgeslagen, niets af te drukken")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral(
+                     "Klaar: 4 geschreven, 1 overgeslagen (niets af te drukken), 0 mislukt.")),
+                 qPrintable(run.out));
+        // Parts without a report are counted, not listed per company.
+        QVERIFY2(run.out.contains(QStringLiteral("Notulen (4×)")) &&
+                     run.out.contains(QStringLiteral("Instemmingsverklaring (1×)")),
+                 qPrintable(run.out));
+        QCOMPARE(run.out.count(QStringLiteral("Notulen")), 1);
+    }
+
+    void wholeYearFailures() {
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.nummer = 1});
+        addWithBalance(office, CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
+        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        // A folder where the first company's file belongs: that file cannot be written.
+        QVERIFY(QDir().mkpath(
+            QDir(folder).filePath(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015.pdf"))));
+
+        Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("1 Bakkerij Jansen: mislukt: Het PDF-bestand")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral(
+                     "Klaar: 1 geschreven, 0 overgeslagen (niets af te drukken), 1 mislukt.")),
+                 qPrintable(run.out));
+        QVERIFY(QFile::exists(
+            QDir(folder).filePath(QStringLiteral("Kormelansrapport Garage De Vries 2015.pdf"))));
+        // No half-written file is left behind.
+        QCOMPARE(
+            QDir(folder).entryList({QStringLiteral(".kormelan-*")}, QDir::Files | QDir::Hidden),
+            QStringList{});
+
+        // An output folder that is a file.
+        const QString file = QDir(office.folder()).filePath(QStringLiteral("bestand"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        run = korcli(office, {"--year", "2015", "--out-dir", file});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("kan niet worden aangemaakt")),
+                 qPrintable(run.out));
+    }
+
+    // Stopped half-way (Ctrl+C, a termination request): the company in hand is finished, no
+    // temporary file or folder stays behind, and the summary says what was not done.
+    void wholeYearStopped() {
+        TestOffice office;
+        constexpr int companies = 60;
+        for (int n = 1; n <= companies; ++n)
+            addWithBalance(
+                office,
+                CompanyRow{.nummer = n,
+                           .naam = QStringLiteral("Bedrijf %1").arg(n, 2, 10, QChar(u'0'))});
+        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const QString temp = QDir(office.folder()).filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+
+        QProcess process;
+        start(process, office, {"--year", "2015", "--out-dir", folder}, temp);
+        // The first company's line comes once its file is written.
+        QVERIFY(process.waitForReadyRead(30000));
+        process.terminate();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("Afgebroken: ")) &&
+                     out.contains(QStringLiteral("Tot dan: ")),
+                 qPrintable(out));
+
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(!files.isEmpty() && files.size() < companies, qPrintable(files.join(u'\n')));
+        for (const QString& file : files)
+            QVERIFY2(pdfText(QDir(folder).filePath(file)).contains(kBalans), qPrintable(file));
+        // (Qt itself may leave its runtime folder there.)
+        QCOMPARE(
+            QDir(temp).entryList({QStringLiteral("kormelan-*")}, QDir::AllEntries | QDir::Hidden),
+            QStringList{});
+    }
+};
+
+QTEST_MAIN(TstExport)
+#include "tst_export.moc"
