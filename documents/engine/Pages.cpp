@@ -9,7 +9,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace rpt {
@@ -80,8 +79,10 @@ QSizeF a4Points() {
 }
 
 void PreparedPages::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Prepared pages live only in a run's private temporary folder: no need to force them to
+    // disk (a print run of a year would wait for the disk four times per company).
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw KorError(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2")
                            .arg(path, file.errorString()));
     QDataStream s(&file);
@@ -93,7 +94,7 @@ void PreparedPages::save(const QString& path) const {
         writeList(s, page.lines);
         writeList(s, page.pictures);
     }
-    if (s.status() != QDataStream::Ok || !file.commit())
+    if (s.status() != QDataStream::Ok || !file.flush() || file.error() != QFileDevice::NoError)
         throw KorError(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2")
                            .arg(path, file.errorString()));
 }
