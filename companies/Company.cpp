@@ -499,20 +499,23 @@ void TCompanyForm::drawSteps() {
     const QSignalBlocker block(Overzicht);
     Overzicht->clear();
     if (!steps_.empty) {
-        QStyle* s = style();
+        // The style makes its icons anew on every call: fetch them once.
+        static const struct {
+            QIcon folder, document, done, notDone;
+        } icons{style()->standardIcon(QStyle::SP_DirIcon), style()->standardIcon(QStyle::SP_FileIcon),
+                style()->standardIcon(QStyle::SP_DialogApplyButton),
+                style()->standardIcon(QStyle::SP_DialogCancelButton)};
         auto* root = new QTreeWidgetItem(Overzicht, {steps_.root});
-        root->setIcon(0, s->standardIcon(QStyle::SP_DirIcon));
+        root->setIcon(0, icons.folder);
         auto group = [&](const QString& text, const QList<StepsTree::Node>& nodes) {
             auto* g = new QTreeWidgetItem(root, {text});
-            g->setIcon(0, s->standardIcon(QStyle::SP_DirIcon));
+            g->setIcon(0, icons.folder);
             for (const StepsTree::Node& n : nodes) {
                 auto* item = new QTreeWidgetItem(g, {n.text});
                 item->setData(0, PartRole, n.part);
                 item->setData(0, DoneRole, n.done);
                 item->setData(0, IsStepRole, n.isStep);
-                item->setIcon(0, s->standardIcon(!n.isStep ? QStyle::SP_FileIcon
-                                                 : n.done  ? QStyle::SP_DialogApplyButton
-                                                           : QStyle::SP_DialogCancelButton));
+                item->setIcon(0, !n.isStep ? icons.document : n.done ? icons.done : icons.notDone);
             }
             g->setExpanded(true);
         };
@@ -646,12 +649,17 @@ void TCompanyForm::hierarchyExpanded(QTreeWidgetItem* item) {
     }
     const QSignalBlocker block(Hierarchie);
     qDeleteAll(item->takeChildren());
+    // Added in one go: a year can have thousands of companies without a mother.
+    QList<QTreeWidgetItem*> children;
+    children.reserve(rows.size());
     for (const Row& row : rows) {
-        auto* child = new QTreeWidgetItem(item, {row.name + QLatin1Char(' ') + row.form});
+        auto* child = new QTreeWidgetItem({row.name + QLatin1Char(' ') + row.form});
         child->setData(0, CompanyRole, row.number);
         child->setData(0, CompanyRole + 1, row.client);
         child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        children << child;
     }
+    item->addChildren(children);
 }
 
 void TCompanyForm::hierarchyDoubleClicked(QTreeWidgetItem* item) {
