@@ -170,7 +170,7 @@ void TPrintRun::run(int year, bool pdf) {
     KormelanDocuments::FilingSet set(dm_.KorDB());
     set.createReport = createReport;
     set.onStep = [this](const QString& partName) { progress_.stepWith(partName); };
-    set.onMissingReport = [this](int) { prompter_.error(QStringLiteral("Onderdeel heeft geen rapport")); };
+    set.onMissingReport = [this](int) { prompter_.error(kNoReport); };
     const rpt::PreparedPages pages = set.prepare(facts.company, year, job);
     progress_.finish();
     if (pages.pageCount() == 0)

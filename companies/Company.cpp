@@ -55,7 +55,6 @@ namespace {
 QString q(const char* s) { return QString::fromUtf8(s); }
 const QString kNummer = QStringLiteral("Bedrijfsnummer");
 const QString kJaar = QStringLiteral("Boekjaar");
-const QString kReportPending = QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
 const QStringList kOmvangen = {QStringLiteral("Kleine onderneming"),
                                QStringLiteral("Kleine onderneming geconsolideerd"),
                                QStringLiteral("Middelgrote onderneming"),

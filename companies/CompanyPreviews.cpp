@@ -17,11 +17,8 @@
 
 namespace {
 
-const QString kReportPending =
-    QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
 const QString kAlreadyOpen =
     QStringLiteral("Er is reeds een afdrukvoorbeeld van het zelfde onderdeel open.");
-const QString kNoReport = QStringLiteral("Onderdeel heeft geen rapport");
 const QString kBalansBusy = QStringLiteral("Bezig balans te generenen. Een moment geduld a.u.b...");
 const QString kResRekBusy =
     QStringLiteral("Bezig resultatenrekening te generenen. Een moment geduld a.u.b...");

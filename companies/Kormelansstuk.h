@@ -30,6 +30,10 @@ inline const QStringList DocumentPartNames = {
     QStringLiteral("Instemmingsverklaring"),
 };
 
+// What the windows answer about a part's report.
+inline const QString kReportPending = QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
+inline const QString kNoReport = QStringLiteral("Onderdeel heeft geen rapport");
+
 // A step's text: the part's name followed by " invoeren".
 QString stepText(const QString& partName);
 
