@@ -1,6 +1,7 @@
 #include "AddCompany.h"
 
 #include "Kormelansstuk.h"
+#include "core/Dates.h"
 #include "core/KorDM.h"
 #include "core/Prompter.h"
 #include "core/ResourceStrings.h"
@@ -31,8 +32,8 @@ QString q(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// The years offered for a company-year; the last one is the latest that the field accepts.
 const int kFirstYear = 1995;
-const int kLastYear = 2025;
 
 QLabel* textLabel(const QString& text) {
     auto* label = new QLabel(text);
@@ -149,7 +150,7 @@ QLineEdit* TAddCompanyWizard::boundEdit(const QString& field) {
 
 QComboBox* TAddCompanyWizard::yearCombo() {
     auto* combo = new QComboBox;
-    for (int year = kFirstYear; year <= kLastYear; ++year)
+    for (int year = kFirstYear, last = Dates::lastFiscalYear(); year <= last; ++year)
         combo->addItem(QString::number(year));
     combo->setMaxVisibleItems(12);
     FieldBinding::bind(combo, &data_.NieuwBedrijfQR, q("Boekjaar"));

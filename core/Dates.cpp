@@ -22,4 +22,12 @@ QDate parse(const QString& text) {
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
 
+int lastFiscalYear(const QDate& today) {
+    return today.year() + 1;
+}
+
+int defaultFiscalYear(const QDate& today) {
+    return today.year() - 1;
+}
+
 } // namespace Dates

@@ -421,8 +421,9 @@ void DataSet::insert() {
         throw KorError(QStringLiteral("Aan deze gegevens kunnen geen regels toegevoegd worden."));
     buffer_ = blankRecord();
     for (const auto& f : fields_)
-        if (f->kind() == Field::Kind::Data && f->definition().defaultValue.isValid())
-            buffer_[f->index()] = f->checked(f->definition().defaultValue);
+        if (const QVariant initial = f->definition().initialValue();
+            f->kind() == Field::Kind::Data && initial.isValid())
+            buffer_[f->index()] = f->checked(initial);
     insertAt_ = std::max(current_, 0);
     setState(State::Insert);
     if (onNewRecord) {

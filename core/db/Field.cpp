@@ -54,6 +54,7 @@ QString Field::displayName() const {
 void Field::setRange(std::optional<double> minValue, std::optional<double> maxValue) {
     def_.minValue = minValue;
     def_.maxValue = maxValue;
+    def_.maxValueNow = nullptr;
 }
 
 QVariant Field::value() const {
@@ -145,13 +146,13 @@ QVariant Field::checked(const QVariant& in) const {
                                               "bereik is %3 tot %4.")
                                    .arg(numberText(number), label, numberText(lo), numberText(hi)));
         }
-        if ((def_.minValue && number < *def_.minValue) ||
-            (def_.maxValue && number > *def_.maxValue))
+        const std::optional<double> maxValue = def_.upperBound();
+        if ((def_.minValue && number < *def_.minValue) || (maxValue && number > *maxValue))
             throw KorError(QStringLiteral("%1 is geen geldige waarde voor het veld %2. Het "
                                           "toegestane bereik is %3 tot %4.")
                                .arg(numberText(number), label,
                                     numberText(def_.minValue.value_or(0)),
-                                    numberText(def_.maxValue.value_or(0))));
+                                    numberText(maxValue.value_or(0))));
         if (isIntegerType(def_.type))
             return int(number);
         return number;

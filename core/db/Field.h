@@ -21,6 +21,15 @@ struct FieldDef {
     QVariant defaultValue;
     QString displayLabel;
     bool readOnly = false;
+    // A bound or default that moves with the calendar is asked anew at every use, so a program
+    // left running into a new year follows it.
+    std::function<double()> maxValueNow;
+    std::function<QVariant()> defaultValueNow;
+
+    std::optional<double> upperBound() const {
+        return maxValueNow ? std::optional<double>(maxValueNow()) : maxValue;
+    }
+    QVariant initialValue() const { return defaultValueNow ? defaultValueNow() : defaultValue; }
 };
 
 // A field of a data set's current record. Values are held in one canonical form per type:

@@ -36,7 +36,16 @@ QString readResource(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-// Statements of a script: split on ";" outside quotes, "--" comments dropped.
+// A trigger's body ends its statements with ";" too: the trigger goes on until its "END".
+bool insideTrigger(const QString& statement) {
+    static const QRegularExpression start(QStringLiteral(R"(^\s*CREATE\s+(TEMP\s+|TEMPORARY\s+)?TRIGGER\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral(R"(\bEND\s*$)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return start.match(statement).hasMatch() && !end.match(statement).hasMatch();
+}
+
+// Statements of a script: split on ";" outside quotes and trigger bodies, "--" comments dropped.
 QStringList statements(const QString& script) {
     QStringList result;
     QString current;
@@ -54,7 +63,7 @@ QStringList statements(const QString& script) {
             else if (quote == c)
                 quote = QChar();
         }
-        if (c == u';' && quote.isNull()) {
+        if (c == u';' && quote.isNull() && !insideTrigger(current)) {
             if (!current.trimmed().isEmpty())
                 result.append(current.trimmed());
             current.clear();

@@ -1,6 +1,8 @@
 // The tables of the Kormelan database and the rules of their fields.
 #include "Schema.h"
 
+#include "core/Dates.h"
+
 namespace {
 
 FieldDef f(const char* name, FieldType type, int size = 0, bool required = false) {
@@ -48,6 +50,13 @@ FieldDef deflt(FieldDef d, QVariant v) {
     d.defaultValue = std::move(v);
     return d;
 }
+// From 1900 to the year after today's; a new row starts at the last year that has ended.
+FieldDef fiscalYear(FieldDef d) {
+    d.minValue = Dates::kFirstFiscalYear;
+    d.maxValueNow = [] { return double(Dates::lastFiscalYear()); };
+    d.defaultValueNow = [] { return QVariant(Dates::defaultFiscalYear()); };
+    return d;
+}
 FieldDef percentage(FieldDef d) {
     return range(std::move(d), 0, 100);
 }
@@ -65,7 +74,7 @@ std::vector<TableDef> build() {
     t.push_back(table("Bedrijf",
                       {
                           integer("Bedrijfsnummer", true),
-                          deflt(range(small("Boekjaar", true), 1900, 2025), 2015),
+                          fiscalYear(small("Boekjaar", true)),
                           str("Clientnummer", 10, true),
                           str("Bedrijfsnaam", 50, true),
                           deflt(str("Rechtsvorm", 4), QStringLiteral("B.V.")),

@@ -1,9 +1,11 @@
-// The new-company wizard driven through its operations: numbering, the choice between a new
-// company and a copy of a fiscal year, the page checks, the copy of a year (broken years, leap
-// days, the mother link), partnerships as participations, the participation list without
-// ancestors, the links written at the finish, and that Cancel or a failure writes nothing.
+// The new-company wizard driven through its operations: numbering, the years it starts at,
+// offers and accepts, the choice between a new company and a copy of a fiscal year, the page
+// checks, the copy of a year (broken years, leap days, the mother link), partnerships as
+// participations, the participation list without ancestors, the links written at the finish,
+// and that Cancel or a failure writes nothing.
 #include "TestOffice.h"
 #include "companies/AddCompany.h"
+#include "core/Errors.h"
 #include "core/KorDM.h"
 #include "core/ResourceStrings.h"
 #include "core/db/Schema.h"
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -90,13 +93,33 @@ bool goToPage(TAddCompanyWizard& w, int page) {
     return true;
 }
 
-// A wizard shown as the New commands show it, driven without a modal loop.
-std::unique_ptr<TAddCompanyWizard> openWizard(TestOffice& office, int mode) {
+// A wizard shown as the New commands show it, driven without a modal loop. The user picks the
+// year on the first page: the year of the fixture's companies unless told otherwise (none: the
+// year the wizard starts with).
+std::unique_ptr<TAddCompanyWizard> openWizard(TestOffice& office, int mode,
+                                              std::optional<int> year = 2015) {
     auto w = std::make_unique<TAddCompanyWizard>(office.dm(), mode);
     w->setPrompter(&office.prompter);
     w->Start();
+    if (year)
+        set(*w, kJaar, *year);
     w->show();
     return w;
+}
+
+// Whether the year drop-downs offer the year, and whether the new row takes it.
+struct YearChoice {
+    bool offeredOnFirstPage, offeredAsNewYear, accepted;
+};
+YearChoice chooseYear(TAddCompanyWizard& w, int year) {
+    YearChoice choice{w.BoekjaarCombo->findText(QString::number(year)) >= 0,
+                      w.NieuwBoekjaarCombo->findText(QString::number(year)) >= 0, true};
+    try {
+        set(w, kJaar, year);
+    } catch (const KorError&) {
+        choice.accepted = false;
+    }
+    return choice;
 }
 
 } // namespace
@@ -113,6 +136,10 @@ private slots:
     void choiceFollowsModeAndTable_data();
     void choiceFollowsModeAndTable();
     void existingYearIsRefused();
+    void newRowStartsAtTheLastYearThatEnded();
+    void yearsReachTheNextYear_data();
+    void yearsReachTheNextYear();
+    void brokenYearEndingNextYearIsStored();
     void fiscalYearDates_data();
     void fiscalYearDates();
     void sizeClassMustBeChosen();
@@ -223,6 +250,62 @@ void TestAddCompany::existingYearIsRefused() {
     QVERIFY(!w->finish());
     QCOMPARE(office->prompter.errors.last(), resourceMessage(64979, {2017}));
     QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 4, 2017), 0);
+}
+
+void TestAddCompany::newRowStartsAtTheLastYearThatEnded() {
+    const int lastYear = QDate::currentDate().year() - 1;
+    auto w = openWizard(*office, 0, std::nullopt);
+    QCOMPARE(get(*w, kJaar).toInt(), lastYear);
+    QCOMPARE(w->BoekjaarCombo->currentText(), QString::number(lastYear));
+    QCOMPARE(get(*w, QStringLiteral("Begin boekjaar")).toDate(), QDate(lastYear, 1, 1));
+    QCOMPARE(get(*w, QStringLiteral("Eind boekjaar")).toDate(), QDate(lastYear, 12, 31));
+}
+
+void TestAddCompany::yearsReachTheNextYear_data() {
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("accepted");
+    const int thisYear = QDate::currentDate().year();
+    QTest::newRow("first year offered") << 1995 << true << true;
+    QTest::newRow("this year") << thisYear << true << true;
+    // A broken year that began this year ends in the next and is named after it.
+    QTest::newRow("next year") << thisYear + 1 << true << true;
+    QTest::newRow("the year after next") << thisYear + 2 << false << false;
+    // Older years are not offered, but the field still holds them.
+    QTest::newRow("before the list") << 1994 << false << true;
+    QTest::newRow("before 1900") << 1899 << false << false;
+}
+
+void TestAddCompany::yearsReachTheNextYear() {
+    QFETCH(int, year);
+    QFETCH(bool, offered);
+    QFETCH(bool, accepted);
+    auto w = openWizard(*office, 0, std::nullopt);
+    const int before = get(*w, kJaar).toInt();
+    const YearChoice choice = chooseYear(*w, year);
+    QCOMPARE(choice.offeredOnFirstPage, offered);
+    QCOMPARE(choice.offeredAsNewYear, offered);
+    QCOMPARE(choice.accepted, accepted);
+    QCOMPARE(get(*w, kJaar).toInt(), accepted ? year : before);
+    if (offered)
+        QCOMPARE(w->BoekjaarCombo->currentText(), QString::number(year));
+}
+
+// A fiscal year from 1 July of this year to 30 June of the next is year next year; once it has
+// ended it must be filed, so it can be entered.
+void TestAddCompany::brokenYearEndingNextYearIsStored() {
+    const int nextYear = QDate::currentDate().year() + 1;
+    auto w = openWizard(*office, 0, nextYear);
+    fillCompany(office->dm(), *w, QStringLiteral("Gebroken"));
+    QVERIFY(goToPage(*w, TAddCompanyWizard::FiscalYearPage));
+    set(*w, QStringLiteral("Begin boekjaar"), QDate(nextYear - 1, 7, 1));
+    set(*w, QStringLiteral("Eind boekjaar"), QDate(nextYear, 6, 30));
+    QVERIFY(!walkToEnd(*w).isEmpty());
+    QVERIFY(w->finish());
+    QCOMPARE(office->prompter.errors, QStringList());
+    QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), 1, nextYear), 1);
+    QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 1, nextYear), 1);
+    QCOMPARE(office->dm().currentBoekjaar(), nextYear);
 }
 
 void TestAddCompany::fiscalYearDates_data() {
@@ -557,6 +640,7 @@ void TestAddCompany::participationSurvivesCancelledWizard() {
     QStringList listed;
     QList<int> checked;
     onModalWizard([&](TAddCompanyWizard& outer) {
+        set(outer, kJaar, 2015);
         fillCompany(office->dm(), outer, QStringLiteral("Holding"));
         set(outer, QStringLiteral("Omvang"), kKleinGC);
         if (!goToPage(outer, TAddCompanyWizard::ParticipationsPage))

@@ -221,9 +221,14 @@ private slots:
         row("boolean other word", b, "Deponeert", true, "misschien", false, none, "Deponeert");
         row("Boekjaar 1899", b, "Boekjaar", 2015, 1899, false, none, "Boekjaar");
         row("Boekjaar 1900", b, "Boekjaar", 2015, 1900, true, 1900, "1900");
-        row("Boekjaar 2025", b, "Boekjaar", 2015, 2025, true, 2025, "2025");
-        row("Boekjaar 2026", b, "Boekjaar", 2015, 2026, false, none, "Boekjaar");
-        row("Boekjaar 2026 typed", b, "Boekjaar", 2015, "2026", false, none, "Boekjaar");
+        // A broken fiscal year that began this year is named after the next one.
+        const int nextYear = QDate::currentDate().year() + 1;
+        row("Boekjaar next year", b, "Boekjaar", 2015, nextYear, true, nextYear, QString::number(nextYear));
+        row("Boekjaar next year typed", b, "Boekjaar", 2015, QString::number(nextYear), true, nextYear,
+            QString::number(nextYear));
+        row("Boekjaar the year after next", b, "Boekjaar", 2015, nextYear + 1, false, none, "Boekjaar");
+        row("Boekjaar the year after next typed", b, "Boekjaar", 2015, QString::number(nextYear + 1),
+            false, none, "Boekjaar");
         row("kapitaal 0", b, "% kapitaalverschaffing", 50, 0, false, none, "% kapitaalverschaffing");
         row("kapitaal 100", b, "% kapitaalverschaffing", 50, 100, true, 100, "100");
         row("kapitaal 101", b, "% kapitaalverschaffing", 50, 101, false, none, "% kapitaalverschaffing");
@@ -268,10 +273,14 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("input");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Boekjaar")
-            << "Bedrijf" << "Boekjaar" << QVariant(1899)
-            << "1899 is geen geldige waarde voor het veld Boekjaar. Het toegestane bereik is 1900 "
-               "tot 2025.";
+        const int nextYear = QDate::currentDate().year() + 1;
+        const QString yearMessage = QStringLiteral("%1 is geen geldige waarde voor het veld "
+                                                   "Boekjaar. Het toegestane bereik is 1900 tot %2.");
+        QTest::newRow("Boekjaar too early")
+            << "Bedrijf" << "Boekjaar" << QVariant(1899) << yearMessage.arg(1899).arg(nextYear);
+        QTest::newRow("Boekjaar too late")
+            << "Bedrijf" << "Boekjaar" << QVariant(nextYear + 1)
+            << yearMessage.arg(nextYear + 1).arg(nextYear);
         QTest::newRow("percentage")
             << "Grondslag" << "Rekenrente voorzieningen" << QVariant(100.5)
             << "100,5 is geen geldige waarde voor het veld Rekenrente voorzieningen. Het "
@@ -307,7 +316,8 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("Bedrijf.Boekjaar") << "Bedrijf" << "Boekjaar" << QVariant(2015);
+        // The last calendar year that has ended.
+        QTest::newRow("Bedrijf.Boekjaar") << "Bedrijf" << "Boekjaar" << QVariant(QDate::currentDate().year() - 1);
         QTest::newRow("Bedrijf.Rechtsvorm") << "Bedrijf" << "Rechtsvorm" << QVariant(QStringLiteral("B.V."));
         QTest::newRow("Bedrijf.Plaats") << "Bedrijf" << "Plaats" << QVariant();
         QTest::newRow("Balans.Bedrijfsnummer") << "Balans" << "Bedrijfsnummer" << QVariant(0);

@@ -272,7 +272,8 @@ void TestKormelanDM::insertAsksNothing() {
     TestOffice office;
     DataSet& bedrijf = office.dm().BedrijfTB;
     bedrijf.insert();
-    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Boekjaar")).asInteger(), 2015);
+    // A new company-year starts at the last calendar year that has ended.
+    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Boekjaar")).asInteger(), QDate::currentDate().year() - 1);
     QCOMPARE(bedrijf.fieldByName(QStringLiteral("Rechtsvorm")).asString(), QStringLiteral("B.V."));
     bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel);
     bedrijf.fieldByName(QStringLiteral("Deponeert")).setValue(false);

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -201,7 +202,9 @@ const Column kColumns[] = {
 // Columns with a default: as SQL writes it, and as the catalogue holds it.
 struct Default { const char* table; const char* column; const char* sql; QVariant value; };
 const Default kDefaults[] = {
-    {"Bedrijf", "Boekjaar", "2015", 2015},
+    // A new company-year starts at the last calendar year that has ended.
+    {"Bedrijf", "Boekjaar", "CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) - 1",
+     QDate::currentDate().year() - 1},
     {"Bedrijf", "Rechtsvorm", "'B.V.'", QStringLiteral("B.V.")},
     {"Balans", "Bedrijfsnummer", "0", 0},
     {"ResRek", "Bedrijfsnummer", "0", 0},
@@ -224,7 +227,8 @@ const Label kLabels[] = {
 // Columns with an allowed range.
 struct Range { const char* table; const char* column; double lo; double hi; };
 const Range kRanges[] = {
-    {"Bedrijf", "Boekjaar", 1900, 2025},
+    // A broken fiscal year that began this year is named after the next.
+    {"Bedrijf", "Boekjaar", 1900, double(QDate::currentDate().year() + 1)},
     {"Bedrijf", "% kapitaalverschaffing", 1, 100},
     {"Toebal", "Gemiddelde rentevoet", 0, 100},
     {"ToeResRek", "Gemiddelde rentevoet", 0, 100},
@@ -299,6 +303,32 @@ int dataLines(const QString& table) {
         if (!file.readLine().trimmed().isEmpty())
             ++lines;
     return lines;
+}
+
+// The message of the database error that f throws, if any.
+template <typename F>
+std::optional<QString> errorOf(F&& f) {
+    try {
+        f();
+    } catch (const DatabaseError& e) {
+        return e.message();
+    }
+    return std::nullopt;
+}
+
+// A database as the first migration scripts left it, at that schema version.
+void runScriptsUpTo(Database& db, int version) {
+    const QStringList scripts = QDir(QStringLiteral(":/schema")).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : scripts.mid(0, version)) {
+        QFile file(QStringLiteral(":/schema/") + name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        lines.removeIf([](const QString& line) { return line.startsWith(u"--"); });
+        for (const QString& statement : lines.join(u'\n').split(QStringLiteral(";\n")))
+            if (!statement.trimmed().isEmpty())
+                db.exec(statement);
+    }
+    db.setUserVersion(version);
 }
 
 } // namespace
@@ -504,9 +534,9 @@ private slots:
             case FieldType::Memo: type = QStringLiteral("Memo"); break;
             case FieldType::String: type = QStringLiteral("A%1").arg(f.size); break;
             }
-            have << describe(f.name, type, f.required, rangeText(f.minValue, f.maxValue),
-                             f.defaultValue.isValid() ? f.defaultValue.toString()
-                                                      : QStringLiteral("none"),
+            have << describe(f.name, type, f.required, rangeText(f.minValue, f.upperBound()),
+                             f.initialValue().isValid() ? f.initialValue().toString()
+                                                        : QStringLiteral("none"),
                              f.displayLabel.isEmpty() ? f.name : f.displayLabel);
         }
         QCOMPARE(have, want);
@@ -764,8 +794,10 @@ private slots:
         row("valid company", b, {}, true);
         row("Boekjaar 1899", b, {{"Boekjaar", 1899}}, false);
         row("Boekjaar 1900", b, {{"Boekjaar", 1900}}, true);
-        row("Boekjaar 2025", b, {{"Boekjaar", 2025}}, true);
-        row("Boekjaar 2026", b, {{"Boekjaar", 2026}}, false);
+        const int thisYear = QDate::currentDate().year();
+        row("Boekjaar this year", b, {{"Boekjaar", thisYear}}, true);
+        row("Boekjaar next year", b, {{"Boekjaar", thisYear + 1}}, true);
+        row("Boekjaar the year after next", b, {{"Boekjaar", thisYear + 2}}, false);
         row("Clientnummer of 10", b, {{"Clientnummer", QString(10, u'9')}}, true);
         row("Clientnummer of 11", b, {{"Clientnummer", QString(11, u'9')}}, false);
         row("Bedrijfsnaam of 51", b, {{"Bedrijfsnaam", QString(51, u'x')}}, false);
@@ -925,16 +957,8 @@ private slots:
         const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
         {
             Database db(path);
-            for (const char* script : {":/schema/001_tabellen.sql", ":/schema/002_indexen.sql"}) {
-                QFile file(QString::fromLatin1(script));
-                QVERIFY(file.open(QIODevice::ReadOnly));
-                QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-                lines.removeIf([](const QString& line) { return line.startsWith(u"--"); });
-                for (const QString& statement : lines.join(u'\n').split(QStringLiteral(";\n")))
-                    if (!statement.trimmed().isEmpty())
-                        db.exec(statement);
-            }
-            db.setUserVersion(2);
+            runScriptsUpTo(db, 2);
+            QCOMPARE(db.userVersion(), 2);
             db.exec(QStringLiteral("INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
                                    "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
                                    "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
@@ -952,6 +976,103 @@ private slots:
                  2);
         db->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Deponeert\" = 0"));
         QCOMPARE(db->scalar(QStringLiteral("SELECT \"Deponeert\" FROM \"Bedrijf\"")).toInt(), 0);
+    }
+
+    // Fiscal years reach the year after the current one: a database of version 3 is brought
+    // forward with every stored row as it was, and then refuses only later years.
+    void migrationMovesTheYearCeiling() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        const QString everything = QStringLiteral("SELECT * FROM \"Bedrijf\" ORDER BY \"Bedrijfsnummer\"");
+        auto rowsOf = [&everything](Database& db) {
+            QStringList rows;
+            QSqlQuery q = db.exec(everything);
+            while (q.next()) {
+                QStringList cells;
+                for (int c = 0; c < q.record().count(); ++c)
+                    cells << (q.isNull(c) ? QStringLiteral("NULL") : q.value(c).toString());
+                rows << cells.join(u'|');
+            }
+            return rows;
+        };
+        QStringList before;
+        {
+            Database db(path);
+            runScriptsUpTo(db, 3);
+            QCOMPARE(db.userVersion(), 3);
+            db.exec(QStringLiteral(
+                "INSERT INTO \"Bedrijf\" VALUES (1, 1900, 'C1', 'Bakkerij Jansen', 'B.V.', 'Dorpsstraat 1', "
+                "'1234 AB', 'Utrecht', '030-1234567', NULL, 'info@jansen.nl', 'Midden-Nederland', "
+                "'30123456', 'Kleine onderneming', 1, 0, 'Geen', NULL, '1899-07-01', '1900-06-30', 12, "
+                "'J. Jansen', NULL, '1900-09-01', 1000, 600, 400, NULL)"));
+            db.exec(QStringLiteral(
+                "INSERT INTO \"Bedrijf\" VALUES (2, 2025, 'C2', 'Dochter', 'C.V.', 'Kade 2', NULL, "
+                "'Zwolle', NULL, NULL, NULL, 'Geen', '-1', 'Geen', 0, 1, 'Proportioneel', 40, "
+                "'2025-01-01', '2025-12-31', NULL, 'Geen', 'P. Smit', NULL, NULL, NULL, NULL, 'A. Bos')"));
+            before = rowsOf(db);
+            QCOMPARE(before.size(), 2);
+        }
+        auto db = Schema::openFolder(dir.path());
+        QCOMPARE(db->userVersion(), Schema::currentVersion());
+        QCOMPARE(rowsOf(*db), before);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                           "tbl_name = 'Bedrijf' AND name IN ('iBedrijfsnaam', 'iBedrijfMoeder')"))
+                     .toInt(),
+                 2);
+        const int thisYear = QDate::currentDate().year();
+        auto storeYear = [&db](int year) {
+            return !errorOf([&] {
+                db->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Boekjaar\" = :y, \"Begin boekjaar\" = "
+                                        ":b, \"Eind boekjaar\" = :e WHERE \"Bedrijfsnummer\" = 2"),
+                         {{QStringLiteral("y"), year},
+                          {QStringLiteral("b"), QStringLiteral("%1-01-01").arg(year)},
+                          {QStringLiteral("e"), QStringLiteral("%1-12-31").arg(year)}});
+            });
+        };
+        QVERIFY(storeYear(thisYear + 1));
+        QVERIFY(!storeYear(thisYear + 2));
+        QVERIFY(!storeYear(1899));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"Boekjaar\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2"))
+                     .toInt(),
+                 thisYear + 1);
+    }
+
+    // The ceiling moves with the calendar, so the store checks a year when it is written: a
+    // later year is refused with a message, and a stored row's other fields stay editable.
+    void storeRefusesALaterYearWhenWritten() {
+        const int thisYear = QDate::currentDate().year();
+        auto insert = [this](int jaar) {
+            m_db->exec(QStringLiteral(
+                           "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", "
+                           "\"Clientnummer\", \"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK "
+                           "district\", \"KVK registratienummer\", \"Omvang\", \"Deponeert\", "
+                           "\"Soort consolidatie\", \"Begin boekjaar\", \"Eind boekjaar\", "
+                           "\"Naam voorzitter\") VALUES (1, :j, 'C1', 'Bakkerij Jansen', 'Dorpsstraat "
+                           "1', 'Utrecht', 'Midden-Nederland', '30123456', 'Kleine onderneming', 1, "
+                           "'Geen', :b, :e, 'J. Jansen')"),
+                       {{QStringLiteral("j"), jaar},
+                        {QStringLiteral("b"), QStringLiteral("%1-07-01").arg(jaar - 1)},
+                        {QStringLiteral("e"), QStringLiteral("%1-06-30").arg(jaar)}});
+        };
+        m_db->startTransaction();
+        const auto refused = errorOf([&] { insert(thisYear + 2); });
+        QVERIFY(refused.has_value());
+        QVERIFY2(refused->contains(QStringLiteral("Het boekjaar mag niet later zijn dan het jaar na het "
+                                                  "huidige jaar.")),
+                 qPrintable(*refused));
+        insert(thisYear + 1);
+        const auto edited = errorOf([&] {
+            m_db->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Zwolle', \"Boekjaar\" = "
+                                      "\"Boekjaar\""));
+        });
+        const auto moved = errorOf([&] {
+            m_db->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Boekjaar\" = \"Boekjaar\" + 1"));
+        });
+        const int stored = count(QStringLiteral("SELECT \"Boekjaar\" FROM \"Bedrijf\" WHERE \"Plaats\" = 'Zwolle'"));
+        m_db->rollback();
+        QVERIFY2(!edited, qPrintable(edited.value_or(QString())));
+        QVERIFY(moved.has_value());
+        QCOMPARE(stored, thisYear + 1);
     }
 
     void openFolderRefusesNewerDatabase() {
