@@ -145,11 +145,7 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
 
     connect(&dm_, &TKormelanDM::rebuildStepsRequested, this, [this] { runGuarded(prompter(), [this] { RebuildSteps(); }); });
     connect(&dm_, &TKormelanDM::saveCompanyRequested, this, &TCompanyForm::SaveCompanyMessage);
-    connect(&dm_, &TKormelanDM::motherStateChanged, this, [this](bool hasMother, bool consolidated) {
-        MoederBekijkenButton->setEnabled(hasMother);
-        MoederVerwijderenButton->setEnabled(hasMother);
-        ConsolidatieGroup->setEnabled(hasMother && !consolidated);
-    });
+    connect(&dm_, &TKormelanDM::motherStateChanged, this, &TCompanyForm::showMotherState);
     connect(&dm_, &TKormelanDM::deponeertRestored, this, [this] {
         if (auto* b = FieldBinding::of(DeponeertCheck))
             b->refresh();
@@ -359,14 +355,17 @@ QWidget* TCompanyForm::buildDetails2() {
     mb->addWidget(MoederVerwijderenButton);
     mb->addStretch();
     mv->addLayout(mb);
-    auto* kap = new QHBoxLayout;
+    // The edit's binding enables it whenever the row changes, so its row is what gets switched.
+    KapitaalverschaffingPanel = new QWidget;
+    auto* kap = new QHBoxLayout(KapitaalverschaffingPanel);
+    kap->setContentsMargins(0, 0, 0, 0);
     kap->addWidget(new QLabel(QStringLiteral("Kapitaalverschaffing:")));
-    QLineEdit* pct = boundEdit(q("% kapitaalverschaffing"));
-    pct->setMaximumWidth(scaled(this, 60));
-    kap->addWidget(pct);
+    KapitaalverschaffingEdit = boundEdit(q("% kapitaalverschaffing"));
+    KapitaalverschaffingEdit->setMaximumWidth(scaled(this, 60));
+    kap->addWidget(KapitaalverschaffingEdit);
     kap->addWidget(new QLabel(QStringLiteral("%")));
     kap->addStretch();
-    mv->addLayout(kap);
+    mv->addWidget(KapitaalverschaffingPanel);
     ConsolidatieGroup = new QGroupBox(QStringLiteral("Soort consolidatie"));
     Consolidatie = new QButtonGroup(this);
     auto* cl = new QHBoxLayout(ConsolidatieGroup);
@@ -481,6 +480,7 @@ void TCompanyForm::RebuildSteps() {
     updateSaveCommand();
 
     if (empty) {
+        showMotherState(false, false);
         steps_ = StepsTree{};
         Overzicht->clear();
         Hierarchie->clear();
@@ -716,6 +716,14 @@ void TCompanyForm::showConsolidation() {
     Consolidatie->setExclusive(true);
 }
 
+void TCompanyForm::showMotherState(bool hasMother, bool consolidatingMother) {
+    MoederBekijkenButton->setEnabled(hasMother);
+    MoederVerwijderenButton->setEnabled(hasMother);
+    KapitaalverschaffingPanel->setEnabled(hasMother);
+    // Only a mother that consolidates has a kind of consolidation to choose.
+    ConsolidatieGroup->setEnabled(consolidatingMother);
+}
+
 void TCompanyForm::setConsolidation(int id) {
     if (isEmpty() || id < 0 || id >= kConsolidaties.size())
         return;
@@ -755,9 +763,11 @@ void TCompanyForm::DeleteFiscalYear() {
     const int year = CurrentBoekjaar();
     if (!prompter().ask(resourceMessage(64983, {year})))
         return;
-    runGuarded(prompter(), [&] {
+    int row = -1;
+    const bool deleted = runGuarded(prompter(), [&] {
         WaitCursor wait;
         dm_.BedrijfTB.checkBrowseMode();
+        row = dm_.BedrijfTB.recNo();
         dm_.BedrijfTB.disableControls();
         try {
             TransactionScope transaction(dm_.KorDB());
@@ -779,14 +789,15 @@ void TCompanyForm::DeleteFiscalYear() {
         dm_.BedrijfTB.enableControls();
     });
     // In every case the tables show what the database holds now.
-    runGuarded(prompter(), [this] {
-        const int row = dm_.BedrijfTB.recNo();
+    runGuarded(prompter(), [&] {
         dm_.BedrijfTB.refresh();
         if (dm_.MoederTB.active())
             dm_.MoederTB.refresh();
+        // The window moves to the row before the deleted one, or to the first.
+        if (deleted)
+            dm_.BedrijfTB.moveTo(std::max(row - 1, 0));
         if (dm_.DirecteurQR.active())
             dm_.DirecteurQR.refresh();
-        Q_UNUSED(row);
         RebuildSteps();
     });
 }

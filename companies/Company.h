@@ -120,6 +120,8 @@ public:
     QComboBox* MoederCombo;
     QPushButton* MoederBekijkenButton;
     QPushButton* MoederVerwijderenButton;
+    QWidget* KapitaalverschaffingPanel;
+    QLineEdit* KapitaalverschaffingEdit;
     QGroupBox* ConsolidatieGroup;
     QButtonGroup* Consolidatie;
     QGroupBox* BoekjaarGroup;
@@ -142,6 +144,7 @@ private:
     void refreshHierarchy();
     void fillLookups();
     void showConsolidation();
+    void showMotherState(bool hasMother, bool consolidatingMother);
     void setConsolidation(int id);
     void updateDeponeertEnabled();
     void updateSaveCommand();

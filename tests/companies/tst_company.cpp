@@ -3,6 +3,7 @@
 #include "CompanyDesk.h"
 #include "companies/Company.h"
 #include "core/KorDM.h"
+#include "core/db/Database.h"
 #include "core/Settings.h"
 #include "core/ResourceStrings.h"
 #include "core/ui/MDIMain.h"
@@ -10,7 +11,10 @@
 #include "companies/StepWizards.h"
 #include "entry/BalansFrm.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
@@ -91,12 +95,16 @@ private slots:
     void doubleClickDocumentWithoutReportWarns();
     void deleteFiscalYearRemovesEverything();
     void deleteFiscalYearFailureLeavesEverything();
+    void deleteFiscalYearMovesToThePriorRow_data();
+    void deleteFiscalYearMovesToThePriorRow();
     void hierarchyChildlessNodeLosesExpandButton();
     void saveCompanyMessagePostsEdit();
     void layoutFollowsLegalForm_data();
     void layoutFollowsLegalForm();
     void emptyTableDisablesTheCompanyCommands();
     void motherButtons();
+    void motherDecidesConsolidationControls_data();
+    void motherDecidesConsolidationControls();
     void stepWizardRunsOnTheCompanyYear_data();
     void stepWizardRunsOnTheCompanyYear();
     void toelichtingBalansNeverOpensTheBalance();
@@ -207,6 +215,33 @@ void TestCompany::deleteFiscalYearFailureLeavesEverything() {
     QCOMPARE(o.office.dm().currentBedrijfsnummer(), 1);
 }
 
+void TestCompany::deleteFiscalYearMovesToThePriorRow_data() {
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("expected");
+    // The rows stand in name order: Alfa 1, Bravo 2, Charlie 3, Delta 4.
+    QTest::newRow("a middle row") << 3 << 2;
+    QTest::newRow("the first row") << 1 << 2;
+    QTest::newRow("the last row") << 4 << 3;
+}
+
+void TestCompany::deleteFiscalYearMovesToThePriorRow() {
+    QFETCH(int, deleted);
+    QFETCH(int, expected);
+    const QStringList names{"Alfa", "Bravo", "Charlie", "Delta"};
+    QList<CompanyRow> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows << CompanyRow{.nummer = i + 1, .naam = names[i]};
+    CompanyOffice o(rows);
+    QVERIFY(o.office.goTo(deleted, 2015));
+    o.office.prompter.answers = {true};
+    o.form->DeleteFiscalYear();
+    QCOMPARE(o.office.prompter.errors, QStringList{});
+    QCOMPARE(o.office.rowsOf(QStringLiteral("Bedrijf"), deleted, 2015), 0);
+    QCOMPARE(o.office.dm().currentBedrijfsnummer(), expected);
+    QCOMPARE(o.form->windowTitle(),
+             QStringLiteral("Bedrijven - %1 B.V. (2015)").arg(names[expected - 1]));
+}
+
 void TestCompany::hierarchyChildlessNodeLosesExpandButton() {
     CompanyRow mother, daughter;
     daughter.nummer = 2;
@@ -299,6 +334,9 @@ void TestCompany::emptyTableDisablesTheCompanyCommands() {
         QVERIFY2(!o.main.action(QString::fromLatin1(name))->isEnabled(), name);
     QVERIFY(!o.form->DistrictButton->isEnabled());
     QVERIFY(!o.form->ToevoegenButton->isEnabled());
+    // Nothing to link to a mother either.
+    QVERIFY(!o.form->KapitaalverschaffingEdit->isEnabled());
+    QVERIFY(!o.form->ConsolidatieGroup->isEnabled());
     // The first company brings them back.
     o.office.addCompany(CompanyRow{});
     o.office.goTo(1, 2015);
@@ -341,6 +379,42 @@ void TestCompany::motherButtons() {
     // Not posted: the stored row still has its mother until the user saves.
     QCOMPARE(o.office.count(QStringLiteral("SELECT \"Geconsolideerd in\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2")), 1);
     QVERIFY(!o.form->DeponeertCheck->isEnabled());
+}
+
+void TestCompany::motherDecidesConsolidationControls_data() {
+    QTest::addColumn<QString>("motherOmvang"); // empty: the company has no mother
+    QTest::addColumn<bool>("groupEnabled");
+    QTest::addColumn<bool>("percentageEnabled");
+    QTest::newRow("no mother") << QString() << false << false;
+    QTest::newRow("mother that does not consolidate") << kMiddel << false << true;
+    QTest::newRow("small consolidating mother") << kKleinGC << true << true;
+    QTest::newRow("medium consolidating mother") << kMiddelGC << true << true;
+}
+
+void TestCompany::motherDecidesConsolidationControls() {
+    QFETCH(QString, motherOmvang);
+    QFETCH(bool, groupEnabled);
+    QFETCH(bool, percentageEnabled);
+    const bool hasMother = !motherOmvang.isEmpty();
+    CompanyOffice o({CompanyRow{.nummer = 1, .naam = QStringLiteral("Holding"),
+                                .omvang = hasMother ? motherOmvang : kKlein},
+                     CompanyRow{.nummer = 2, .naam = QStringLiteral("Dochter"), .moeder = hasMother ? 1 : 0}});
+    QVERIFY(o.office.goTo(2, 2015));
+    // Editing the row (its controls are refreshed) keeps the states the mother decides.
+    DataSet& ds = o.office.dm().BedrijfTB;
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Zwolle"));
+    QCOMPARE(o.form->ConsolidatieGroup->isEnabled(), groupEnabled);
+    QCOMPARE(o.form->KapitaalverschaffingEdit->isEnabled(), percentageEnabled);
+    // What the user can reach: "Proportioneel" only under a mother that consolidates.
+    o.form->Consolidatie->button(2)->click();
+    o.form->SaveCompanyMessage();
+    QCOMPARE(o.office.prompter.errors, QStringList{});
+    const QString stored = o.office.db()
+                               .scalar(QStringLiteral("SELECT \"Soort consolidatie\" FROM \"Bedrijf\" "
+                                                      "WHERE \"Bedrijfsnummer\" = 2"))
+                               .toString();
+    QCOMPARE(stored, groupEnabled ? QStringLiteral("Proportioneel") : QStringLiteral("Geen"));
 }
 
 void TestCompany::stepWizardRunsOnTheCompanyYear_data() {
