@@ -2,19 +2,7 @@
 
 #include "db/Database.h"
 
-namespace {
-Currency::Index currentIndex = Currency::Gulden;
-}
-
 namespace Currency {
-
-Index current() {
-    return currentIndex;
-}
-
-void setCurrent(Index index) {
-    currentIndex = index;
-}
 
 Index decide(Database& db) {
     QSqlQuery q = db.exec(QStringLiteral("SELECT \"Inviter\", \"Software\" FROM \"Software\" "

@@ -4,19 +4,18 @@
 
 class Database;
 
-// The one currency of all amounts, decided at start from the first software row.
+// The currency of a database's amounts, read from its first software row. Each document reads it
+// from the database it prints from, so a preview, a print run and an export agree.
 namespace Currency {
 
 enum Index { Gulden = 0, Euro = 1 };
 
-Index current();
-void setCurrent(Index index);
 // Euro when the first Software row (in key order) is Inviter 5, 'Euro'; guilders otherwise,
 // also for an empty table.
 Index decide(Database& db);
 
-QString symbol(Index index = current());
-QString name(Index index = current());
-QString plural(Index index = current());
+QString symbol(Index index);
+QString name(Index index);
+QString plural(Index index);
 
 } // namespace Currency

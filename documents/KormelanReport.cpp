@@ -31,20 +31,28 @@ QString reportTitle(const QString& pattern, const QString& omvang, const QDate& 
 void registerFunctions() {
     static std::once_flag once;
     std::call_once(once, [] {
-        auto currencyText = [](QString (*text)(Currency::Index)) {
-            return [text](const QList<rpt::Value>& args) {
+        // The functions print the constant the report set from its own database.
+        auto constantText = [](const QString& constant) {
+            return [constant](const rpt::Environment& env, const QList<rpt::Value>& args) {
                 if (!args.isEmpty())
                     return rpt::Value::error(QStringLiteral("geen argumenten verwacht"));
-                return rpt::Value::string(text(Currency::current()));
+                const rpt::Value* value = env.constant(constant);
+                return value ? *value : rpt::Value::error(QStringLiteral("geen valuta bekend"));
             };
         };
         rpt::registerFunction({QStringLiteral("CURRNAME"), QStringLiteral("Valdor"),
                                QStringLiteral("CURRNAME|Geef de valutanaam"), QStringLiteral("1"),
-                               currencyText(&Currency::name)});
+                               constantText(QStringLiteral("CURRNAME"))});
         rpt::registerFunction({QStringLiteral("CURRNAMEPLURAL"), QStringLiteral("Valdor"),
                                QStringLiteral("CURRNAMEPLURAL|Geef de valutanaam in meervoud"),
-                               QStringLiteral("1"), currencyText(&Currency::plural)});
+                               QStringLiteral("1"), constantText(QStringLiteral("CURRNAMEPLURAL"))});
     });
+}
+
+void setCurrencyConstants(rpt::Environment& env, Currency::Index currency) {
+    env.setConstant(QStringLiteral("CURRSYMBOL"), rpt::Value::string(Currency::symbol(currency)));
+    env.setConstant(QStringLiteral("CURRNAME"), rpt::Value::string(Currency::name(currency)));
+    env.setConstant(QStringLiteral("CURRNAMEPLURAL"), rpt::Value::string(Currency::plural(currency)));
 }
 
 } // namespace KormelanDocuments
@@ -79,6 +87,7 @@ Query& TKormelanReport::addQuery(const QString& name, const QString& sql) {
 
 void TKormelanReport::open(int company, int year) {
     close();
+    KormelanDocuments::setCurrencyConstants(environment(), Currency::decide(db_));
     setCompanyYear(*master_, company, year);
     master_->open();
     for (auto& q : queries_) {
@@ -97,11 +106,6 @@ void TKormelanReport::close() {
         q->close();
     if (master_)
         master_->close();
-}
-
-void TKormelanReport::addCurrencyConstants() {
-    setConstant(QStringLiteral("CURRSYMBOL"), rpt::Value::string(Currency::symbol()));
-    setConstant(QStringLiteral("CURRNAME"), rpt::Value::string(Currency::name()));
 }
 
 void TKormelanReport::addCompanyHeading(const QString& q) {

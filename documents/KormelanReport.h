@@ -4,6 +4,7 @@
 // opened with the same key, the page, the company heading, the two-year columns, the currency
 // texts, the "p.m." rule and the report titles with Dutch month names.
 
+#include "core/Currency.h"
 #include "core/db/Query.h"
 #include "documents/engine/Report.h"
 
@@ -42,9 +43,6 @@ protected:
     // The figures documents are titled from the company row when they open: "Balans per %d %s
     // %d" with the end of the fiscal year, "Geconsolideerde " before it for a consolidated class.
     void setTitlePattern(const QString& pattern) { titlePattern_ = pattern; }
-
-    // The figures documents add the currency symbol and name as report constants.
-    void addCurrencyConstants();
 
     // Page header: "{Q.Bedrijfsnaam} {Q.Rechtsvorm}", the address, postcode and place.
     void addCompanyHeading(const QString& master);
@@ -110,7 +108,10 @@ QString reportTitle(const QString& pattern, const QString& omvang, const QDate& 
 inline const QString kBalansTitle = QStringLiteral("Balans per %d %s %d");
 inline const QString kResRekTitle = QStringLiteral("Resultatenrekening per %d %s %d");
 
-// CURRNAME() and CURRNAMEPLURAL(), category "Valdor"; registered once.
+// CURRNAME() and CURRNAMEPLURAL(), category "Valdor"; registered once. They print the
+// constants CURRNAME and CURRNAMEPLURAL of the report that evaluates them.
 void registerFunctions();
+// The constants CURRSYMBOL, CURRNAME and CURRNAMEPLURAL of a currency.
+void setCurrencyConstants(rpt::Environment& env, Currency::Index currency);
 
 } // namespace KormelanDocuments

@@ -32,7 +32,6 @@ TQRBalansKlein::TQRBalansKlein(Database& db)
                    lines(QStringLiteral("Credit"), QStringLiteral("Vreemd vermogen"), false))) {
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kBalansTitle);
-    addCurrencyConstants();
     addCompanyHeading(QStringLiteral("BedrijfQR"));
     addTitle().label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)")).at(6);
     titleBand().height(16);

@@ -53,7 +53,6 @@ TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
                                           "Rekening.\"Categorie\" = 'Vreemd vermogen'")))) {
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kBalansTitle);
-    addCurrencyConstants();
     for (const QString& total : {kVasteActiva, kEigenVermogen, kVreemdVermogen})
         for (int year : {0, 1})
             setConstant(column(total, year), rpt::Value::integer(0));

@@ -87,7 +87,6 @@ TQRResRek::TQRResRek(Database& db)
                                "RESULTAAT' AND Rekening.\"Categorie\" = 'Lasten'")))) {
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kResRekTitle);
-    addCurrencyConstants();
     addCompanyHeading(QStringLiteral("BedrijfQR"));
     Band& title = addTitle();
     title.height(10);

@@ -717,7 +717,7 @@ Value evaluateNode(const Node& n, const Environment& env) {
             if (values.back().isError())
                 return values.back();
         }
-        return f->call(values);
+        return f->call(env, values);
     }
     }
     return Value::error(QStringLiteral("onbekende bewerking"));

@@ -74,13 +74,13 @@ private:
 };
 
 // A function registered for every report, with the category and descriptions an expression
-// builder would list.
+// builder would list. It sees the environment of the report that evaluates it.
 struct RegisteredFunction {
     QString name;
     QString category;
     QString description;
     QString argumentDescription;
-    std::function<Value(const QList<Value>& arguments)> call;
+    std::function<Value(const Environment& env, const QList<Value>& arguments)> call;
 };
 void registerFunction(const RegisteredFunction& function);
 const RegisteredFunction* registeredFunction(const QString& name);

@@ -197,6 +197,33 @@ private slots:
                     .isEmpty());
     }
 
+    // The amount columns carry the currency of the database exported from, not of a window.
+    void currencyOfTheDatabase_data() {
+        QTest::addColumn<bool>("euro");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("euro") << true << QStringLiteral("€") << QStringLiteral("ƒ");
+        QTest::newRow("guilders") << false << QStringLiteral("ƒ") << QStringLiteral("€");
+    }
+
+    void currencyOfTheDatabase() {
+        QFETCH(bool, euro);
+        QFETCH(QString, symbol);
+        QFETCH(QString, other);
+        TestOffice office;
+        const CompanyRow row{.omvang = kMiddel};
+        addWithBalance(office, row);
+        office.addBothYears(QStringLiteral("ResRek"), row.nummer, row.omvang);
+        office.setEuro(euro);
+        const QString path = QDir(office.folder()).filePath(QStringLiteral("set.pdf"));
+        const Run run = korcli(office, {"--company", "1", "--year", "2015", "--out", path});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(kBalans) && text.contains(kResRek), qPrintable(text));
+        QVERIFY2(text.contains(symbol), qPrintable(text));
+        QVERIFY2(!text.contains(other), qPrintable(text));
+    }
+
     // Nothing is written when the company cannot give what was asked; an older file stays.
     void oneCompanyRefused_data() {
         QTest::addColumn<QStringList>("args");

@@ -51,6 +51,9 @@ QStringList textsOf(const QList<Run>& runs) {
 struct Books {
     TestOffice office;
 
+    // Guilders, so that a symbol read from anywhere but the database shows.
+    Books() { office.setEuro(false); }
+
     // A company-year and its prior year, with every chart line of the class empty in both.
     void company(CompanyRow row, bool priorRow = true) {
         office.addCompany(row);
@@ -120,7 +123,6 @@ bool inOrder(const QStringList& texts, const QStringList& wanted) {
 class TestDocuments : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Currency::setCurrent(Currency::Gulden); }
     void reportTitles_data();
     void reportTitles();
     void registryByClassName();
@@ -558,7 +560,7 @@ void TestDocuments::pdfOfEachDocument() {
     b.set("Balans", 108, 2500, 2000, false, 2);
     b.resRek(301, 40000, 35000);
     b.resRek(302, 10000, 9000);
-    Currency::setCurrent(Currency::Euro);
+    b.office.setEuro(true);
     const QList<std::tuple<QString, int, QStringList>> documents = {
         {QStringLiteral("TQRBalansMiddelgroot"),
          1,

@@ -187,10 +187,9 @@ void TestEngine::expressions() {
     Query q(office.db(), kRecord);
     q.open();
     KormelanDocuments::registerFunctions();
-    Currency::setCurrent(Currency::Euro);
     Environment env;
     env.addDataSet(QStringLiteral("Q"), &q);
-    env.setConstant(QStringLiteral("CURRSYMBOL"), Value::string(Currency::symbol()));
+    KormelanDocuments::setCurrencyConstants(env, Currency::Euro);
     Expression e(expression);
     const Value v = e.evaluate(env);
     if (printed == u"{?}") {
@@ -200,7 +199,6 @@ void TestEngine::expressions() {
         QVERIFY2(!v.isError(), qPrintable(v.toString()));
         QCOMPARE(formatValue(v, {}, env.locale), printed);
     }
-    Currency::setCurrent(Currency::Gulden);
 }
 
 void TestEngine::placeholders_data() {
@@ -236,13 +234,11 @@ void TestEngine::placeholders() {
     Query q(office.db(), kRecord);
     q.open();
     KormelanDocuments::registerFunctions();
-    Currency::setCurrent(Currency::Index(currency));
     Environment env;
     env.addDataSet(QStringLiteral("Q"), &q);
-    env.setConstant(QStringLiteral("CURRNAME"), Value::string(Currency::name()));
+    KormelanDocuments::setCurrencyConstants(env, Currency::Index(currency));
     std::map<QString, Expression> cache;
     QCOMPARE(expandPlaceholders(text, env, cache), printed);
-    Currency::setCurrent(Currency::Gulden);
 }
 
 void TestEngine::masks_data() {
