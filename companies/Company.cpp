@@ -815,9 +815,17 @@ void TCompanyForm::SaveSettings(SettingsStore& store) {
 }
 
 void TCompanyForm::closeEvent(QCloseEvent* event) {
+    // The company window lives until the program ends; then it writes the company row's
+    // pending edit first, and stays (the program with it) when that is refused.
+    if (!main_.closing() ||
+        !runGuarded(prompter(), [this] {
+            if (dm_.BedrijfTB.isEditing())
+                dm_.BedrijfTB.post();
+        })) {
+        event->ignore();
+        return;
+    }
     TMDIChildForm::closeEvent(event);
-    // The company window lives until the program ends.
-    event->ignore();
 }
 
 bool TCompanyForm::eventFilter(QObject* watched, QEvent* event) {

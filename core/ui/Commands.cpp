@@ -21,9 +21,9 @@ namespace {
 // The entry windows show figures of the current year; they close before it changes or goes.
 void closeEntryWindows() {
     if (TBalansForm* balans = TBalansForm::instance())
-        balans->close();
+        balans->closeChild();
     if (TResRekForm* resRek = TResRekForm::instance())
-        resRek->close();
+        resRek->closeChild();
 }
 
 } // namespace

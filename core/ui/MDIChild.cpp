@@ -35,6 +35,10 @@ void TMDIChildForm::showChild() {
     area_->setActiveSubWindow(sub_);
 }
 
+bool TMDIChildForm::closeChild() {
+    return frame()->close();
+}
+
 void TMDIChildForm::closeEvent(QCloseEvent* event) {
     persist();
     QWidget::closeEvent(event);

@@ -17,6 +17,8 @@ public:
     QMdiSubWindow* subWindow() const;
     // Puts the window in its MDI frame, restores its placement and shows it.
     void showChild();
+    // Closes the window with its MDI frame (closing only the widget would leave an empty frame).
+    bool closeChild();
 
     // Saves the placement (the main window does this for every child when it closes).
     void saveChildSettings(SettingsStore& store) { SaveSettings(store); }

@@ -3,12 +3,10 @@
 #include "About.h"
 #include "Boekjaar.h"
 #include "GuiPrompter.h"
-#include "core/Currency.h"
 #include "core/KorDM.h"
 #include "core/Organis.h"
 #include "core/Product.h"
 #include "core/ResourceStrings.h"
-#include "core/db/Database.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>
@@ -98,12 +96,6 @@ TMDIMainForm::TMDIMainForm(QWidget* parent)
             UpdateCommandStates(true);
         });
 
-        // The currency is decided by the first software row of the database.
-        {
-            Database db(DataLocation::databasePath(DataLocation::dataFolder()),
-                        DataLocation::tablePassword());
-            Currency::setCurrent(Currency::decide(db));
-        }
         readInstallationSettings();
         organisatie_ = std::make_unique<TOrganisatie>();
 
@@ -725,6 +717,7 @@ void TMDIMainForm::FormShown() {
         bannerTimer_.start();
         firstRun_ = false;
     });
+    emit startedUp();
 }
 
 void TMDIMainForm::ShownNotification() {
@@ -754,10 +747,14 @@ bool TMDIMainForm::confirmClose() {
                                      QStringLiteral(" wilt afsluiten.")))
         return false;
     emit closingChildren();
+    // The standing windows close only while the program closes.
+    closing_ = true;
     const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (!(*it)->close())
+        if (!(*it)->close()) {
+            closing_ = false;
             return false;
+        }
     return true;
 }
 
@@ -766,7 +763,6 @@ void TMDIMainForm::closeEvent(QCloseEvent* event) {
         event->setAccepted(closing_);
         return;
     }
-    closing_ = true;
     bannerTimer_.stop();
     persist();
     event->accept();

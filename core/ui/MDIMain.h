@@ -19,7 +19,7 @@ class TOrganisatie;
 class Prompter;
 
 // The frame window: menus, the two toolbars, the status bar, the commands, the installation
-// settings, the currency, the first run, the inviter banner and the closing question.
+// settings, the first run, the inviter banner and the closing question.
 class TMDIMainForm : public QMainWindow, public TPersistentForm, public OptionsHost {
     Q_OBJECT
 public:
@@ -99,6 +99,8 @@ public:
 signals:
     void bannerChanged(const QPixmap& picture, const QString& hint);
     void closingChildren();
+    // The first-run dialogs are done and the banner runs: the splash window may go.
+    void startedUp();
 
 protected:
     void LoadSettings(SettingsStore& store) override;

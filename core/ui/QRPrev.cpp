@@ -88,7 +88,7 @@ TPreviewForm::TPreviewForm(QMdiArea* area, std::shared_ptr<TKormelanReport> repo
     bar->addAction(QIcon(QStringLiteral(":/icons/pdf.svg")), QStringLiteral("Exporteren naar PDF"),
                    this, [this] { runGuarded(prompter_, [this] { exportPdf(); }); });
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Sluiten"), this, [this] { close(); });
+    bar->addAction(QStringLiteral("Sluiten"), this, [this] { closeChild(); });
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -1,0 +1,105 @@
+// The start-up sequence, the standing windows and data modules, and the end of the program.
+#include "Program.h"
+
+#include "companies/Company.h"
+#include "core/Errors.h"
+#include "core/KorDM.h"
+#include "core/Product.h"
+#include "core/Settings.h"
+#include "core/db/Schema.h"
+#include "core/ui/Commands.h"
+#include "core/ui/GuiPrompter.h"
+#include "core/ui/MDIMain.h"
+#include "core/ui/ProgressFrm.h"
+#include "core/ui/Splash.h"
+#include "core/ui/WhatsNew.h"
+#include "entry/Balans.h"
+#include "entry/ResRek.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+
+void setUpApplication(QApplication& app) {
+    QApplication::setApplicationName(Product::kName);
+    QApplication::setOrganizationName(Product::kCompany);
+    QApplication::setApplicationVersion(Product::kVersion);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kormelan.svg")));
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_nl", "qt_nl"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), folder))
+            QApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+int runKormelan(QApplication& app) {
+    std::unique_ptr<TKormelanDM> kormelan;
+    try {
+        TSplashForm splash;
+        splash.show();
+        splash.repaint();
+        app.processEvents();
+
+        const QString folder = DataLocation::dataFolder();
+        const QString password = DataLocation::tablePassword();
+        // Creates the database on first use and brings an older one forward before any
+        // window opens it.
+        Schema::openFolder(folder, password);
+
+        std::unique_ptr<TMDIMainForm> main;
+        try {
+            main = std::make_unique<TMDIMainForm>();
+        } catch (const Abort&) {
+            return 1;
+        } catch (const KorError& e) {
+            GuiPrompter::instance().error(e.message());
+            return 1;
+        }
+        splash.setNames(main->userName(), main->organisationName());
+
+        kormelan = std::make_unique<TKormelanDM>(Schema::openFolder(folder, password));
+        kormelan->setPrompter(&GuiPrompter::instance());
+        TBalansDM balans(*kormelan);
+        TResRekDM resRek(*kormelan);
+        // The windows go before the data modules they show: the main window frees its children
+        // (the progress window and the company window among them) when it is reset below.
+        auto* progress = new TProgressForm(main.get());
+        kormelan->setProgress(progress);
+        wireCommands(*main, *kormelan);
+        // The company window lives as long as the main window; it closes only with it.
+        auto* company = new TCompanyForm(*main, *kormelan, balans, resRek);
+        company->showChild();
+
+        if (main->showWhatsNewAtStartup()) {
+            auto* info = new TWhatsNewForm(*main, main->installDir());
+            info->ShowAtStartup()->setChecked(true);
+            info->showChild();
+        }
+        // Everything after the main window is shown happens in the event loop (waiting for the
+        // splash to see it shown would run it before, where the last window's closing could
+        // not end the loop).
+        QObject::connect(main.get(), &TMDIMainForm::startedUp, &splash, &QWidget::close);
+        main->show();
+        const int result = app.exec();
+        kormelan->setProgress(nullptr);
+        main.reset();
+        return result;
+    } catch (const DatabaseError& e) {
+        QMessageBox::critical(nullptr, Product::kTitle, e.message());
+    } catch (...) {
+        // Other errors end the program without a word.
+    }
+    if (kormelan && kormelan->KorDB().inTransaction()) {
+        try {
+            kormelan->KorDB().rollback();
+        } catch (...) {
+        }
+    }
+    return 1;
+}

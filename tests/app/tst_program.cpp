@@ -1,0 +1,270 @@
+// The program as a user meets it, started by its own start-up code on an empty data folder:
+// the first-start dialogs, a company through the wizard, a balance figure typed, a preview
+// opened and closed with its own button, and the closing question answered "Ja".
+#include "core/app/Program.h"
+#include "companies/AddCompany.h"
+#include "companies/Company.h"
+#include "core/KorDM.h"
+#include "core/Settings.h"
+#include "core/ui/ConfDlg.h"
+#include "core/ui/MDIMain.h"
+#include "core/ui/QRPrev.h"
+#include "core/ui/Welcome.h"
+#include "entry/BalansFrm.h"
+#include "entry/FiguresGrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+TMDIMainForm* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<TMDIMainForm*>(w))
+            return main;
+    return nullptr;
+}
+
+// A user at the program: each step waits until what it needs is on screen, then acts. The
+// steps after it go on inside the modal windows an act opens.
+class User : public QObject {
+public:
+    struct Step {
+        QString what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    explicit User(QList<Step> steps) : steps_(std::move(steps)) {
+        connect(&timer_, &QTimer::timeout, this, &User::tick);
+        timer_.start(20);
+        // A step that never comes ends every event loop, so the test fails instead of hanging.
+        QTimer::singleShot(60000, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            stuck_ = (steps_.isEmpty() ? QStringLiteral("the end") : steps_.first().what) +
+                     QStringLiteral(" never came; in front: ") +
+                     (box ? box->text() : modal ? modal->metaObject()->className() : QString());
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    stuck_ += QStringLiteral("; shown: ") + w->metaObject()->className();
+            if (TMDIMainForm* main = mainWindow())
+                for (QMdiSubWindow* w : main->MDIClient()->subWindowList())
+                    stuck_ += QStringLiteral("; open: ") + w->windowTitle();
+        });
+    }
+
+    bool done() const { return steps_.isEmpty(); }
+    QString stuck() const { return stuck_; }
+    QStringList seen; // what the user read on the way
+
+private:
+    void tick() {
+        if (!stuck_.isEmpty()) {
+            // Out of every event loop, also of modal ones opened since, until the program ended.
+            QCoreApplication::exit(99);
+            return;
+        }
+        if (steps_.isEmpty() || !steps_.first().ready())
+            return;
+        // A timer is not fired again while its handler runs, so the act runs from a timer of
+        // its own: a modal loop it opens does not stop the ticks.
+        QTimer::singleShot(0, this, steps_.takeFirst().act);
+    }
+
+    QList<Step> steps_;
+    QTimer timer_;
+    QString stuck_;
+};
+
+template <typename T>
+T* modal() {
+    return qobject_cast<T*>(QApplication::activeModalWidget());
+}
+
+// The message box in front when its text starts with text.
+QMessageBox* boxSaying(const QString& text) {
+    auto* box = modal<QMessageBox>();
+    return box && box->text().startsWith(text) ? box : nullptr;
+}
+
+QTreeWidgetItem* stepNamed(TCompanyForm& company, const QString& text) {
+    for (QTreeWidgetItemIterator it(company.Overzicht); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+void set(TAddCompanyWizard& w, const QString& field, const QVariant& value) {
+    w.data().NieuwBedrijfQR.fieldByName(field).setValue(value);
+}
+
+} // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartToQuit();
+};
+
+void TestProgram::firstStartToQuit() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("data"));
+    qputenv("KORMELAN_DATA_DIR", data.toUtf8());
+    qputenv("KORMELAN_CONFIG_DIR", dir.filePath(QStringLiteral("config")).toUtf8());
+    // Installed as the installer leaves it: the information text beside the program.
+    SettingsStore(SettingsStore::Scope::Installation)
+        .writeString(QStringLiteral("19.0"), QStringLiteral("InstallDir"), QStringLiteral(KORMELAN_PROGRAM_DIR));
+
+    int year = 0;
+    int emptyFrames = -1;
+    QString previewTitle;
+    User* user = nullptr;
+    const QList<User::Step> steps = {
+        {QStringLiteral("welcome"), [] { return modal<TWelcomeDlg>() != nullptr; },
+         [] { modal<TWelcomeDlg>()->next(); }},
+        {QStringLiteral("basic data"), [] { return modal<TConfigDialog>() != nullptr; },
+         [] {
+             TConfigDialog* d = modal<TConfigDialog>();
+             d->NaamEdit->setText(QStringLiteral("Administratiekantoor Veen"));
+             d->AdresEdit->setText(QStringLiteral("Markt 1"));
+             d->PostcodeEdit->setText(QStringLiteral("8011 AA"));
+             d->PlaatsEdit->setText(QStringLiteral("Zwolle"));
+             d->ContactpersoonEdit->setText(QStringLiteral("J. Veen"));
+             d->Telefoon1Edit->setText(QStringLiteral("038-1234567"));
+             d->okButton()->click();
+         }},
+        {QStringLiteral("new company wizard"), [] { return modal<TAddCompanyWizard>() != nullptr; },
+         [] {
+             TAddCompanyWizard& w = *modal<TAddCompanyWizard>();
+             set(w, QStringLiteral("Clientnummer"), QStringLiteral("K-001"));
+             set(w, QStringLiteral("Bedrijfsnaam"), QStringLiteral("Bakkerij Jansen"));
+             set(w, QStringLiteral("Adres"), QStringLiteral("Kerkstraat 4"));
+             set(w, QStringLiteral("Plaats"), QStringLiteral("Zwolle"));
+             set(w, QStringLiteral("Omvang"), QStringLiteral("Kleine onderneming"));
+             set(w, QStringLiteral("KVK district"),
+                 TKormelanDM::instance()->KvkLookupTB.valueAt(0, QStringLiteral("District")));
+             set(w, QStringLiteral("KVK registratienummer"), QStringLiteral("05012345"));
+             set(w, QStringLiteral("Naam voorzitter"), QStringLiteral("P. de Vries"));
+             w.data().AddDirector();
+             w.data().NieuwDirecteurQR.fieldByName(QStringLiteral("Naam")).setValue(QStringLiteral("A. Bos"));
+             while (!w.onLastPage()) {
+                 const int page = w.activePageIndex();
+                 w.next();
+                 if (w.activePageIndex() == page)
+                     return; // held on a page: the step below never comes
+             }
+             w.finish();
+         }},
+        {QStringLiteral("the company window on the new company"),
+         [] {
+             TCompanyForm* company = TCompanyForm::instance();
+             return !QApplication::activeModalWidget() && company && company->CurrentBoekjaar() != 0 &&
+                    stepNamed(*company, QStringLiteral("Balans invoeren"));
+         },
+         [&year] {
+             TCompanyForm* company = TCompanyForm::instance();
+             year = company->CurrentBoekjaar();
+             company->overviewDoubleClicked(stepNamed(*company, QStringLiteral("Balans invoeren")));
+         }},
+        {QStringLiteral("the question to make the balance"),
+         [] { return boxSaying(QStringLiteral("Er is geen balans aanwezig voor ")) != nullptr; },
+         [&user] {
+             QMessageBox* box = modal<QMessageBox>();
+             user->seen << box->text();
+             box->button(QMessageBox::Yes)->click();
+         }},
+        {QStringLiteral("the balance window"),
+         [] { return !QApplication::activeModalWidget() && TBalansForm::instance(); },
+         [] {
+             FiguresGrid& figures = TBalansForm::instance()->figures();
+             const QModelIndex first = figures.model()->index(0, 1);
+             figures.grid()->setCurrentIndex(first);
+             // Typed, and still in the cell's editor when the program is closed.
+             QTest::keyClicks(figures.grid(), QStringLiteral("4"));
+             if (figures.openEditor())
+                 QTest::keyClicks(figures.openEditor(), QStringLiteral("321"));
+             TCompanyForm::instance()->PreviewBalance(TCompanyForm::instance()->CurrentBoekjaar());
+         }},
+        {QStringLiteral("the preview"),
+         [] { return TCompanyForm::instance()->balancePreview() != nullptr; },
+         [&previewTitle] {
+             TPreviewForm* preview = TCompanyForm::instance()->balancePreview();
+             previewTitle = preview->subWindow()->windowTitle();
+             for (QToolBar* bar : preview->findChildren<QToolBar*>())
+                 for (QAction* a : bar->actions())
+                     if (a->text() == u"Sluiten")
+                         a->trigger();
+         }},
+        {QStringLiteral("the preview closed"),
+         [] { return TCompanyForm::instance()->balancePreview() == nullptr; },
+         [&emptyFrames, &previewTitle] {
+             emptyFrames = 0;
+             for (QMdiSubWindow* w : mainWindow()->MDIClient()->subWindowList())
+                 if (!w->widget() || w->windowTitle() == previewTitle)
+                     ++emptyFrames;
+             mainWindow()->close();
+         }},
+        {QStringLiteral("the closing question"),
+         [] { return boxSaying(QStringLiteral("Weet u zeker dat u ")) != nullptr; },
+         [&user] {
+             QMessageBox* box = modal<QMessageBox>();
+             user->seen << box->text();
+             box->button(QMessageBox::Yes)->click();
+         }},
+    };
+    User scripted(steps);
+    user = &scripted;
+
+    const int result = runKormelan(*qApp);
+
+    QVERIFY2(scripted.done() && scripted.stuck().isEmpty(), qPrintable(scripted.stuck()));
+    QCOMPARE(result, 0);
+    QCOMPARE(scripted.seen,
+             (QStringList{QStringLiteral("Er is geen balans aanwezig voor %1. Nu aanmaken?").arg(year),
+                          QStringLiteral("Weet u zeker dat u Kormelan 2015++ wilt afsluiten.")}));
+    QCOMPARE(emptyFrames, 0);
+    // Every window is gone.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), w->metaObject()->className());
+    QCOMPARE(TCompanyForm::instance(), nullptr);
+    QCOMPARE(TBalansForm::instance(), nullptr);
+
+    // The figure typed before closing is stored; the settings were written.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(QDir(data).filePath(QStringLiteral("Kormelan.db")));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT \"Saldo\" FROM \"Balans\" WHERE \"Boekjaar\" = %1 "
+                                      "AND \"Saldo\" IS NOT NULL").arg(year)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 4321);
+        QVERIFY(!q.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    // The company-year to start on next time was saved as the windows closed.
+    const SettingsStore settings(SettingsStore::Scope::User);
+    QCOMPARE(settings.readInteger(QStringLiteral("Bedrijf"), QStringLiteral("Boekjaar"), 0), year);
+}
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"
