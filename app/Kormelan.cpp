@@ -1,6 +1,6 @@
 // Kormelan: the application object; the rest is the program's.
 #include "Program.h"
-#include "core/Dates.h"
+#include "Dates.h"
 
 #include <QApplication>
 

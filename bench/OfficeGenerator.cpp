@@ -1,9 +1,9 @@
 #include "OfficeGenerator.h"
 
-#include "core/Errors.h"
-#include "core/Settings.h"
-#include "core/db/Database.h"
-#include "core/db/Schema.h"
+#include "Errors.h"
+#include "Settings.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -5,10 +5,10 @@
 #include "GoalReporter.h"
 #include "OfficeGenerator.h"
 
-#include "core/Errors.h"
-#include "core/db/Database.h"
-#include "documents/KormelanReport.h"
-#include "documents/Registry.h"
+#include "Errors.h"
+#include "db/Database.h"
+#include "forms/ReportForm.h"
+#include "forms/ReportRegistry.h"
 
 #include <QGuiApplication>
 #include <QPageLayout>

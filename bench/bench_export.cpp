@@ -5,10 +5,10 @@
 #include "GoalReporter.h"
 #include "OfficeGenerator.h"
 
-#include "core/Errors.h"
-#include "core/cli/Export.h"
-#include "core/db/Database.h"
-#include "documents/FilingSet.h"
+#include "Errors.h"
+#include "Export.h"
+#include "db/Database.h"
+#include "forms/FilingSet.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -4,11 +4,11 @@
 #include "GoalReporter.h"
 #include "OfficeGenerator.h"
 
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/Prompter.h"
-#include "core/db/Database.h"
-#include "entry/Balans.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "db/Database.h"
+#include "figures/BalanceData.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

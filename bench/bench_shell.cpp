@@ -1,13 +1,13 @@
 // Start-up of the program to an idle main window, and one search keystroke, on the office of
 // 2,000 companies x 5 years.
 #include "OfficeGenerator.h"
-#include "core/KorDM.h"
-#include "core/Settings.h"
-#include "core/db/Database.h"
-#include "core/db/Schema.h"
-#include "core/ui/MDIMain.h"
-#include "entry/Balans.h"
-#include "entry/ResRek.h"
+#include "MainDataModule.h"
+#include "Settings.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "shell/MainWindow.h"
+#include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 
 #include <QApplication>
 #include <QDir>

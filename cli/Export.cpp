@@ -1,14 +1,14 @@
 #include "Export.h"
 
-#include "companies/Kormelansstuk.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/Settings.h"
-#include "core/db/Schema.h"
-#include "documents/FilingSet.h"
-#include "documents/Registry.h"
-#include "entry/Balans.h"
-#include "entry/ResRek.h"
+#include "filing/DocumentParts.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "Settings.h"
+#include "db/Schema.h"
+#include "forms/FilingSet.h"
+#include "forms/ReportRegistry.h"
+#include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 
 #include <QDir>
 #include <QFileInfo>

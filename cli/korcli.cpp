@@ -1,10 +1,10 @@
 // korcli: administration of a Kormelan database without a display.
 #include "Export.h"
 
-#include "core/Errors.h"
-#include "core/Settings.h"
-#include "core/db/Database.h"
-#include "core/db/Schema.h"
+#include "Errors.h"
+#include "Settings.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,11 @@
-#include "KorDM.h"
+#include "MainDataModule.h"
 
 #include "CompanyYear.h"
 #include "Errors.h"
 #include "Prompter.h"
 #include "ResourceStrings.h"
-#include "WaitCursor.h"
-#include "entry/Balans.h"
-#include "entry/ResRek.h"
+#include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 
 #include <QMetaObject>
 
@@ -335,7 +334,7 @@ void TKormelanDM::BedrijfValidate(Field& field, const QVariant&) {
         throw Abort();
     }
     {
-        WaitCursor wait;
+        BusyScope busy(*progress_);
         try {
             TransactionScope transaction(*db_);
             DeleteStukken();

@@ -23,6 +23,7 @@ public:
     Database& KorDB() { return *db_; }
     void setPrompter(Prompter* prompter);
     void setProgress(Progress* progress);
+    Progress& progress() const { return *progress_; }
     Prompter& prompter() const { return *prompter_; }
 
     // The figures modules register themselves; the document removal runs their statements.

@@ -1,4 +1,4 @@
-#include "Organis.h"
+#include "OfficeData.h"
 
 TOrganisatie::TOrganisatie()
     : settings_(std::make_unique<SettingsStore>(SettingsStore::Scope::Machine)) {

@@ -24,6 +24,20 @@ public:
     // A step that names what is being done now.
     virtual void stepWith(const QString& message) { step(); }
     virtual void finish() = 0;
+    // Work without steps to count begins or ends (the program shows the hourglass).
+    virtual void busy(bool on) {}
+};
+
+// Marks the work of a scope as busy, and ends it on every path out of the scope.
+class BusyScope {
+public:
+    explicit BusyScope(Progress& progress) : progress_(progress) { progress_.busy(true); }
+    ~BusyScope() { progress_.busy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    Progress& progress_;
 };
 
 // Used where nobody watches (command line, tests that do not care).

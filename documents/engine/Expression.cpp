@@ -1,6 +1,6 @@
-#include "Expression.h"
+#include "engine/Expression.h"
 
-#include "core/db/DataSet.h"
+#include "db/DataSet.h"
 
 #include <QDateTime>
 #include <cmath>

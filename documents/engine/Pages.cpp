@@ -1,6 +1,6 @@
-#include "Pages.h"
+#include "engine/Pages.h"
 
-#include "core/Errors.h"
+#include "Errors.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Report.h"
+#include "engine/Report.h"
 
-#include "core/db/DataSet.h"
+#include "db/DataSet.h"
 
 #include <QFontMetricsF>
 #include <QHash>

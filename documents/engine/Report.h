@@ -11,8 +11,8 @@
 //     lines.detail().expr(0, 110, "VasteActivaQR.Rekening").bold();
 //     lines.detail().expr(118, 30, "VasteActivaQR.Saldo", "#,##0").right();
 
-#include "Expression.h"
-#include "Pages.h"
+#include "engine/Expression.h"
+#include "engine/Pages.h"
 
 #include <QImage>
 #include <QMarginsF>

@@ -1,4 +1,4 @@
-#include "BalansSql.h"
+#include "forms/BalanceSheetQueries.h"
 
 namespace BalansSql {
 

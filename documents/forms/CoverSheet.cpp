@@ -1,4 +1,4 @@
-#include "QRVoorblad.h"
+#include "forms/CoverSheet.h"
 
 TQRVoorblad::TQRVoorblad(Database& db)
     : TKormelanReport(db, QStringLiteral("TQRVoorblad"), QStringLiteral("Voorblad")),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KormelanReport.h"
+#include "forms/ReportForm.h"
 
 // The cover sheet of the filing: one page with the year, the company, its seat and register
 // number, the adoption by the shareholders' meeting and the directors' signature lines.

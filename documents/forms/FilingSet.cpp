@@ -1,9 +1,9 @@
-#include "FilingSet.h"
+#include "forms/FilingSet.h"
 
-#include "KormelanReport.h"
-#include "Registry.h"
-#include "companies/Kormelansstuk.h"
-#include "core/Errors.h"
+#include "forms/ReportForm.h"
+#include "forms/ReportRegistry.h"
+#include "filing/DocumentParts.h"
+#include "Errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // prepared-pages file in a private temporary folder, the files joined in order, and every file
 // removed again, also when a part fails. Used by the print run and by the batch export.
 
-#include "documents/engine/Pages.h"
+#include "engine/Pages.h"
 
 #include <QList>
 #include <QString>

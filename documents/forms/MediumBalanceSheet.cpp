@@ -1,6 +1,6 @@
-#include "QRBalansMiddelgroot.h"
+#include "forms/MediumBalanceSheet.h"
 
-#include "BalansSql.h"
+#include "forms/BalanceSheetQueries.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KormelanReport.h"
+#include "forms/ReportForm.h"
 
 // The balance sheet of a medium-sized company, also the consolidated one: fixed assets by
 // group with subtotals, stocks, receivables, securities and cash; equity by group or the group

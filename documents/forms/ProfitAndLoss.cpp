@@ -1,6 +1,6 @@
-#include "QRResRek.h"
+#include "forms/ProfitAndLoss.h"
 
-#include "core/Dates.h"
+#include "Dates.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KormelanReport.h"
+#include "forms/ReportForm.h"
 
 // The profit-and-loss account of a medium-sized company, from the gross margin down to the
 // net result, for the year and the prior year. The intermediate results are computed here.

@@ -1,10 +1,10 @@
-#include "KormelanReport.h"
+#include "forms/ReportForm.h"
 
-#include "core/CompanyYear.h"
-#include "core/Currency.h"
-#include "core/Dates.h"
-#include "core/Errors.h"
-#include "core/db/Database.h"
+#include "CompanyYear.h"
+#include "Currency.h"
+#include "Dates.h"
+#include "Errors.h"
+#include "db/Database.h"
 
 #include <mutex>
 

@@ -4,9 +4,9 @@
 // opened with the same key, the page, the company heading, the two-year columns, the currency
 // texts, the "p.m." rule and the report titles with Dutch month names.
 
-#include "core/Currency.h"
-#include "core/db/Query.h"
-#include "documents/engine/Report.h"
+#include "Currency.h"
+#include "db/Query.h"
+#include "engine/Report.h"
 
 #include <QDate>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "Registry.h"
+#include "forms/ReportRegistry.h"
 
-#include "QRBalansKlein.h"
-#include "QRBalansMiddelgroot.h"
-#include "QRResRek.h"
-#include "QRVoorblad.h"
+#include "forms/SmallBalanceSheet.h"
+#include "forms/MediumBalanceSheet.h"
+#include "forms/ProfitAndLoss.h"
+#include "forms/CoverSheet.h"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
-#include "QRBalansKlein.h"
+#include "forms/SmallBalanceSheet.h"
 
-#include "BalansSql.h"
+#include "forms/BalanceSheetQueries.h"
 
 namespace {
 

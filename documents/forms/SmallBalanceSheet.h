@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KormelanReport.h"
+#include "forms/ReportForm.h"
 
 // The balance sheet of a small company: assets (fixed, current) and liabilities (equity,
 // debts), each side with its total.

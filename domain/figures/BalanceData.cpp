@@ -1,8 +1,8 @@
-#include "Balans.h"
+#include "figures/BalanceData.h"
 
-#include "core/CompanyYear.h"
-#include "core/KorDM.h"
-#include "core/ResourceStrings.h"
+#include "CompanyYear.h"
+#include "MainDataModule.h"
+#include "ResourceStrings.h"
 
 namespace {
 

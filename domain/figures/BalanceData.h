@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TwoYearFigures.h"
+#include "figures/TwoYearFigures.h"
 
 class TKormelanDM;
 

@@ -1,7 +1,7 @@
-#include "ResRek.h"
+#include "figures/ProfitLossData.h"
 
-#include "core/CompanyYear.h"
-#include "core/KorDM.h"
+#include "CompanyYear.h"
+#include "MainDataModule.h"
 
 namespace {
 TResRekDM* theInstance = nullptr;

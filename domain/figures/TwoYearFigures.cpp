@@ -1,8 +1,8 @@
-#include "TwoYearFigures.h"
+#include "figures/TwoYearFigures.h"
 
-#include "core/Errors.h"
-#include "core/Prompter.h"
-#include "core/db/Database.h"
+#include "Errors.h"
+#include "Prompter.h"
+#include "db/Database.h"
 
 namespace {
 

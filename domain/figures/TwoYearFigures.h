@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/Query.h"
+#include "db/Query.h"
 
 #include <QObject>
 

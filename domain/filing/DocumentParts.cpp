@@ -1,8 +1,8 @@
-#include "Kormelansstuk.h"
+#include "filing/DocumentParts.h"
 
-#include "core/KorDM.h"
-#include "entry/Balans.h"
-#include "entry/ResRek.h"
+#include "MainDataModule.h"
+#include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 
 #include <algorithm>
 

@@ -1,14 +1,14 @@
-#include "NewCompany.h"
+#include "filing/NewCompany.h"
 
-#include "Kormelansstuk.h"
-#include "core/CompanyYear.h"
-#include "core/Dates.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/ResourceStrings.h"
-#include "core/WaitCursor.h"
-#include "core/db/Database.h"
-#include "core/db/Schema.h"
+#include "filing/DocumentParts.h"
+#include "CompanyYear.h"
+#include "Dates.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "ResourceStrings.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 namespace {
 
@@ -396,7 +396,7 @@ void NewCompany::FinishNewCompany(const QList<int>& participations) {
     // A participation gets its mother only when the company it was made for is finished.
     joinsMotherFiling_ = mode_ == 2 && !field("Deponeert").asBoolean() && !hasMother();
     Database& db = dm_.KorDB();
-    WaitCursor wait;
+    BusyScope busy(dm_.progress());
     try {
         TransactionScope transaction(db);
         if (joinsMotherFiling_)
@@ -504,7 +504,7 @@ void NewCompany::FinishCopyFiscalYear() {
 
     const QVariantList saved = *NieuwBedrijfQR.editBuffer();
     Database& db = dm_.KorDB();
-    WaitCursor wait;
+    BusyScope busy(dm_.progress());
     NieuwBedrijfQR.disableControls();
     struct Resume {
         DataSet& ds;

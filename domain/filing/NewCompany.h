@@ -4,7 +4,7 @@
 // company row held in insert state, its directors held in memory, the candidate participations
 // and mothers, the page rules that change the row, and the writes at the finish. No widgets.
 
-#include "core/db/Query.h"
+#include "db/Query.h"
 
 #include <QDate>
 #include <QList>

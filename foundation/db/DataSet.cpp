@@ -1,7 +1,7 @@
-#include "DataSet.h"
+#include "db/DataSet.h"
 
-#include "core/Errors.h"
-#include "core/ResourceStrings.h"
+#include "Errors.h"
+#include "ResourceStrings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Field.h"
+#include "db/Field.h"
 
 #include <QHash>
 #include <QObject>

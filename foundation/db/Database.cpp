@@ -1,6 +1,6 @@
-#include "Database.h"
+#include "db/Database.h"
 
-#include "core/Errors.h"
+#include "Errors.h"
 
 #include <QDir>
 #include <QFileInfo>

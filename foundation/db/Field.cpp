@@ -1,9 +1,9 @@
-#include "Field.h"
+#include "db/Field.h"
 
-#include "DataSet.h"
-#include "core/Dates.h"
-#include "core/Errors.h"
-#include "core/ResourceStrings.h"
+#include "db/DataSet.h"
+#include "Dates.h"
+#include "Errors.h"
+#include "ResourceStrings.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "Query.h"
+#include "db/Query.h"
 
-#include "Database.h"
-#include "Schema.h"
-#include "core/Errors.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "Errors.h"
 
 #include <QRegularExpression>
 #include <QSqlField>

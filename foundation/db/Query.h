@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataSet.h"
+#include "db/DataSet.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "Schema.h"
+#include "db/Schema.h"
 
-#include "Database.h"
-#include "core/Errors.h"
+#include "db/Database.h"
+#include "Errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The tables of the Kormelan database and the rules of their fields.
-#include "Schema.h"
+#include "db/Schema.h"
 
-#include "core/Dates.h"
+#include "Dates.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The program as a user meets it, started by its own start-up code on an empty data folder:
 // the first-start dialogs, a company through the wizard, a balance figure typed, a preview
 // opened and closed with its own button, and the closing question answered "Ja".
-#include "core/app/Program.h"
-#include "companies/AddCompany.h"
-#include "companies/Company.h"
-#include "core/KorDM.h"
-#include "core/Settings.h"
-#include "core/ui/ConfDlg.h"
-#include "core/ui/MDIMain.h"
-#include "core/ui/QRPrev.h"
-#include "core/ui/Welcome.h"
-#include "entry/BalansFrm.h"
+#include "Program.h"
+#include "companies/NewCompanyWizard.h"
+#include "companies/CompanyWindow.h"
+#include "MainDataModule.h"
+#include "Settings.h"
+#include "shell/BasicDataDialog.h"
+#include "shell/MainWindow.h"
+#include "preview/PreviewWindow.h"
+#include "shell/WelcomeDialog.h"
+#include "entry/BalanceWindow.h"
 #include "entry/FiguresGrid.h"
 
 #include <QAbstractButton>

@@ -3,12 +3,12 @@
 // group equity, lines left out, a first year without a prior company row, each result of the
 // profit-and-loss account; and each document written to a real PDF and read back.
 #include "TestOffice.h"
-#include "core/Currency.h"
-#include "core/db/Database.h"
-#include "documents/KormelanReport.h"
-#include "documents/QRBalansMiddelgroot.h"
-#include "documents/QRResRek.h"
-#include "documents/Registry.h"
+#include "Currency.h"
+#include "db/Database.h"
+#include "forms/ReportForm.h"
+#include "forms/MediumBalanceSheet.h"
+#include "forms/ProfitAndLoss.h"
+#include "forms/ReportRegistry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 // align-to-bottom, force new page, a page header on every page, groups), prepared pages saved,
 // loaded and joined, and damaged files refused.
 #include "TestOffice.h"
-#include "core/Currency.h"
-#include "core/db/Database.h"
-#include "core/db/Query.h"
-#include "documents/KormelanReport.h"
-#include "documents/engine/Report.h"
+#include "Currency.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "forms/ReportForm.h"
+#include "engine/Report.h"
 
 #include <QFile>
 #include <QFontMetricsF>

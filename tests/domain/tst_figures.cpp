@@ -1,11 +1,11 @@
 // Balance and profit-and-loss lines: generation from the chart, the two-year view, writing
 // edits back to both years, and the balance totals.
 #include "TestOffice.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/db/Database.h"
-#include "entry/Balans.h"
-#include "entry/ResRek.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "db/Database.h"
+#include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,11 +1,11 @@
 // The company rules of the main data module: fiscal years, record rules, mothers, the
 // size-class and filing-status changes and the removal of a year's documents.
 #include "TestOffice.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/ResourceStrings.h"
-#include "core/db/Database.h"
-#include "entry/Balans.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "ResourceStrings.h"
+#include "db/Database.h"
+#include "figures/BalanceData.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -524,4 +524,4 @@ void TestKormelanDM::postNotifiesCompanyWindow() {
 }
 
 QTEST_GUILESS_MAIN(TestKormelanDM)
-#include "tst_kormelandm.moc"
+#include "tst_maindatamodule.moc"

@@ -2,10 +2,10 @@
 // company-year has, marking a step done between rebuilds, the participations test and the
 // legal-form lists.
 #include "TestOffice.h"
-#include "companies/Kormelansstuk.h"
-#include "core/KorDM.h"
-#include "entry/Balans.h"
-#include "entry/ResRek.h"
+#include "filing/DocumentParts.h"
+#include "MainDataModule.h"
+#include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 
 #include <QtTest>
 #include <functional>

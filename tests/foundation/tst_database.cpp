@@ -1,13 +1,13 @@
 // The data-set layer: field checks, posting, record rules, locate and look-ups, filters, cached
 // updates, transactions and engine errors; plus the date and settings helpers underneath.
-#include "core/Dates.h"
-#include "core/Errors.h"
-#include "core/Product.h"
-#include "core/Settings.h"
-#include "core/db/DataSet.h"
-#include "core/db/Database.h"
-#include "core/db/Query.h"
-#include "core/db/Schema.h"
+#include "Dates.h"
+#include "Errors.h"
+#include "Product.h"
+#include "Settings.h"
+#include "db/DataSet.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Schema.h"
 
 #include <QDir>
 #include <QTemporaryDir>

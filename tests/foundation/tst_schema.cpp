@@ -2,9 +2,9 @@
 // store itself enforces, the supplied reference data, and the field catalogue the data layer
 // works from. The expected layout is written out below by hand, so that a change in the
 // catalogue or the script can not quietly agree with itself.
-#include "core/Errors.h"
-#include "core/db/Database.h"
-#include "core/db/Schema.h"
+#include "Errors.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>

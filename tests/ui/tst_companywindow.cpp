@@ -1,15 +1,15 @@
 // The company window: the overview and hierarchy it draws, what a double-click opens, posting
 // the company row and deleting a fiscal year (all or nothing).
 #include "CompanyDesk.h"
-#include "companies/Company.h"
-#include "core/KorDM.h"
-#include "core/db/Database.h"
-#include "core/Settings.h"
-#include "core/ResourceStrings.h"
-#include "core/ui/MDIMain.h"
-#include "core/ui/Wizrd.h"
-#include "companies/StepWizards.h"
-#include "entry/BalansFrm.h"
+#include "companies/CompanyWindow.h"
+#include "MainDataModule.h"
+#include "db/Database.h"
+#include "Settings.h"
+#include "ResourceStrings.h"
+#include "shell/MainWindow.h"
+#include "shell/WizardDialog.h"
+#include "entry/StepWizards.h"
+#include "entry/BalanceWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -470,4 +470,4 @@ void TestCompany::dockStatusIsKeptAndRestored() {
 }
 
 QTEST_MAIN(TestCompany)
-#include "tst_company.moc"
+#include "tst_companywindow.moc"

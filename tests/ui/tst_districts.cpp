@@ -1,13 +1,13 @@
 // The Chamber of Commerce districts window: one at a time, opening on a district, the required
 // fields at posting, the navigator's states, closing, and its fixed size and placement.
 #include "TestOffice.h"
-#include "companies/KVK.h"
-#include "core/KorDM.h"
-#include "core/Settings.h"
-#include "core/db/Schema.h"
-#include "core/ui/Commands.h"
-#include "core/ui/FieldBinding.h"
-#include "core/ui/MDIMain.h"
+#include "companies/ChamberDistrictsWindow.h"
+#include "MainDataModule.h"
+#include "Settings.h"
+#include "db/Schema.h"
+#include "shell/Commands.h"
+#include "shell/FieldBinding.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -335,4 +335,4 @@ void TestKvk::onlyPositionAndStateRestored() {
 }
 
 QTEST_MAIN(TestKvk)
-#include "tst_kvk.moc"
+#include "tst_districts.moc"

@@ -2,13 +2,13 @@
 // window of each kind, the balance status and column colours, typing, clearing and pasting
 // amounts, refused values, and writing everything back before the window closes.
 #include "TestOffice.h"
-#include "core/KorDM.h"
-#include "core/db/Database.h"
-#include "core/db/Schema.h"
-#include "core/ui/MDIMain.h"
-#include "entry/BalansFrm.h"
+#include "MainDataModule.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "shell/MainWindow.h"
+#include "entry/BalanceWindow.h"
 #include "entry/FiguresGrid.h"
-#include "entry/ResRekFrm.h"
+#include "entry/ProfitLossWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -4,13 +4,13 @@
 // participations, the participation list without ancestors, the links written at the finish,
 // and that Cancel or a failure writes nothing.
 #include "TestOffice.h"
-#include "companies/AddCompany.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/ResourceStrings.h"
-#include "core/db/Schema.h"
-#include "core/ui/Commands.h"
-#include "core/ui/MDIMain.h"
+#include "companies/NewCompanyWizard.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "ResourceStrings.h"
+#include "db/Schema.h"
+#include "shell/Commands.h"
+#include "shell/MainWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -700,4 +700,4 @@ void TestAddCompany::newCommandsStartTheWizard() {
 }
 
 QTEST_MAIN(TestAddCompany)
-#include "tst_addcompany.moc"
+#include "tst_newcompanywizard.moc"

@@ -1,11 +1,11 @@
 // The basic data and options dialogs, their property-dialog base, the organisation settings
 // and the welcome dialog. Every test gets its own settings folder.
 #include "ScriptedPrompter.h"
-#include "core/Organis.h"
-#include "core/Settings.h"
-#include "core/ui/ConfDlg.h"
-#include "core/ui/Options.h"
-#include "core/ui/Welcome.h"
+#include "OfficeData.h"
+#include "Settings.h"
+#include "shell/BasicDataDialog.h"
+#include "shell/OptionsDialog.h"
+#include "shell/WelcomeDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

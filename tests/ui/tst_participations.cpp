@@ -2,11 +2,11 @@
 // (all or none), detaching, the new participation's number, Cancel, and the jump to a
 // participation through the company window's entry point.
 #include "TestOffice.h"
-#include "companies/AddCompany.h"
-#include "companies/Dochters.h"
-#include "companies/NewCompany.h"
-#include "core/CompanyYear.h"
-#include "core/KorDM.h"
+#include "companies/NewCompanyWizard.h"
+#include "companies/ParticipationsDialog.h"
+#include "filing/NewCompany.h"
+#include "CompanyYear.h"
+#include "MainDataModule.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -294,4 +294,4 @@ void TestDochters::okJumpsToTheParticipation() {
 }
 
 QTEST_MAIN(TestDochters)
-#include "tst_dochters.moc"
+#include "tst_participations.moc"

@@ -1,6 +1,6 @@
 // The pop-ups of the line edits: the pocket calculator's arithmetic and what the pop-ups put
 // back into a bound edit.
-#include "core/ui/PopupEdits.h"
+#include "shell/PopupEdits.h"
 
 #include <QLineEdit>
 #include <QtTest>

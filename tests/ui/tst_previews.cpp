@@ -2,11 +2,11 @@
 // status text and single instance, the document previews by report class, the document reports
 // of the print run, and the preview window itself (pages, keys, zoom, PDF export).
 #include "CompanyDesk.h"
-#include "companies/Company.h"
-#include "core/KorDM.h"
-#include "core/ui/MDIMain.h"
-#include "core/ui/QRPrev.h"
-#include "documents/KormelanReport.h"
+#include "companies/CompanyWindow.h"
+#include "MainDataModule.h"
+#include "shell/MainWindow.h"
+#include "preview/PreviewWindow.h"
+#include "forms/ReportForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,15 +1,15 @@
 // The print run: which parts it offers for a company-year, whether the chosen ones make a
 // complete filing, and the run itself: one job in order, cleaned up on every path.
 #include "TestOffice.h"
-#include "companies/Afdruk.h"
-#include "companies/Kormelansstuk.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/db/Query.h"
-#include "documents/KormelanReport.h"
-#include "documents/Registry.h"
-#include "entry/Balans.h"
-#include "entry/ResRek.h"
+#include "companies/PrintRun.h"
+#include "filing/DocumentParts.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "db/Query.h"
+#include "forms/ReportForm.h"
+#include "forms/ReportRegistry.h"
+#include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 
 #include <QDir>
 #include <QListWidget>

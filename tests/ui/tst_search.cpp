@@ -1,11 +1,11 @@
 // The search dialog: the incremental search box, the field chooser, the search window's grid,
 // navigator and buttons, Execute in both uses, and the "Openen Bedrijf" command built on it.
 #include "TestOffice.h"
-#include "companies/Fieldcombo.h"
-#include "companies/SearchDlg.h"
-#include "companies/Srchedit.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
+#include "companies/FieldChooser.h"
+#include "companies/SearchDialog.h"
+#include "companies/IncrementalSearchEdit.h"
+#include "Errors.h"
+#include "MainDataModule.h"
 
 #include <QAction>
 #include <QApplication>

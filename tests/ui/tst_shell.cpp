@@ -1,18 +1,18 @@
 // The application shell: placement of windows, the progress window, the main window's command
 // states and first run, the currency, the closing question and the information text.
 #include "TestOffice.h"
-#include "core/Currency.h"
-#include "core/KorDM.h"
-#include "core/Organis.h"
-#include "core/RtfReader.h"
-#include "core/db/Database.h"
-#include "core/ui/Boekjaar.h"
-#include "core/ui/MDIChild.h"
-#include "core/ui/MDIMain.h"
-#include "core/ui/ProgressFrm.h"
-#include "core/ui/WhatsNew.h"
+#include "Currency.h"
+#include "MainDataModule.h"
+#include "OfficeData.h"
+#include "shell/RtfReader.h"
+#include "db/Database.h"
+#include "shell/FiscalYearWindow.h"
+#include "shell/ChildWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgressWindow.h"
+#include "shell/InformationWindow.h"
 
-#include "core/db/Schema.h"
+#include "db/Schema.h"
 
 #include <QApplication>
 #include <QCheckBox>

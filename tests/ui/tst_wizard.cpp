@@ -1,10 +1,10 @@
 // The wizard frame: buttons and page flow (hidden pages included), the required-field check
 // before moving forward, the focus on a new page, finishing and cancelling, and the layout.
 #include "TestOffice.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/ui/FieldBinding.h"
-#include "core/ui/Wizrd.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "shell/FieldBinding.h"
+#include "shell/WizardDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
-#include "KVK.h"
-#include "core/ui/Placement.h"
+#include "companies/ChamberDistrictsWindow.h"
+#include "shell/Placement.h"
 
-#include "core/ui/NavigatorIcons.h"
+#include "shell/NavigatorIcons.h"
 
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
-#include "core/ui/FieldBinding.h"
-#include "core/ui/MDIMain.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "shell/WaitCursor.h"
+#include "shell/FieldBinding.h"
+#include "shell/MainWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>

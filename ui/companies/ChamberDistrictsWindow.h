@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ui/MDIChild.h"
+#include "shell/ChildWindow.h"
 
 #include <QPointer>
 

@@ -1,16 +1,16 @@
-#include "Company.h"
+#include "companies/CompanyWindow.h"
 
-#include "core/KorDM.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
-#include "core/ui/MDIMain.h"
-#include "core/ui/QRPrev.h"
-#include "documents/FilingSet.h"
-#include "documents/KormelanReport.h"
-#include "documents/Registry.h"
-#include "entry/Balans.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "shell/WaitCursor.h"
+#include "shell/MainWindow.h"
+#include "preview/PreviewWindow.h"
+#include "forms/FilingSet.h"
+#include "forms/ReportForm.h"
+#include "forms/ReportRegistry.h"
+#include "figures/BalanceData.h"
 #include "entry/FiguresGrid.h"
-#include "entry/ResRek.h"
+#include "figures/ProfitLossData.h"
 
 #include <QLabel>
 #include <QScopeGuard>

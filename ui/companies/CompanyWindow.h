@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Kormelansstuk.h"
-#include "core/ui/MDIChild.h"
+#include "filing/DocumentParts.h"
+#include "shell/ChildWindow.h"
 
 #include <QHash>
 #include <QPointer>

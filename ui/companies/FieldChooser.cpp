@@ -1,4 +1,4 @@
-#include "Fieldcombo.h"
+#include "companies/FieldChooser.h"
 
 TFieldComboBox::TFieldComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);

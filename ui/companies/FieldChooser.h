@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/db/DataSet.h"
+#include "db/DataSet.h"
 
 #include <QComboBox>
 #include <QPointer>

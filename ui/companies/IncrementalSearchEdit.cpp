@@ -1,8 +1,8 @@
-#include "Srchedit.h"
+#include "companies/IncrementalSearchEdit.h"
 
-#include "Fieldcombo.h"
-#include "core/db/DataSet.h"
-#include "core/ui/GuiPrompter.h"
+#include "companies/FieldChooser.h"
+#include "db/DataSet.h"
+#include "shell/GuiPrompter.h"
 
 #include <QKeyEvent>
 

@@ -1,13 +1,13 @@
-#include "AddCompany.h"
+#include "companies/NewCompanyWizard.h"
 
-#include "Kormelansstuk.h"
-#include "core/Dates.h"
-#include "core/KorDM.h"
-#include "core/Prompter.h"
-#include "core/ResourceStrings.h"
-#include "core/ui/DataSetModel.h"
-#include "core/ui/FieldBinding.h"
-#include "core/ui/Placement.h"
+#include "filing/DocumentParts.h"
+#include "Dates.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "ResourceStrings.h"
+#include "shell/DataSetModel.h"
+#include "shell/FieldBinding.h"
+#include "shell/Placement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

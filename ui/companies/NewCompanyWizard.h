@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NewCompany.h"
-#include "core/ui/Wizrd.h"
+#include "filing/NewCompany.h"
+#include "shell/WizardDialog.h"
 
 #include <functional>
 

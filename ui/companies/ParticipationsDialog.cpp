@@ -1,13 +1,13 @@
-#include "Dochters.h"
+#include "companies/ParticipationsDialog.h"
 
-#include "AddCompany.h"
-#include "NewCompany.h"
-#include "core/CompanyYear.h"
-#include "core/KorDM.h"
-#include "core/Prompter.h"
-#include "core/ResourceStrings.h"
-#include "core/ui/DataSetModel.h"
-#include "core/ui/Placement.h"
+#include "companies/NewCompanyWizard.h"
+#include "filing/NewCompany.h"
+#include "CompanyYear.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "ResourceStrings.h"
+#include "shell/DataSetModel.h"
+#include "shell/Placement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

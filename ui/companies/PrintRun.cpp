@@ -1,15 +1,15 @@
-#include "Afdruk.h"
+#include "companies/PrintRun.h"
 
-#include "Kormelansstuk.h"
-#include "core/KorDM.h"
-#include "core/Prompter.h"
-#include "core/ResourceStrings.h"
-#include "core/WaitCursor.h"
-#include "core/ui/MDIMain.h"
-#include "core/ui/Placement.h"
-#include "core/ui/QRPrev.h"
-#include "documents/KormelanReport.h"
-#include "documents/Registry.h"
+#include "filing/DocumentParts.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "ResourceStrings.h"
+#include "shell/WaitCursor.h"
+#include "shell/MainWindow.h"
+#include "shell/Placement.h"
+#include "preview/PreviewWindow.h"
+#include "forms/ReportForm.h"
+#include "forms/ReportRegistry.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

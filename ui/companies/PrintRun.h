@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/FilingSet.h"
+#include "forms/FilingSet.h"
 
 #include <QDialog>
 #include <functional>

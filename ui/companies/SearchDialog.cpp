@@ -1,17 +1,17 @@
-#include "SearchDlg.h"
-#include "core/ui/Placement.h"
+#include "companies/SearchDialog.h"
+#include "shell/Placement.h"
 
-#include "core/ui/NavigatorIcons.h"
+#include "shell/NavigatorIcons.h"
 
-#include "Fieldcombo.h"
-#include "Srchedit.h"
-#include "core/Errors.h"
-#include "core/KorDM.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
-#include "core/db/Query.h"
-#include "core/ui/DataSetModel.h"
-#include "core/ui/GuiPrompter.h"
+#include "companies/FieldChooser.h"
+#include "companies/IncrementalSearchEdit.h"
+#include "Errors.h"
+#include "MainDataModule.h"
+#include "Prompter.h"
+#include "shell/WaitCursor.h"
+#include "db/Query.h"
+#include "shell/DataSetModel.h"
+#include "shell/GuiPrompter.h"
 
 #include <QAction>
 #include <QHBoxLayout>

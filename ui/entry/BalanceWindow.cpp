@@ -1,9 +1,9 @@
-#include "BalansFrm.h"
+#include "entry/BalanceWindow.h"
 
-#include "FiguresGrid.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
-#include "core/ui/MDIMain.h"
+#include "entry/FiguresGrid.h"
+#include "Prompter.h"
+#include "shell/WaitCursor.h"
+#include "shell/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

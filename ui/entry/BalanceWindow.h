@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Balans.h"
-#include "core/ui/Boekjaar.h"
+#include "figures/BalanceData.h"
+#include "shell/FiscalYearWindow.h"
 
 #include <functional>
 

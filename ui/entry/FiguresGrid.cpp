@@ -1,10 +1,10 @@
-#include "FiguresGrid.h"
+#include "entry/FiguresGrid.h"
 
-#include "core/Errors.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
-#include "core/db/Query.h"
-#include "core/ui/MDIChild.h"
+#include "Errors.h"
+#include "Prompter.h"
+#include "shell/WaitCursor.h"
+#include "db/Query.h"
+#include "shell/ChildWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Prompter.h"
-#include "core/ui/DataSetModel.h"
+#include "Prompter.h"
+#include "shell/DataSetModel.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "ResRekFrm.h"
+#include "entry/ProfitLossWindow.h"
 
-#include "FiguresGrid.h"
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
-#include "core/ui/MDIMain.h"
+#include "entry/FiguresGrid.h"
+#include "Prompter.h"
+#include "shell/WaitCursor.h"
+#include "shell/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QLabel>

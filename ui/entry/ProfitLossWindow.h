@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ResRek.h"
-#include "core/ui/Boekjaar.h"
+#include "figures/ProfitLossData.h"
+#include "shell/FiscalYearWindow.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "StepWizards.h"
+#include "entry/StepWizards.h"
 
-#include "core/ui/Wizrd.h"
+#include "shell/WizardDialog.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
-#include "QRPrev.h"
+#include "preview/PreviewWindow.h"
 
-#include "core/Prompter.h"
-#include "core/WaitCursor.h"
-#include "documents/KormelanReport.h"
+#include "Prompter.h"
+#include "shell/WaitCursor.h"
+#include "forms/ReportForm.h"
 
 #include <QAction>
 #include <QFileDialog>

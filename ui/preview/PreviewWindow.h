@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MDIChild.h"
-#include "documents/engine/Pages.h"
+#include "shell/ChildWindow.h"
+#include "engine/Pages.h"
 
 #include <memory>
 

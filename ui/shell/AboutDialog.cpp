@@ -1,8 +1,8 @@
-#include "About.h"
+#include "shell/AboutDialog.h"
 
-#include "MDIMain.h"
-#include "core/Product.h"
-#include "core/ResourceStrings.h"
+#include "shell/MainWindow.h"
+#include "Product.h"
+#include "ResourceStrings.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

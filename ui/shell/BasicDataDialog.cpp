@@ -1,6 +1,6 @@
-#include "ConfDlg.h"
+#include "shell/BasicDataDialog.h"
 
-#include "core/Organis.h"
+#include "OfficeData.h"
 
 #include <QFormLayout>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "MDIChild.h"
+#include "shell/ChildWindow.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>

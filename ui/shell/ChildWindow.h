@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Persform.h"
+#include "shell/PersistentWindow.h"
 
 #include <QWidget>
 

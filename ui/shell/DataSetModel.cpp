@@ -1,8 +1,8 @@
-#include "DataSetModel.h"
+#include "shell/DataSetModel.h"
 
-#include "GuiPrompter.h"
-#include "core/Dates.h"
-#include "core/db/DataSet.h"
+#include "shell/GuiPrompter.h"
+#include "Dates.h"
+#include "db/DataSet.h"
 
 #include <QLocale>
 

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
-#include "core/db/DataSet.h"
+#include "db/DataSet.h"
 
 // A grid's view of a data set: one row per visible record, one column per visible field with
 // its display label. Follows the data set's changes; editing goes through the data set's fields.

@@ -1,7 +1,7 @@
-#include "FieldBinding.h"
+#include "shell/FieldBinding.h"
 
-#include "GuiPrompter.h"
-#include "core/db/DataSet.h"
+#include "shell/GuiPrompter.h"
+#include "db/DataSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "core/db/DataSet.h"
+#include "db/DataSet.h"
 class QWidget;
 
 // Ties a control (QLineEdit, QComboBox, QCheckBox, QPlainTextEdit) to a field of a data set both

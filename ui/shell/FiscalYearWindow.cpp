@@ -1,5 +1,5 @@
-#include "Boekjaar.h"
-#include "Placement.h"
+#include "shell/FiscalYearWindow.h"
+#include "shell/Placement.h"
 
 #include <QFrame>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "GuiPrompter.h"
+#include "shell/GuiPrompter.h"
 
-#include "core/Product.h"
+#include "Product.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
-#include "WhatsNew.h"
+#include "shell/InformationWindow.h"
 
-#include "GuiPrompter.h"
-#include "MDIMain.h"
-#include "core/RtfReader.h"
+#include "shell/GuiPrompter.h"
+#include "shell/MainWindow.h"
+#include "shell/RtfReader.h"
 
 #include <QCheckBox>
 #include <QDir>

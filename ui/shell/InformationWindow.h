@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MDIChild.h"
+#include "shell/ChildWindow.h"
 
 class QCheckBox;
 class QTextEdit;

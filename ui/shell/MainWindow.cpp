@@ -1,12 +1,12 @@
-#include "MDIMain.h"
+#include "shell/MainWindow.h"
 
-#include "About.h"
-#include "Boekjaar.h"
-#include "GuiPrompter.h"
-#include "core/KorDM.h"
-#include "core/Organis.h"
-#include "core/Product.h"
-#include "core/ResourceStrings.h"
+#include "shell/AboutDialog.h"
+#include "shell/FiscalYearWindow.h"
+#include "shell/GuiPrompter.h"
+#include "MainDataModule.h"
+#include "OfficeData.h"
+#include "Product.h"
+#include "ResourceStrings.h"
 
 #include <QAbstractItemView>
 #include <QActionGroup>

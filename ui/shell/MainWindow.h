@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Options.h"
-#include "Persform.h"
+#include "shell/OptionsDialog.h"
+#include "shell/PersistentWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>

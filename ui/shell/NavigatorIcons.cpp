@@ -1,4 +1,4 @@
-#include "NavigatorIcons.h"
+#include "shell/NavigatorIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

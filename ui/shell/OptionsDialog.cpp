@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "shell/OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

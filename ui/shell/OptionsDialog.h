@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropDlg.h"
+#include "shell/PropertyDialog.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "Persform.h"
+#include "shell/PersistentWindow.h"
 
 #include <QWidget>
 

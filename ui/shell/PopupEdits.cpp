@@ -1,6 +1,6 @@
-#include "PopupEdits.h"
+#include "shell/PopupEdits.h"
 
-#include "core/Dates.h"
+#include "Dates.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -1,5 +1,5 @@
-#include "ProgressFrm.h"
-#include "Placement.h"
+#include "shell/ProgressWindow.h"
+#include "shell/Placement.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,4 +50,11 @@ void TProgressForm::stepWith(const QString& message) {
 
 void TProgressForm::finish() {
     hide();
+}
+
+void TProgressForm::busy(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }

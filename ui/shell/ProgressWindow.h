@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Prompter.h"
+#include "Prompter.h"
 
 #include <QDialog>
 
@@ -17,6 +17,7 @@ public:
     void step() override;
     void stepWith(const QString& message) override;
     void finish() override;
+    void busy(bool on) override;
 
     QLabel* MessageLabel() const { return message_; }
     QProgressBar* ProgressBar() const { return bar_; }

@@ -1,7 +1,7 @@
-#include "PropDlg.h"
-#include "Placement.h"
+#include "shell/PropertyDialog.h"
+#include "shell/Placement.h"
 
-#include "GuiPrompter.h"
+#include "shell/GuiPrompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

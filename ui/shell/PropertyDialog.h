@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Prompter.h"
-#include "core/Settings.h"
+#include "Prompter.h"
+#include "Settings.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "Splash.h"
+#include "shell/SplashWindow.h"
 
-#include "core/Product.h"
+#include "Product.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "WaitCursor.h"
+#include "shell/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

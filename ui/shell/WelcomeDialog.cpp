@@ -1,5 +1,5 @@
-#include "Welcome.h"
-#include "Placement.h"
+#include "shell/WelcomeDialog.h"
+#include "shell/Placement.h"
 
 #include <QFrame>
 #include <QGuiApplication>

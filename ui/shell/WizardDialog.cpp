@@ -1,11 +1,11 @@
-#include "Wizrd.h"
-#include "Placement.h"
+#include "shell/WizardDialog.h"
+#include "shell/Placement.h"
 
-#include "FieldBinding.h"
-#include "GuiPrompter.h"
-#include "core/ResourceStrings.h"
-#include "core/db/Query.h"
-#include "core/db/Schema.h"
+#include "shell/FieldBinding.h"
+#include "shell/GuiPrompter.h"
+#include "ResourceStrings.h"
+#include "db/Query.h"
+#include "db/Schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WizardPageControl.h"
+#include "shell/WizardPageControl.h"
 
 #include <QDialog>
 #include <QPointer>

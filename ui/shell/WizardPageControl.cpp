@@ -1,4 +1,4 @@
-#include "WizardPageControl.h"
+#include "shell/WizardPageControl.h"
 
 namespace {
 // Kept on the page itself so that the flag follows the page, whatever its index.
