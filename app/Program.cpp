@@ -39,9 +39,9 @@ void setUpApplication(QApplication& app) {
 }
 
 int runKormelan(QApplication& app) {
-    std::unique_ptr<TKormelanDM> kormelan;
+    std::unique_ptr<MainDataModule> kormelan;
     try {
-        TSplashForm splash;
+        SplashWindow splash;
         splash.show();
         splash.repaint();
         app.processEvents();
@@ -52,9 +52,9 @@ int runKormelan(QApplication& app) {
         // window opens it.
         Schema::openFolder(folder, password);
 
-        std::unique_ptr<TMDIMainForm> main;
+        std::unique_ptr<MainWindow> main;
         try {
-            main = std::make_unique<TMDIMainForm>();
+            main = std::make_unique<MainWindow>();
         } catch (const Abort&) {
             return 1;
         } catch (const KorError& e) {
@@ -63,28 +63,28 @@ int runKormelan(QApplication& app) {
         }
         splash.setNames(main->userName(), main->organisationName());
 
-        kormelan = std::make_unique<TKormelanDM>(Schema::openFolder(folder, password));
+        kormelan = std::make_unique<MainDataModule>(Schema::openFolder(folder, password));
         kormelan->setPrompter(&GuiPrompter::instance());
-        TBalansDM balans(*kormelan);
-        TResRekDM resRek(*kormelan);
+        BalanceData balans(*kormelan);
+        ProfitLossData resRek(*kormelan);
         // The windows go before the data modules they show: the main window frees its children
         // (the progress window and the company window among them) when it is reset below.
-        auto* progress = new TProgressForm(main.get());
+        auto* progress = new ProgressWindow(main.get());
         kormelan->setProgress(progress);
         wireCommands(*main, *kormelan);
         // The company window lives as long as the main window; it closes only with it.
-        auto* company = new TCompanyForm(*main, *kormelan, balans, resRek);
+        auto* company = new CompanyWindow(*main, *kormelan, balans, resRek);
         company->showChild();
 
         if (main->showWhatsNewAtStartup()) {
-            auto* info = new TWhatsNewForm(*main, main->installDir());
+            auto* info = new InformationWindow(*main, main->installDir());
             info->ShowAtStartup()->setChecked(true);
             info->showChild();
         }
         // Everything after the main window is shown happens in the event loop (waiting for the
         // splash to see it shown would run it before, where the last window's closing could
         // not end the loop).
-        QObject::connect(main.get(), &TMDIMainForm::startedUp, &splash, &QWidget::close);
+        QObject::connect(main.get(), &MainWindow::startedUp, &splash, &QWidget::close);
         main->show();
         const int result = app.exec();
         kormelan->setProgress(nullptr);

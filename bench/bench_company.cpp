@@ -64,11 +64,11 @@ struct Target {
 // The program as it stands after start-up, on a private copy of the office.
 struct Desk {
     BenchPrompter prompter;
-    std::unique_ptr<TMDIMainForm> main;
-    std::unique_ptr<TKormelanDM> kormelan;
-    std::unique_ptr<TBalansDM> balans;
-    std::unique_ptr<TResRekDM> resRek;
-    TCompanyForm* company = nullptr;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<MainDataModule> kormelan;
+    std::unique_ptr<BalanceData> balans;
+    std::unique_ptr<ProfitLossData> resRek;
+    CompanyWindow* company = nullptr;
     std::vector<Target> targets;
     int balansLines = 0;
 
@@ -117,18 +117,18 @@ Desk& desk() {
     if (theDesk)
         return *theDesk;
     auto d = std::make_unique<Desk>();
-    d->main = std::make_unique<TMDIMainForm>();
+    d->main = std::make_unique<MainWindow>();
     d->main->setPrompter(&d->prompter);
-    d->kormelan = std::make_unique<TKormelanDM>(
+    d->kormelan = std::make_unique<MainDataModule>(
         Schema::openFolder(officeFolder, DataLocation::tablePassword()));
     d->kormelan->setPrompter(&d->prompter);
-    d->balans = std::make_unique<TBalansDM>(*d->kormelan);
-    d->resRek = std::make_unique<TResRekDM>(*d->kormelan);
+    d->balans = std::make_unique<BalanceData>(*d->kormelan);
+    d->resRek = std::make_unique<ProfitLossData>(*d->kormelan);
     wireCommands(*d->main, *d->kormelan);
     // After the wiring, which installs the real (modal) dialogs.
     d->main->runWelcomeDialog = [] {};
     d->main->runBasicDataDialog = [](bool) {};
-    d->company = new TCompanyForm(*d->main, *d->kormelan, *d->balans, *d->resRek);
+    d->company = new CompanyWindow(*d->main, *d->kormelan, *d->balans, *d->resRek);
     d->company->showChild();
     d->main->show();
     QApplication::processEvents();
@@ -164,17 +164,17 @@ bool ready(benchmark::State& state, Desk*& d) {
     return true;
 }
 
-TBalansForm* openBalans(Desk& d, const Target& t) {
-    return TBalansForm::Open(*d.main, *d.balans, t.company, t.year, t.name, t.rechtsvorm, {},
+BalanceWindow* openBalans(Desk& d, const Target& t) {
+    return BalanceWindow::Open(*d.main, *d.balans, t.company, t.year, t.name, t.rechtsvorm, {},
                              d.prompter);
 }
 
 // Closes the balance window as the user does and lets the deferred deletion run.
-bool closeBalans(TBalansForm* form) {
+bool closeBalans(BalanceWindow* form) {
     if (!form || !form->subWindow()->close())
         return false;
     QApplication::processEvents();
-    return TBalansForm::instance() == nullptr;
+    return BalanceWindow::instance() == nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -236,7 +236,7 @@ void BM_OpenBalanceWindow(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
         const Target& t = d->targets[i++ % d->targets.size()];
-        TBalansForm* form = openBalans(*d, t);
+        BalanceWindow* form = openBalans(*d, t);
         QApplication::processEvents();
 
         state.PauseTiming();
@@ -271,7 +271,7 @@ void BM_WriteBackOneRow(benchmark::State& state) {
     if (!ready(state, d))
         return;
     const Target& t = d->targets.front();
-    TBalansForm* form = openBalans(*d, t);
+    BalanceWindow* form = openBalans(*d, t);
     QApplication::processEvents();
     if (!form || !d->prompter.errors.isEmpty()) {
         state.SkipWithError("geen balansvenster");

@@ -63,8 +63,8 @@ bool guarded(benchmark::State& state, F&& f) {
     return false;
 }
 
-std::unique_ptr<TKormelanDM> openOffice(const QString& path) {
-    return std::make_unique<TKormelanDM>(std::make_unique<Database>(path));
+std::unique_ptr<MainDataModule> openOffice(const QString& path) {
+    return std::make_unique<MainDataModule>(std::make_unique<Database>(path));
 }
 
 // The same pseudo-random order in every run, so runs compare.
@@ -112,7 +112,7 @@ void BM_Floor_BareSelectBedrijf(benchmark::State& state) {
 void BM_OpenDatabaseAndBedrijfTB(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
-        std::unique_ptr<TKormelanDM> dm;
+        std::unique_ptr<MainDataModule> dm;
         if (!guarded(state, [&] { dm = openOffice(context().readCopy); }))
             break;
         state.PauseTiming();
@@ -130,7 +130,7 @@ void BM_OpenDatabaseAndBedrijfTB(benchmark::State& state) {
 // Choosing another company-year: the cursor moves and everything that follows the company row
 // (mother list, directors) follows it.
 void BM_LocateCompanyYear(benchmark::State& state) {
-    std::unique_ptr<TKormelanDM> dm;
+    std::unique_ptr<MainDataModule> dm;
     std::vector<CompanyYear> targets;
     if (!guarded(state, [&] {
             dm = openOffice(context().readCopy);
@@ -160,14 +160,14 @@ void BM_GenerateBalans(benchmark::State& state) {
     const QString omvang = sizeClasses().at(int(state.range(0)));
     state.SetLabel(omvang.toStdString());
     RecordingPrompter prompter;
-    std::unique_ptr<TKormelanDM> dm;
-    std::unique_ptr<TBalansDM> balans;
+    std::unique_ptr<MainDataModule> dm;
+    std::unique_ptr<BalanceData> balans;
     std::vector<CompanyYear> targets;
     int lines = 0;
     if (!guarded(state, [&] {
             dm = openOffice(context().generateCopy);
             dm->setPrompter(&prompter);
-            balans = std::make_unique<TBalansDM>(*dm);
+            balans = std::make_unique<BalanceData>(*dm);
             lines = chartLines(dm->KorDB(), QStringLiteral("Balans"), omvang);
             targets = shuffled(companyYears(dm->KorDB(), omvang, context().shape.firstYear + 1,
                                             context().shape.lastYear),
@@ -225,13 +225,13 @@ void BM_GenerateBalans(benchmark::State& state) {
 void BM_OpenBalansAndApplyEdit(benchmark::State& state) {
     const QString omvang = QStringLiteral("Middelgrote onderneming");
     RecordingPrompter prompter;
-    std::unique_ptr<TKormelanDM> dm;
-    std::unique_ptr<TBalansDM> balans;
+    std::unique_ptr<MainDataModule> dm;
+    std::unique_ptr<BalanceData> balans;
     std::vector<CompanyYear> targets;
     if (!guarded(state, [&] {
             dm = openOffice(context().editCopy);
             dm->setPrompter(&prompter);
-            balans = std::make_unique<TBalansDM>(*dm);
+            balans = std::make_unique<BalanceData>(*dm);
             targets = shuffled(companyYears(dm->KorDB(), omvang), 500);
         }))
         return;

@@ -22,13 +22,13 @@ QString officeFolder;
 // first events handled (the program's start-up without its splash and dialogs).
 void BM_StartupToIdleMainWindow(benchmark::State& state) {
     for (auto _ : state) {
-        auto main = std::make_unique<TMDIMainForm>();
+        auto main = std::make_unique<MainWindow>();
         main->runWelcomeDialog = [] {};
         main->runBasicDataDialog = [](bool) {};
-        auto kormelan = std::make_unique<TKormelanDM>(
+        auto kormelan = std::make_unique<MainDataModule>(
             Schema::openFolder(officeFolder, DataLocation::tablePassword()));
-        auto balans = std::make_unique<TBalansDM>(*kormelan);
-        auto resRek = std::make_unique<TResRekDM>(*kormelan);
+        auto balans = std::make_unique<BalanceData>(*kormelan);
+        auto resRek = std::make_unique<ProfitLossData>(*kormelan);
         main->show();
         QApplication::processEvents();
         QApplication::processEvents();
@@ -45,7 +45,7 @@ void BM_StartupToIdleMainWindow(benchmark::State& state) {
 // What the search box does on a key release: a case-insensitive prefix locate by name over
 // every company-year of the search table.
 void BM_SearchKeystroke(benchmark::State& state) {
-    TKormelanDM kormelan(Schema::openFolder(officeFolder, DataLocation::tablePassword()));
+    MainDataModule kormelan(Schema::openFolder(officeFolder, DataLocation::tablePassword()));
     kormelan.ZoekBedrijfTB.open();
     // Prefixes of names spread over the table, ending with one that matches nothing.
     QStringList prefixes;

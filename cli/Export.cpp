@@ -173,9 +173,9 @@ QString exportUsage() {
 }
 
 struct FilingExport::Modules {
-    TKormelanDM dm;
-    TBalansDM balans{dm};
-    TResRekDM resRek{dm};
+    MainDataModule dm;
+    BalanceData balans{dm};
+    ProfitLossData resRek{dm};
     const QStringList reports = KormelanDocuments::reportClasses();
 
     explicit Modules(std::unique_ptr<Database> db) : dm(std::move(db)) {}
@@ -185,7 +185,7 @@ struct FilingExport::Modules {
     // no filing set, so it comes only with another part.
     Job plan(const std::optional<QList<int>>& chosen) {
         const StepsFacts facts = CurrentFacts(dm, balans, resRek, true);
-        const TDocumentTable table = DocumentTable(dm, balans, resRek);
+        const DocumentPartList table = DocumentTable(dm, balans, resRek);
         const QList<int> offered = offeredParts(facts, table);
         Job job;
         for (int part : offered) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-TKormelanDM* theInstance = nullptr;
+MainDataModule* theInstance = nullptr;
 
 SilentPrompter silentPrompter;
 SilentProgress silentProgress;
@@ -48,7 +48,7 @@ QString deleteCompanyYearSql(const char* table) {
 
 } // namespace
 
-TKormelanDM::TKormelanDM(std::unique_ptr<Database> database, QObject* parent)
+MainDataModule::MainDataModule(std::unique_ptr<Database> database, QObject* parent)
     : QObject(parent), db_(std::move(database)), prompter_(&silentPrompter),
       progress_(&silentProgress), BedrijfTB(*db_, q("Bedrijf"), {q("Bedrijfsnaam")}),
       MoederTB(*db_, q("Bedrijf"), {q("Bedrijfsnaam")}),
@@ -168,7 +168,7 @@ TKormelanDM::TKormelanDM(std::unique_ptr<Database> database, QObject* parent)
     theInstance = this;
 }
 
-TKormelanDM::~TKormelanDM() {
+MainDataModule::~MainDataModule() {
     AddDochterQR.unprepare();
     BedrijfTreeQR.unprepare();
     DelDochterQR.unprepare();
@@ -176,19 +176,19 @@ TKormelanDM::~TKormelanDM() {
         theInstance = nullptr;
 }
 
-TKormelanDM* TKormelanDM::instance() {
+MainDataModule* MainDataModule::instance() {
     return theInstance;
 }
 
-void TKormelanDM::setPrompter(Prompter* prompter) {
+void MainDataModule::setPrompter(Prompter* prompter) {
     prompter_ = prompter ? prompter : &silentPrompter;
 }
 
-void TKormelanDM::setProgress(Progress* progress) {
+void MainDataModule::setProgress(Progress* progress) {
     progress_ = progress ? progress : &silentProgress;
 }
 
-void TKormelanDM::setCompanyViewAttached(bool attached) {
+void MainDataModule::setCompanyViewAttached(bool attached) {
     companyViewAttached_ = attached;
     // The new view shows the mother of the row it starts on.
     if (attached) {
@@ -197,47 +197,47 @@ void TKormelanDM::setCompanyViewAttached(bool attached) {
     }
 }
 
-int TKormelanDM::currentBedrijfsnummer() const {
+int MainDataModule::currentBedrijfsnummer() const {
     return BedrijfTB.active() ? BedrijfTB.fieldByName(kBedrijfsnummer).asInteger() : 0;
 }
 
-int TKormelanDM::currentBoekjaar() const {
+int MainDataModule::currentBoekjaar() const {
     return BedrijfTB.active() ? BedrijfTB.fieldByName(kBoekjaar).asInteger() : 0;
 }
 
-QString TKormelanDM::currentOmvang() const {
+QString MainDataModule::currentOmvang() const {
     return BedrijfTB.active() ? BedrijfTB.fieldByName(q("Omvang")).asString() : QString();
 }
 
-bool TKormelanDM::isKlein(const QString& omvang) {
+bool MainDataModule::isKlein(const QString& omvang) {
     return omvang.toUpper().contains(u"KLEINE");
 }
 
-bool TKormelanDM::isMiddelgroot(const QString& omvang) {
+bool MainDataModule::isMiddelgroot(const QString& omvang) {
     return omvang.toUpper().contains(u"MIDDELGROTE");
 }
 
-bool TKormelanDM::isGeconsolideerd(const QString& omvang) {
+bool MainDataModule::isGeconsolideerd(const QString& omvang) {
     return omvang.toUpper().contains(u"GECONSOLIDEERD");
 }
 
-bool TKormelanDM::IsKlein() const {
+bool MainDataModule::IsKlein() const {
     return isKlein(currentOmvang());
 }
 
-bool TKormelanDM::IsMiddelgroot() const {
+bool MainDataModule::IsMiddelgroot() const {
     return isMiddelgroot(currentOmvang());
 }
 
-bool TKormelanDM::IsGeconsolideerd() const {
+bool MainDataModule::IsGeconsolideerd() const {
     return isGeconsolideerd(currentOmvang());
 }
 
-bool TKormelanDM::BoekjaarExists(int year) {
+bool MainDataModule::BoekjaarExists(int year) {
     return countForCompanyYear(BoekjaarExistsQR, currentBedrijfsnummer(), year) == 1;
 }
 
-void TKormelanDM::DeleteStukken() {
+void MainDataModule::DeleteStukken() {
     if (!balansDM_ || !resRekDM_)
         throw KorError(q("De stukken kunnen niet verwijderd worden: de gegevensmodules voor balans "
                          "en resultatenrekening ontbreken."));
@@ -260,8 +260,8 @@ void TKormelanDM::DeleteStukken() {
             remove(y - 1);
         progress_->step();
     };
-    TBalansDM& balans = *balansDM_;
-    TResRekDM& resRek = *resRekDM_;
+    BalanceData& balans = *balansDM_;
+    ProfitLossData& resRek = *resRekDM_;
     removeYears([&](int year) { return balans.BalansExists(n, year); },
                 [&](int year) { balans.DeleteBalans(n, year); });
     removeYears([&](int year) { return balans.ToebalExists(n, year); },
@@ -280,7 +280,7 @@ void TKormelanDM::DeleteStukken() {
             table->refresh();
 }
 
-void TKormelanDM::BedrijfTBBeforePost(DataSet& ds) {
+void MainDataModule::BedrijfTBBeforePost(DataSet& ds) {
     const int year = ds.fieldByName(kBoekjaar).asInteger();
     const QDate begin = ds.fieldByName(q("Begin boekjaar")).asDate();
     const QDate end = ds.fieldByName(q("Eind boekjaar")).asDate();
@@ -291,7 +291,7 @@ void TKormelanDM::BedrijfTBBeforePost(DataSet& ds) {
     }
 }
 
-void TKormelanDM::BedrijfTBAfterPost(DataSet& ds) {
+void MainDataModule::BedrijfTBAfterPost(DataSet& ds) {
     if (MoederTB.active())
         MoederTB.refresh();
     followCompanyRow();
@@ -301,7 +301,7 @@ void TKormelanDM::BedrijfTBAfterPost(DataSet& ds) {
                        ds.fieldByName(q("Rechtsvorm")).asString());
 }
 
-void TKormelanDM::BedrijfTBAfterScroll(DataSet& ds) {
+void MainDataModule::BedrijfTBAfterScroll(DataSet& ds) {
     MoederTB.invalidateFilter();
     BedrijfTBGeconsolideerdinChange();
     followCompanyRow();
@@ -312,7 +312,7 @@ void TKormelanDM::BedrijfTBAfterScroll(DataSet& ds) {
     emit editCommandsChanged();
 }
 
-void TKormelanDM::BedrijfTBBoekjaarChange(Field& field) {
+void MainDataModule::BedrijfTBBoekjaarChange(Field& field) {
     const int year = field.asInteger();
     BedrijfTB.fieldByName(q("Begin boekjaar")).setValue(QDate(year, 1, 1));
     BedrijfTB.fieldByName(q("Eind boekjaar")).setValue(QDate(year, 12, 31));
@@ -322,7 +322,7 @@ void TKormelanDM::BedrijfTBBoekjaarChange(Field& field) {
     emit boekjaarChanged(year);
 }
 
-void TKormelanDM::BedrijfValidate(Field& field, const QVariant&) {
+void MainDataModule::BedrijfValidate(Field& field, const QVariant&) {
     if (BedrijfTB.state() == DataSet::State::Insert)
         return;
     const bool isDeponeert = field.fieldName() == q("Deponeert");
@@ -345,10 +345,10 @@ void TKormelanDM::BedrijfValidate(Field& field, const QVariant&) {
             throw Abort();
         }
     }
-    QMetaObject::invokeMethod(this, &TKormelanDM::saveCompanyRequested, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainDataModule::saveCompanyRequested, Qt::QueuedConnection);
 }
 
-void TKormelanDM::BedrijfTBGeconsolideerdinChange() {
+void MainDataModule::BedrijfTBGeconsolideerdinChange() {
     if (!companyViewAttached_ || !BedrijfTB.currentValues())
         return;
     const bool editing = BedrijfTB.isEditing();
@@ -372,7 +372,7 @@ void TKormelanDM::BedrijfTBGeconsolideerdinChange() {
         setConsolidation("Geen");
 }
 
-bool TKormelanDM::MoederTBFilterRecord(const RecordView& candidate) const {
+bool MainDataModule::MoederTBFilterRecord(const RecordView& candidate) const {
     if (!BedrijfTB.active() || !BedrijfTB.currentValues())
         return false;
     const int year = BedrijfTB.fieldByName(kBoekjaar).asInteger();
@@ -386,14 +386,14 @@ bool TKormelanDM::MoederTBFilterRecord(const RecordView& candidate) const {
            candidate.value(q("Geconsolideerd in")).toInt() != company;
 }
 
-void TKormelanDM::GrondslagTBNewRecord(DataSet& ds) {
+void MainDataModule::GrondslagTBNewRecord(DataSet& ds) {
     ds.fieldByName(kBedrijfsnummer).setValue(currentBedrijfsnummer());
     ds.fieldByName(kBoekjaar).setValue(currentBoekjaar());
     for (const char* name : {"Netto Omzet", "KP Omzet", "Bedrijfslasten", "Belastingen"})
         ds.fieldByName(q(name)).setValue(true);
 }
 
-void TKormelanDM::OvGegevensNewRecord(DataSet& ds) {
+void MainDataModule::OvGegevensNewRecord(DataSet& ds) {
     ds.fieldByName(kBedrijfsnummer).setValue(currentBedrijfsnummer());
     ds.fieldByName(kBoekjaar).setValue(currentBoekjaar());
     ds.fieldByName(q("Acc Verkl ingevuld")).setValue(false);
@@ -401,12 +401,12 @@ void TKormelanDM::OvGegevensNewRecord(DataSet& ds) {
         ds.fieldByName(q(name)).setValue(true);
 }
 
-void TKormelanDM::DirecteurQRNewRecord(DataSet& ds) {
+void MainDataModule::DirecteurQRNewRecord(DataSet& ds) {
     ds.fieldByName(kBedrijfsnummer).setValue(currentBedrijfsnummer());
     ds.fieldByName(kBoekjaar).setValue(currentBoekjaar());
 }
 
-void TKormelanDM::followCompanyRow() {
+void MainDataModule::followCompanyRow() {
     // The directors follow the current company row (master and detail).
     const int company = currentBedrijfsnummer();
     const int year = currentBoekjaar();

@@ -8,17 +8,17 @@
 
 class Prompter;
 class Progress;
-class TBalansDM;
-class TResRekDM;
+class BalanceData;
+class ProfitLossData;
 
 // The connection and the current company-year of the whole program: the live company table
 // with its rules, the data sets several windows share, and the removal of a year's documents.
-class TKormelanDM : public QObject {
+class MainDataModule : public QObject {
     Q_OBJECT
 public:
-    explicit TKormelanDM(std::unique_ptr<Database> database, QObject* parent = nullptr);
-    ~TKormelanDM() override;
-    static TKormelanDM* instance();
+    explicit MainDataModule(std::unique_ptr<Database> database, QObject* parent = nullptr);
+    ~MainDataModule() override;
+    static MainDataModule* instance();
 
     Database& KorDB() { return *db_; }
     void setPrompter(Prompter* prompter);
@@ -27,8 +27,8 @@ public:
     Prompter& prompter() const { return *prompter_; }
 
     // The figures modules register themselves; the document removal runs their statements.
-    void setBalansDM(TBalansDM* module) { balansDM_ = module; }
-    void setResRekDM(TResRekDM* module) { resRekDM_ = module; }
+    void setBalansDM(BalanceData* module) { balansDM_ = module; }
+    void setResRekDM(ProfitLossData* module) { resRekDM_ = module; }
 
     // The company window tells whether it exists; the mother rule acts only then.
     void setCompanyViewAttached(bool attached);
@@ -52,8 +52,8 @@ private:
     std::unique_ptr<Database> db_;
     Prompter* prompter_;
     Progress* progress_;
-    TBalansDM* balansDM_ = nullptr;
-    TResRekDM* resRekDM_ = nullptr;
+    BalanceData* balansDM_ = nullptr;
+    ProfitLossData* resRekDM_ = nullptr;
     bool companyViewAttached_ = false;
 
 public:

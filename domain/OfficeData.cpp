@@ -1,14 +1,14 @@
 #include "OfficeData.h"
 
-TOrganisatie::TOrganisatie()
+OfficeData::OfficeData()
     : settings_(std::make_unique<SettingsStore>(SettingsStore::Scope::Machine)) {
     // Called from the constructor: a subclass's own LoadSettings is not reached from here.
     LoadSettings(*settings_);
 }
 
-TOrganisatie::~TOrganisatie() = default;
+OfficeData::~OfficeData() = default;
 
-const QStringList& TOrganisatie::valueNames() {
+const QStringList& OfficeData::valueNames() {
     static const QStringList names{
         QStringLiteral("Naam"),       QStringLiteral("Contactpersoon"),
         QStringLiteral("Adres"),      QStringLiteral("Postcode"),
@@ -19,44 +19,44 @@ const QStringList& TOrganisatie::valueNames() {
     return names;
 }
 
-QString* TOrganisatie::value(const QString& valueName) {
+QString* OfficeData::value(const QString& valueName) {
     QString* const members[] = {&Naam,      &Contactpersoon, &Adres, &Postcode, &Plaats,
                                 &Telefoon1, &Telefoon2,      &Fax,   &WWWSite,  &EMail};
     const auto at = valueNames().indexOf(valueName);
     return at < 0 ? nullptr : members[at];
 }
 
-const QString* TOrganisatie::value(const QString& valueName) const {
-    return const_cast<TOrganisatie*>(this)->value(valueName);
+const QString* OfficeData::value(const QString& valueName) const {
+    return const_cast<OfficeData*>(this)->value(valueName);
 }
 
-void TOrganisatie::LoadSettings(SettingsStore& store) {
+void OfficeData::LoadSettings(SettingsStore& store) {
     for (const QString& name : valueNames())
         *value(name) = store.readString(kSection, name);
 }
 
-void TOrganisatie::SaveSettings(SettingsStore& store) {
+void OfficeData::SaveSettings(SettingsStore& store) {
     for (const QString& name : valueNames())
         store.writeString(kSection, name, *value(name));
 }
 
-void TOrganisatie::Save() {
+void OfficeData::Save() {
     SaveSettings(*settings_);
     // Written at once: the main window decides the first run on the section's existence.
     settings_->sync();
 }
 
-bool TOrganisatie::hasRequiredValues(const QString& naam, const QString& adres,
+bool OfficeData::hasRequiredValues(const QString& naam, const QString& adres,
                                      const QString& plaats) {
     // Blanks alone would print an empty letterhead, so they count as empty.
     return !naam.trimmed().isEmpty() && !adres.trimmed().isEmpty() && !plaats.trimmed().isEmpty();
 }
 
-bool TOrganisatie::hasRequiredValues() const {
+bool OfficeData::hasRequiredValues() const {
     return hasRequiredValues(Naam, Adres, Plaats);
 }
 
 bool isFirstRun() {
     const SettingsStore machine(SettingsStore::Scope::Machine);
-    return !machine.sectionExists(TOrganisatie::kSection);
+    return !machine.sectionExists(OfficeData::kSection);
 }

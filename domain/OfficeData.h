@@ -8,15 +8,15 @@
 
 // The basic data of the office that uses the program (printed in the letters), kept in section
 // "Configuration" of the machine-wide settings. One instance, owned by the main window.
-class TOrganisatie {
+class OfficeData {
 public:
     static inline const QString kSection = QStringLiteral("Configuration");
 
     // Opens the machine-wide settings and loads the basic data.
-    TOrganisatie();
-    virtual ~TOrganisatie();
-    TOrganisatie(const TOrganisatie&) = delete;
-    TOrganisatie& operator=(const TOrganisatie&) = delete;
+    OfficeData();
+    virtual ~OfficeData();
+    OfficeData(const OfficeData&) = delete;
+    OfficeData& operator=(const OfficeData&) = delete;
 
     QString Naam;
     QString Contactpersoon;

@@ -1,7 +1,7 @@
 #include "forms/CoverSheet.h"
 
-TQRVoorblad::TQRVoorblad(Database& db)
-    : TKormelanReport(db, QStringLiteral("TQRVoorblad"), QStringLiteral("Voorblad")),
+CoverSheet::CoverSheet(Database& db)
+    : ReportForm(db, QStringLiteral("TQRVoorblad"), QStringLiteral("Voorblad")),
       VoorbladQR(setMasterQuery(
           QStringLiteral("VoorbladQR"),
           QStringLiteral(

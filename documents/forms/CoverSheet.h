@@ -4,9 +4,9 @@
 
 // The cover sheet of the filing: one page with the year, the company, its seat and register
 // number, the adoption by the shareholders' meeting and the directors' signature lines.
-class TQRVoorblad : public TKormelanReport {
+class CoverSheet : public ReportForm {
 public:
-    explicit TQRVoorblad(Database& db);
+    explicit CoverSheet(Database& db);
 
     Query& VoorbladQR;
     Query& DirecteurQR;

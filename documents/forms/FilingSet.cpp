@@ -42,7 +42,7 @@ rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingP
         const QString partName = DocumentPartNames.value(part.part);
         if (onStep)
             onStep(partName);
-        std::unique_ptr<TKormelanReport> report =
+        std::unique_ptr<ReportForm> report =
             part.reportClass.isEmpty() ? nullptr : createReport(part.reportClass, db_);
         if (!report) {
             if (onMissingReport)

@@ -12,7 +12,7 @@
 #include <memory>
 
 class Database;
-class TKormelanReport;
+class ReportForm;
 
 namespace KormelanDocuments {
 
@@ -35,7 +35,7 @@ public:
     explicit FilingSet(Database& db);
 
     // How a report is made from its class name (the registry unless replaced).
-    std::function<std::unique_ptr<TKormelanReport>(const QString& reportClass, Database& db)> createReport;
+    std::function<std::unique_ptr<ReportForm>(const QString& reportClass, Database& db)> createReport;
 
     // Before each part is prepared, with the part's name.
     std::function<void(const QString& partName)> onStep;

@@ -20,8 +20,8 @@ QString column(const QString& name, int year) {
 
 } // namespace
 
-TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
-    : TKormelanReport(db, QStringLiteral("TQRBalansMiddelgroot"), QStringLiteral("Balans")),
+MediumBalanceSheet::MediumBalanceSheet(Database& db)
+    : ReportForm(db, QStringLiteral("TQRBalansMiddelgroot"), QStringLiteral("Balans")),
       BedrijfQR(setMasterQuery(QStringLiteral("BedrijfQR"), BalansSql::bedrijfQR())),
       DebetRekeningPerGroepQR(
           addQuery(QStringLiteral("DebetRekeningPerGroepQR"),
@@ -167,7 +167,7 @@ TQRBalansMiddelgroot::TQRBalansMiddelgroot(Database& db)
         });
 }
 
-void TQRBalansMiddelgroot::afterOpen() {
+void MediumBalanceSheet::afterOpen() {
     // Equity by group, or the group equity of a consolidated medium-sized company: never both.
     const bool consolidated =
         !BedrijfQR.isEmpty() &&

@@ -5,9 +5,9 @@
 // The balance sheet of a medium-sized company, also the consolidated one: fixed assets by
 // group with subtotals, stocks, receivables, securities and cash; equity by group or the group
 // equity; debts by group; each side's total at the foot of its page.
-class TQRBalansMiddelgroot : public TKormelanReport {
+class MediumBalanceSheet : public ReportForm {
 public:
-    explicit TQRBalansMiddelgroot(Database& db);
+    explicit MediumBalanceSheet(Database& db);
 
     Query& BedrijfQR;
     Query& DebetRekeningPerGroepQR;

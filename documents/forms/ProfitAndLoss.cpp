@@ -57,8 +57,8 @@ bool hasRows(const Query& query) {
 
 } // namespace
 
-TQRResRek::TQRResRek(Database& db)
-    : TKormelanReport(db, QStringLiteral("TQRResRek"), QStringLiteral("Resultatenrekening")),
+ProfitAndLoss::ProfitAndLoss(Database& db)
+    : ReportForm(db, QStringLiteral("TQRResRek"), QStringLiteral("Resultatenrekening")),
       BedrijfQR(setMasterQuery(QStringLiteral("BedrijfQR"), bedrijfQR())),
       BrutoMargeQR(addQuery(QStringLiteral("BrutoMargeQR"),
                             lines(QStringLiteral("Rekening.\"Omschrijving\" = 'Bruto marge'")))),
@@ -184,7 +184,7 @@ TQRResRek::TQRResRek(Database& db)
     computed(plainBand(), QStringLiteral("Netto-resultaat"), &Results::netto, Rule::Double);
 }
 
-void TQRResRek::computeResults() {
+void ProfitAndLoss::computeResults() {
     // Every line of a kind counts: the financial expenses, the taxes and the extraordinary
     // income are added over all their lines, not taken from the last one.
     for (int year : {0, 1}) {

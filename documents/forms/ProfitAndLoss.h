@@ -4,9 +4,9 @@
 
 // The profit-and-loss account of a medium-sized company, from the gross margin down to the
 // net result, for the year and the prior year. The intermediate results are computed here.
-class TQRResRek : public TKormelanReport {
+class ProfitAndLoss : public ReportForm {
 public:
-    explicit TQRResRek(Database& db);
+    explicit ProfitAndLoss(Database& db);
 
     Query& BedrijfQR;
     Query& BrutoMargeQR;

@@ -57,17 +57,17 @@ void setCurrencyConstants(rpt::Environment& env, Currency::Index currency) {
 
 } // namespace KormelanDocuments
 
-TKormelanReport::TKormelanReport(Database& db, const QString& className, const QString& designTitle)
+ReportForm::ReportForm(Database& db, const QString& className, const QString& designTitle)
     : db_(db), className_(className) {
     KormelanDocuments::registerFunctions();
     title = designTitle;
 }
 
-TKormelanReport::~TKormelanReport() {
+ReportForm::~ReportForm() {
     close();
 }
 
-Query& TKormelanReport::setMasterQuery(const QString& name, const QString& sql) {
+Query& ReportForm::setMasterQuery(const QString& name, const QString& sql) {
     master_ = std::make_unique<Query>(db_, sql);
     // The prior year's company columns arrive under their repeated names.
     for (const QString& date :
@@ -77,7 +77,7 @@ Query& TKormelanReport::setMasterQuery(const QString& name, const QString& sql) 
     return *master_;
 }
 
-Query& TKormelanReport::addQuery(const QString& name, const QString& sql) {
+Query& ReportForm::addQuery(const QString& name, const QString& sql) {
     queries_.push_back(std::make_unique<Query>(db_, sql));
     Query& q = *queries_.back();
     q.defineField({.name = QStringLiteral("Saldo_1"), .type = FieldType::Integer});
@@ -85,7 +85,7 @@ Query& TKormelanReport::addQuery(const QString& name, const QString& sql) {
     return q;
 }
 
-void TKormelanReport::open(int company, int year) {
+void ReportForm::open(int company, int year) {
     close();
     KormelanDocuments::setCurrencyConstants(environment(), Currency::decide(db_));
     setCompanyYear(*master_, company, year);
@@ -101,14 +101,14 @@ void TKormelanReport::open(int company, int year) {
     afterOpen();
 }
 
-void TKormelanReport::close() {
+void ReportForm::close() {
     for (auto& q : queries_)
         q->close();
     if (master_)
         master_->close();
 }
 
-void TKormelanReport::addCompanyHeading(const QString& q) {
+void ReportForm::addCompanyHeading(const QString& q) {
     Band& header = pageHeader();
     header.memo(0, 0, {QStringLiteral("{%1.Bedrijfsnaam} {%1.Rechtsvorm}").arg(q)});
     header.expr(0, 0, q + QStringLiteral(".Adres")).at(kLineHeight);
@@ -119,18 +119,18 @@ void TKormelanReport::addCompanyHeading(const QString& q) {
     header.height(3 * kLineHeight + 4);
 }
 
-TKormelanReport::Band& TKormelanReport::addTitle() {
+ReportForm::Band& ReportForm::addTitle() {
     Band& band = titleBand();
     band.reportTitle(0, 0).bold().size(12);
     return band;
 }
 
-void TKormelanReport::addRules(Band& band, qreal top, Printable::RuleStyle style) {
+void ReportForm::addRules(Band& band, qreal top, Printable::RuleStyle style) {
     band.rule(kCurrentLeft, kAmountWidth, style, top);
     band.rule(kPriorLeft, kAmountWidth, style, top);
 }
 
-void TKormelanReport::addYearHeadings(Band& band, qreal top, bool bold) {
+void ReportForm::addYearHeadings(Band& band, qreal top, bool bold) {
     band.label(kCurrentLeft, kAmountWidth, {})
         .right()
         .bold(bold)
@@ -145,14 +145,14 @@ void TKormelanReport::addYearHeadings(Band& band, qreal top, bool bold) {
         .onPrint([this](QString& text) { text = Dates::format(priorEnd()); });
 }
 
-void TKormelanReport::addColumnRules(Band& band, qreal top) {
+void ReportForm::addColumnRules(Band& band, qreal top) {
     addRules(band, top, Printable::RuleStyle::Single);
     band.expr(kCurrentLeft, kAmountWidth, QStringLiteral("CURRSYMBOL")).right().at(top + 0.8);
     band.expr(kPriorLeft, kAmountWidth, QStringLiteral("CURRSYMBOL")).right().at(top + 0.8);
 }
 
-std::pair<TKormelanReport::Printable*, TKormelanReport::Printable*>
-TKormelanReport::addAmounts(Band& band, const QString& current, const QString& prior, qreal top) {
+std::pair<ReportForm::Printable*, ReportForm::Printable*>
+ReportForm::addAmounts(Band& band, const QString& current, const QString& prior, qreal top) {
     Printable& a = band.expr(kCurrentLeft, kAmountWidth, current)
                        .mask(QStringLiteral("#,##0"))
                        .right()
@@ -162,7 +162,7 @@ TKormelanReport::addAmounts(Band& band, const QString& current, const QString& p
     return {&a, &b};
 }
 
-void TKormelanReport::addSideHeading(const QString& text, std::initializer_list<const Query*> queries,
+void ReportForm::addSideHeading(const QString& text, std::initializer_list<const Query*> queries,
                                      qreal space) {
     Band& band = addBand();
     band.label(0, 60, text).bold().size(12).at(space);
@@ -172,7 +172,7 @@ void TKormelanReport::addSideHeading(const QString& text, std::initializer_list<
     band.beforePrint = anyRows(queries);
 }
 
-void TKormelanReport::addLineBand(rpt::SubDetail& sub, const QString& query,
+void ReportForm::addLineBand(rpt::SubDetail& sub, const QString& query,
                                   const QString& descriptionField, qreal indent, bool bold) {
     Band& line = sub.detail();
     line.expr(indent, kDescriptionWidth - indent, query + u'.' + descriptionField).bold(bold).wrap();
@@ -180,17 +180,17 @@ void TKormelanReport::addLineBand(rpt::SubDetail& sub, const QString& query,
     line.height(kLineHeight);
 }
 
-void TKormelanReport::addPmAmounts(Band& band, const QString& q) {
+void ReportForm::addPmAmounts(Band& band, const QString& q) {
     // Both columns test the current year's flag: the only one the queries select.
     const QString cell = QStringLiteral("IF((%1.%2 = 0) AND (%1.PM = TRUE), 'p.m.', %1.%2)");
     addAmounts(band, cell.arg(q, QStringLiteral("Saldo")), cell.arg(q, QStringLiteral("Saldo_1")));
 }
 
-QDate TKormelanReport::currentBegin() {
+QDate ReportForm::currentBegin() {
     return master_->fieldByName(QStringLiteral("Begin boekjaar")).asDate();
 }
 
-QDate TKormelanReport::priorEnd() {
+QDate ReportForm::priorEnd() {
     const Field* f = master_->findField(QStringLiteral("Eind boekjaar_1"));
     if (f && !f->isNull())
         return f->asDate();
@@ -198,7 +198,7 @@ QDate TKormelanReport::priorEnd() {
     return begin.isValid() ? begin.addDays(-1) : QDate();
 }
 
-QDate TKormelanReport::priorBegin() {
+QDate ReportForm::priorBegin() {
     const Field* f = master_->findField(QStringLiteral("Begin boekjaar_1"));
     if (f && !f->isNull())
         return f->asDate();
@@ -206,8 +206,8 @@ QDate TKormelanReport::priorBegin() {
     return begin.isValid() ? begin.addYears(-1) : QDate();
 }
 
-std::pair<TKormelanReport::Printable*, TKormelanReport::Printable*>
-TKormelanReport::addTotal(Band& band, const QString& label, const QString& current,
+std::pair<ReportForm::Printable*, ReportForm::Printable*>
+ReportForm::addTotal(Band& band, const QString& label, const QString& current,
                           const QString& prior, std::optional<Printable::RuleStyle> below,
                           bool boldLabel) {
     constexpr qreal textTop = 1.2;
@@ -220,7 +220,7 @@ TKormelanReport::addTotal(Band& band, const QString& label, const QString& curre
     return amounts;
 }
 
-std::function<bool()> TKormelanReport::anyRows(std::initializer_list<const Query*> queries) {
+std::function<bool()> ReportForm::anyRows(std::initializer_list<const Query*> queries) {
     std::vector<const Query*> list(queries);
     return [list] {
         for (const Query* q : list)

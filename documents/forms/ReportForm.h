@@ -16,13 +16,13 @@
 
 class Database;
 
-class TKormelanReport : public rpt::Report {
+class ReportForm : public rpt::Report {
 public:
     using Band = rpt::Band;
     using Printable = rpt::Printable;
 
-    TKormelanReport(Database& db, const QString& className, const QString& designTitle);
-    ~TKormelanReport() override;
+    ReportForm(Database& db, const QString& className, const QString& designTitle);
+    ~ReportForm() override;
 
     // "TQRBalansKlein"; the prepared-pages file of a print run is named after it without the T.
     const QString& className() const { return className_; }

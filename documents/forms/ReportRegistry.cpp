@@ -12,7 +12,7 @@ namespace KormelanDocuments {
 
 namespace {
 
-using Factory = std::function<std::unique_ptr<TKormelanReport>(Database&)>;
+using Factory = std::function<std::unique_ptr<ReportForm>(Database&)>;
 
 template <typename T> Factory make() {
     return [](Database& db) { return std::make_unique<T>(db); };
@@ -21,17 +21,17 @@ template <typename T> Factory make() {
 // One line per report form.
 const std::map<QString, Factory>& factories() {
     static const std::map<QString, Factory> all = {
-        {QStringLiteral("TQRBalansKlein"), make<TQRBalansKlein>()},
-        {QStringLiteral("TQRBalansMiddelgroot"), make<TQRBalansMiddelgroot>()},
-        {QStringLiteral("TQRResRek"), make<TQRResRek>()},
-        {QStringLiteral("TQRVoorblad"), make<TQRVoorblad>()},
+        {QStringLiteral("TQRBalansKlein"), make<SmallBalanceSheet>()},
+        {QStringLiteral("TQRBalansMiddelgroot"), make<MediumBalanceSheet>()},
+        {QStringLiteral("TQRResRek"), make<ProfitAndLoss>()},
+        {QStringLiteral("TQRVoorblad"), make<CoverSheet>()},
     };
     return all;
 }
 
 } // namespace
 
-std::unique_ptr<TKormelanReport> createReport(const QString& className, Database& db) {
+std::unique_ptr<ReportForm> createReport(const QString& className, Database& db) {
     auto it = factories().find(className);
     return it == factories().end() ? nullptr : it->second(db);
 }

@@ -6,12 +6,12 @@
 #include <memory>
 
 class Database;
-class TKormelanReport;
+class ReportForm;
 
 namespace KormelanDocuments {
 
 // A new report of the class, or none for a name that has no report.
-std::unique_ptr<TKormelanReport> createReport(const QString& className, Database& db);
+std::unique_ptr<ReportForm> createReport(const QString& className, Database& db);
 QStringList reportClasses();
 
 } // namespace KormelanDocuments

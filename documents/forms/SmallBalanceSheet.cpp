@@ -15,8 +15,8 @@ QString lines(const QString& side, const QString& category, bool groepsnaam) {
 
 } // namespace
 
-TQRBalansKlein::TQRBalansKlein(Database& db)
-    : TKormelanReport(db, QStringLiteral("TQRBalansKlein"), QStringLiteral("Balans")),
+SmallBalanceSheet::SmallBalanceSheet(Database& db)
+    : ReportForm(db, QStringLiteral("TQRBalansKlein"), QStringLiteral("Balans")),
       BedrijfQR(setMasterQuery(QStringLiteral("BedrijfQR"), BalansSql::bedrijfQR())),
       VasteActivaQR(
           addQuery(QStringLiteral("VasteActivaQR"),

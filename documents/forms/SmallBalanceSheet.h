@@ -4,9 +4,9 @@
 
 // The balance sheet of a small company: assets (fixed, current) and liabilities (equity,
 // debts), each side with its total.
-class TQRBalansKlein : public TKormelanReport {
+class SmallBalanceSheet : public ReportForm {
 public:
-    explicit TQRBalansKlein(Database& db);
+    explicit SmallBalanceSheet(Database& db);
 
     Query& BedrijfQR;
     Query& VasteActivaQR;

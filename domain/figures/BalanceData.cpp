@@ -6,7 +6,7 @@
 
 namespace {
 
-TBalansDM* theInstance = nullptr;
+BalanceData* theInstance = nullptr;
 
 QVariant amountOrZero(const QVariant& v) {
     return v.isValid() ? v : QVariant(0);
@@ -14,7 +14,7 @@ QVariant amountOrZero(const QVariant& v) {
 
 } // namespace
 
-TBalansDM::TBalansDM(TKormelanDM& kormelan, QObject* parent)
+BalanceData::BalanceData(MainDataModule& kormelan, QObject* parent)
     : QObject(parent), kormelan_(kormelan),
       lines_(kormelan.KorDB(), {QStringLiteral("Balans"), QStringLiteral("Balans"), true}),
       BalansOfCompanyQR(lines_.OfCompanyQR), RekeningLookupQR(lines_.RekeningLookupQR),
@@ -40,41 +40,41 @@ TBalansDM::TBalansDM(TKormelanDM& kormelan, QObject* parent)
                        ? QStringLiteral("Activa")
                        : QStringLiteral("Passiva");
         });
-    connect(&lines_, &TwoYearFigures::rowApplied, this, &TBalansDM::rowApplied);
+    connect(&lines_, &TwoYearFigures::rowApplied, this, &BalanceData::rowApplied);
 }
 
-TBalansDM::~TBalansDM() {
+BalanceData::~BalanceData() {
     kormelan_.setBalansDM(nullptr);
     if (theInstance == this)
         theInstance = nullptr;
 }
 
-TBalansDM* TBalansDM::instance() {
+BalanceData* BalanceData::instance() {
     return theInstance;
 }
 
-bool TBalansDM::BalansExists(int company, int year) {
+bool BalanceData::BalansExists(int company, int year) {
     return lines_.exists(company, year);
 }
 
-void TBalansDM::GenerateBalans(int company, int year) {
+void BalanceData::GenerateBalans(int company, int year) {
     lines_.generate(company, year, kormelan_.BedrijfTB.fieldByName(QStringLiteral("Omvang")).asString(),
                     kormelan_.prompter());
 }
 
-void TBalansDM::OpenBalans(int company, int year) {
+void BalanceData::OpenBalans(int company, int year) {
     lines_.open(company, year);
 }
 
-void TBalansDM::CloseBalans() {
+void BalanceData::CloseBalans() {
     lines_.close();
 }
 
-void TBalansDM::ApplyBalansUpdates() {
+void BalanceData::ApplyBalansUpdates() {
     lines_.applyPending();
 }
 
-BalansTotals TBalansDM::Totals() const {
+BalansTotals BalanceData::Totals() const {
     BalansTotals t;
     const int zijde = BalansQR.fieldIndex(QStringLiteral("Zijde"));
     const int saldo = BalansQR.fieldIndex(QStringLiteral("Saldo"));
@@ -94,7 +94,7 @@ BalansTotals TBalansDM::Totals() const {
     return t;
 }
 
-QString TBalansDM::BalanceStatusText(int year, const BalansTotals& totals) {
+QString BalanceData::BalanceStatusText(int year, const BalansTotals& totals) {
     const bool yearOk = totals.yearBalanced();
     const bool priorOk = totals.priorYearBalanced();
     if (!yearOk && !priorOk)
@@ -107,15 +107,15 @@ QString TBalansDM::BalanceStatusText(int year, const BalansTotals& totals) {
     return QStringLiteral("Balans voor beide boekjaren in evenwicht!");
 }
 
-bool TBalansDM::ToebalExists(int company, int year) {
+bool BalanceData::ToebalExists(int company, int year) {
     return countForCompanyYear(ToebalExistsQR, company, year) == 1;
 }
 
-void TBalansDM::DeleteBalans(int company, int year) {
+void BalanceData::DeleteBalans(int company, int year) {
     execForCompanyYear(DeleteBalansQR, company, year);
 }
 
-void TBalansDM::DeleteToebal(int company, int year) {
+void BalanceData::DeleteToebal(int company, int year) {
     execForCompanyYear(DeleteToebalQR, company, year);
     execForCompanyYear(DeleteToebalDetailQR, company, year);
 }

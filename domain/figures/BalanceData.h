@@ -2,7 +2,7 @@
 
 #include "figures/TwoYearFigures.h"
 
-class TKormelanDM;
+class MainDataModule;
 
 // The four running totals of a balance: debit and credit of the year and of the prior year.
 struct BalansTotals {
@@ -13,12 +13,12 @@ struct BalansTotals {
 
 // The balance sheet figures of a company-year beside the prior year's: generation, the
 // two-year view with its write-back, and what the notes and document removal need.
-class TBalansDM : public QObject {
+class BalanceData : public QObject {
     Q_OBJECT
 public:
-    explicit TBalansDM(TKormelanDM& kormelan, QObject* parent = nullptr);
-    ~TBalansDM() override;
-    static TBalansDM* instance();
+    explicit BalanceData(MainDataModule& kormelan, QObject* parent = nullptr);
+    ~BalanceData() override;
+    static BalanceData* instance();
 
     bool BalansExists(int company, int year);
     // Completes the year and the prior year with the lines of the current company's size class.
@@ -38,7 +38,7 @@ public:
     void DeleteToebal(int company, int year);
 
 private:
-    TKormelanDM& kormelan_;
+    MainDataModule& kormelan_;
     TwoYearFigures lines_;
 
 public:

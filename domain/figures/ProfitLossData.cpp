@@ -4,10 +4,10 @@
 #include "MainDataModule.h"
 
 namespace {
-TResRekDM* theInstance = nullptr;
+ProfitLossData* theInstance = nullptr;
 }
 
-TResRekDM::TResRekDM(TKormelanDM& kormelan, QObject* parent)
+ProfitLossData::ProfitLossData(MainDataModule& kormelan, QObject* parent)
     : QObject(parent), kormelan_(kormelan),
       lines_(kormelan.KorDB(),
              {QStringLiteral("ResRek"), QStringLiteral("Resultatenrekening"), false}),
@@ -26,46 +26,46 @@ TResRekDM::TResRekDM(TKormelanDM& kormelan, QObject* parent)
     kormelan_.setResRekDM(this);
 }
 
-TResRekDM::~TResRekDM() {
+ProfitLossData::~ProfitLossData() {
     kormelan_.setResRekDM(nullptr);
     if (theInstance == this)
         theInstance = nullptr;
 }
 
-TResRekDM* TResRekDM::instance() {
+ProfitLossData* ProfitLossData::instance() {
     return theInstance;
 }
 
-bool TResRekDM::ResRekExists(int company, int year) {
+bool ProfitLossData::ResRekExists(int company, int year) {
     return lines_.exists(company, year);
 }
 
-void TResRekDM::GenerateResRek(int company, int year) {
+void ProfitLossData::GenerateResRek(int company, int year) {
     lines_.generate(company, year,
                     kormelan_.BedrijfTB.fieldByName(QStringLiteral("Omvang")).asString(),
                     kormelan_.prompter());
 }
 
-void TResRekDM::OpenResRek(int company, int year) {
+void ProfitLossData::OpenResRek(int company, int year) {
     lines_.open(company, year);
 }
 
-void TResRekDM::CloseResRek() {
+void ProfitLossData::CloseResRek() {
     lines_.close();
 }
 
-void TResRekDM::ApplyResRekUpdates() {
+void ProfitLossData::ApplyResRekUpdates() {
     lines_.applyPending();
 }
 
-bool TResRekDM::ToeResRekExists(int company, int year) {
+bool ProfitLossData::ToeResRekExists(int company, int year) {
     return countForCompanyYear(ToeResRekExistsQR, company, year) == 1;
 }
 
-void TResRekDM::DeleteResRek(int company, int year) {
+void ProfitLossData::DeleteResRek(int company, int year) {
     execForCompanyYear(DeleteResRekQR, company, year);
 }
 
-void TResRekDM::DeleteToeResRek(int company, int year) {
+void ProfitLossData::DeleteToeResRek(int company, int year) {
     execForCompanyYear(DeleteToeResRekQR, company, year);
 }

@@ -2,15 +2,15 @@
 
 #include "figures/TwoYearFigures.h"
 
-class TKormelanDM;
+class MainDataModule;
 
 // The profit-and-loss figures of a company-year beside the prior year's.
-class TResRekDM : public QObject {
+class ProfitLossData : public QObject {
     Q_OBJECT
 public:
-    explicit TResRekDM(TKormelanDM& kormelan, QObject* parent = nullptr);
-    ~TResRekDM() override;
-    static TResRekDM* instance();
+    explicit ProfitLossData(MainDataModule& kormelan, QObject* parent = nullptr);
+    ~ProfitLossData() override;
+    static ProfitLossData* instance();
 
     bool ResRekExists(int company, int year);
     void GenerateResRek(int company, int year);
@@ -23,7 +23,7 @@ public:
     void DeleteToeResRek(int company, int year);
 
 private:
-    TKormelanDM& kormelan_;
+    MainDataModule& kormelan_;
     TwoYearFigures lines_;
 
 public:

@@ -17,16 +17,16 @@ QString name(int part) {
 }
 
 // The fixed columns of the document table; the existence tests are added by DocumentTable.
-TDocumentTable fixedRows() {
-    using K = TKormelansstuk;
-    TDocumentTable rows = {
+DocumentPartList fixedRows() {
+    using K = DocumentPart;
+    DocumentPartList rows = {
         {name(3), 3, K::FilingDocument, QStringLiteral("TGrondslagWizard"),
          QStringLiteral("TQRGrondslag"), {}, {}},
         {name(4), 4, K::FilingDocument, QStringLiteral("TToebalWizard"),
          QStringLiteral("TQRToebalKlein"),
          [](const QString& omvang) {
-             const bool gc = TKormelanDM::isGeconsolideerd(omvang);
-             if (TKormelanDM::isKlein(omvang))
+             const bool gc = MainDataModule::isGeconsolideerd(omvang);
+             if (MainDataModule::isKlein(omvang))
                  return gc ? QStringLiteral("TQRToebalKleinGC") : QStringLiteral("TQRToebalKlein");
              return gc ? QStringLiteral("TQRToebalMiddelgrootGC")
                        : QStringLiteral("TQRToebalMiddelgroot");
@@ -35,7 +35,7 @@ TDocumentTable fixedRows() {
         {name(5), 5, K::FilingDocument, QStringLiteral("TToeresrekWizard"),
          QStringLiteral("TQRToeResRek"),
          [](const QString& omvang) {
-             return TKormelanDM::isGeconsolideerd(omvang) ? QStringLiteral("TQRToeResRekGC")
+             return MainDataModule::isGeconsolideerd(omvang) ? QStringLiteral("TQRToeResRekGC")
                                                           : QStringLiteral("TQRToeResRek");
          },
          {}},
@@ -84,13 +84,13 @@ QString stepText(const QString& partName) {
     return partName + QStringLiteral(" invoeren");
 }
 
-QString TKormelansstuk::reportClassFor(const QString& omvang) const {
+QString DocumentPart::reportClassFor(const QString& omvang) const {
     return SelectReport ? SelectReport(omvang) : ReportClass;
 }
 
-TDocumentTable DocumentTable(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
-    TDocumentTable rows = fixedRows();
-    for (TKormelansstuk& row : rows) {
+DocumentPartList DocumentTable(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek) {
+    DocumentPartList rows = fixedRows();
+    for (DocumentPart& row : rows) {
         switch (row.Part) {
         case 3:
             row.IsDone = [&dm](int n, int y) { return hasCompanyYearRow(dm.GrondslagTB, n, y); };
@@ -115,14 +115,14 @@ TDocumentTable DocumentTable(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resR
     return rows;
 }
 
-const TKormelansstuk* documentRowOf(const TDocumentTable& table, int part) {
-    for (const TKormelansstuk& row : table)
+const DocumentPart* documentRowOf(const DocumentPartList& table, int part) {
+    for (const DocumentPart& row : table)
         if (row.Part == part)
             return &row;
     return nullptr;
 }
 
-bool AllParticipationsFile(TKormelanDM& dm, int company, int year) {
+bool AllParticipationsFile(MainDataModule& dm, int company, int year) {
     Query& dochters = dm.DochterListQR;
     // The parameters only take effect on a fresh open.
     dochters.close();
@@ -150,7 +150,7 @@ QStringList legalFormsFor(const QString& rechtsvorm) {
             QStringLiteral("INC")};
 }
 
-StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table) {
+StepsTree planSteps(const StepsFacts& facts, const DocumentPartList& table) {
     StepsTree tree;
     tree.empty = false;
     tree.title = QStringLiteral("Bedrijven - %1 %2 (%3)")
@@ -173,7 +173,7 @@ StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table) {
         }
     }
 
-    for (const TKormelansstuk& row : table) {
+    for (const DocumentPart& row : table) {
         const bool done = row.isDone(facts.company, facts.year);
         if (!middelgroot && (row.Part == 6 || row.Part == 5))
             continue;
@@ -197,7 +197,7 @@ StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table) {
             }
         }
         if (done) {
-            auto& group = row.Kind == TKormelansstuk::FilingDocument ? tree.kormelansstuk
+            auto& group = row.Kind == DocumentPart::FilingDocument ? tree.kormelansstuk
                                                                      : tree.correspondentie;
             group << document(row.Name, row.Part);
         }
@@ -205,7 +205,7 @@ StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table) {
     return tree;
 }
 
-StepsFacts CurrentFacts(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, bool withFigures) {
+StepsFacts CurrentFacts(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek, bool withFigures) {
     StepsFacts facts;
     Table& bedrijf = dm.BedrijfTB;
     if (!bedrijf.active() || bedrijf.isEmpty())
@@ -232,13 +232,13 @@ StepsFacts CurrentFacts(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, b
     return facts;
 }
 
-StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek) {
+StepsTree BuildSteps(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek) {
     if (!dm.BedrijfTB.active() || dm.BedrijfTB.isEmpty())
         return {};
     return planSteps(CurrentFacts(dm, balans, resRek), DocumentTable(dm, balans, resRek));
 }
 
-QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table) {
+QList<int> offeredParts(const StepsFacts& facts, const DocumentPartList& table) {
     const QString omvang = facts.omvang.toUpper();
     const bool geconsolideerd = omvang.contains(u"GECONSOLIDEERD");
     const bool d = facts.deponeert;
@@ -247,7 +247,7 @@ QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table) {
         parts << 1;
     if (omvang.contains(u"MIDDELGROTE") && facts.resRekDone)
         parts << 2;
-    for (const TKormelansstuk& row : table) {
+    for (const DocumentPart& row : table) {
         if (d == (row.Part == 11))
             continue;
         if (d && row.Part == 10 &&
@@ -263,24 +263,24 @@ QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table) {
 QList<int> requiredParts(const StepsFacts& facts) {
     if (!facts.deponeert)
         return {11};
-    QList<int> parts = TKormelanDM::isKlein(facts.omvang) ? QList<int>{1, 3, 4} : QList<int>{1, 2, 3, 4, 5, 6};
-    if (TKormelanDM::isGeconsolideerd(facts.omvang) && facts.allParticipationsFile &&
+    QList<int> parts = MainDataModule::isKlein(facts.omvang) ? QList<int>{1, 3, 4} : QList<int>{1, 2, 3, 4, 5, 6};
+    if (MainDataModule::isGeconsolideerd(facts.omvang) && facts.allParticipationsFile &&
         !facts.allParticipationsFile())
         parts << 10;
     return parts;
 }
 
-QString reportClassOf(int part, const QString& omvang, const TDocumentTable& table) {
+QString reportClassOf(int part, const QString& omvang, const DocumentPartList& table) {
     switch (part) {
     case 0:
         return QStringLiteral("TQRVoorblad");
     case 1:
-        return TKormelanDM::isKlein(omvang) ? QStringLiteral("TQRBalansKlein")
+        return MainDataModule::isKlein(omvang) ? QStringLiteral("TQRBalansKlein")
                                             : QStringLiteral("TQRBalansMiddelgroot");
     case 2:
         return QStringLiteral("TQRResRek");
     default:
-        const TKormelansstuk* row = documentRowOf(table, part);
+        const DocumentPart* row = documentRowOf(table, part);
         return row ? row->reportClassFor(omvang) : QString();
     }
 }
@@ -306,9 +306,9 @@ void MarkStepDone(StepsTree& tree, int part, bool done) {
         tree.kormelansstuk << document(partName, part);
         return;
     }
-    const TDocumentTable rows = fixedRows();
-    const TKormelansstuk* row = documentRowOf(rows, part);
-    if (row && row->Kind == TKormelansstuk::FilingDocument &&
+    const DocumentPartList rows = fixedRows();
+    const DocumentPart* row = documentRowOf(rows, part);
+    if (row && row->Kind == DocumentPart::FilingDocument &&
         !containsCaseInsensitive(tree.kormelansstuk, row->Name))
         tree.kormelansstuk << document(row->Name, part);
 }

@@ -10,9 +10,9 @@
 #include <QVariant>
 #include <functional>
 
-class TKormelanDM;
-class TBalansDM;
-class TResRekDM;
+class MainDataModule;
+class BalanceData;
+class ProfitLossData;
 
 // The twelve document parts, by index 0-11.
 inline const QStringList DocumentPartNames = {
@@ -39,7 +39,7 @@ QString stepText(const QString& partName);
 
 // One row of the document table. Wizard and report classes are held by class name so that the
 // windows can map them to their factories; an empty name means none.
-struct TKormelansstuk {
+struct DocumentPart {
     enum Kinds : quint8 { FilingDocument = 0, Correspondence = 1 };
 
     QString Name;
@@ -56,16 +56,16 @@ struct TKormelansstuk {
     bool isDone(int company, int year) const { return !IsDone || IsDone(company, year); }
 };
 
-using TDocumentTable = QList<TKormelansstuk>;
+using DocumentPartList = QList<DocumentPart>;
 
 // Document parts 3-11 in the order of the overview and the print run; IsDone asks the modules.
-TDocumentTable DocumentTable(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek);
+DocumentPartList DocumentTable(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek);
 // The row of a document part, or nullptr (parts 0-2 have none).
-const TKormelansstuk* documentRowOf(const TDocumentTable& table, int part);
+const DocumentPart* documentRowOf(const DocumentPartList& table, int part);
 
 // Whether every participation of the company in the year files itself (true when there are
 // none). Runs the participations query and closes it again, also when reading fails.
-bool AllParticipationsFile(TKormelanDM& dm, int company, int year);
+bool AllParticipationsFile(MainDataModule& dm, int company, int year);
 
 // Legal forms: a partnership ("VOF", "C.V.") has its own short list and a reduced layout.
 bool isPartnership(const QString& rechtsvorm);
@@ -104,21 +104,21 @@ struct StepsFacts {
 };
 
 // The rules of the overview over given facts and table.
-StepsTree planSteps(const StepsFacts& facts, const TDocumentTable& table);
+StepsTree planSteps(const StepsFacts& facts, const DocumentPartList& table);
 // The facts of the current row of the company table (company 0 when it is empty). The figures
 // of both years are asked only for a company that files unless withFigures.
-StepsFacts CurrentFacts(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, bool withFigures = false);
+StepsFacts CurrentFacts(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek, bool withFigures = false);
 
 // The parts the print run offers, in print order (the cover sheet is never offered).
-QList<int> offeredParts(const StepsFacts& facts, const TDocumentTable& table);
+QList<int> offeredParts(const StepsFacts& facts, const DocumentPartList& table);
 // The parts a complete filing of the company-year contains.
 QList<int> requiredParts(const StepsFacts& facts);
 // The report class that prints a part for a size class (Omvang); empty when there is none.
-QString reportClassOf(int part, const QString& omvang, const TDocumentTable& table);
+QString reportClassOf(int part, const QString& omvang, const DocumentPartList& table);
 // Whether every required part is among the chosen ones.
 bool isComplete(const StepsFacts& facts, const QList<int>& chosen);
 // The overview of the current row of the company table.
-StepsTree BuildSteps(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek);
+StepsTree BuildSteps(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek);
 
 // After a step was completed before the next rebuild: sets the step's image and, when done,
 // makes sure the part's document node exists.

@@ -91,7 +91,7 @@ QString companyText(const QString& name, const QString& form) {
     return name + QLatin1Char(' ') + form;
 }
 
-int NextCompanyNumber(TKormelanDM& dm) {
+int NextCompanyNumber(MainDataModule& dm) {
     Query& max = dm.MaxBedrijfQR;
     max.close();
     Closer closer{max};
@@ -99,7 +99,7 @@ int NextCompanyNumber(TKormelanDM& dm) {
     return (max.isEmpty() ? 0 : max.valueAt(0, 0).toInt()) + 1;
 }
 
-NewCompany::NewCompany(TKormelanDM& dm, int mode, QObject* parent)
+NewCompany::NewCompany(MainDataModule& dm, int mode, QObject* parent)
     : QObject(parent), NieuwBedrijfQR(dm.KorDB(), q("SELECT * FROM \"Bedrijf\" WHERE 0 = 1")),
       NieuwDirecteurQR(directorFields()), DochtersQR(dm.KorDB(), q(kOtherCompaniesSql)),
       BoekjaarQR(dm.KorDB(), q("SELECT \"Bedrijfsnummer\", \"Boekjaar\", \"Omvang\" FROM "
@@ -271,7 +271,7 @@ bool NewCompany::hasMother() const {
 bool NewCompany::motherConsolidates() const {
     if (!hasMother())
         return false;
-    return TKormelanDM::isGeconsolideerd(
+    return MainDataModule::isGeconsolideerd(
         MoederNieuwTB.lookup({kNummer}, {field("Geconsolideerd in").asInteger()}, q("Omvang"))
             .toString());
 }
@@ -546,14 +546,14 @@ void NewCompany::LocateCompanyTable() {
 namespace Participations {
 
 namespace {
-void setFiling(TKormelanDM& dm, int company, int year, bool files) {
+void setFiling(MainDataModule& dm, int company, int year, bool files) {
     dm.KorDB().exec(q("UPDATE \"Bedrijf\" SET \"Deponeert\" = :d WHERE \"Bedrijfsnummer\" = :n "
                       "AND \"Boekjaar\" = :y"),
                     {{q("d"), files ? 1 : 0}, {q("n"), company}, {q("y"), year}});
 }
 } // namespace
 
-QList<Candidate> Candidates(TKormelanDM& dm, int mother, int year) {
+QList<Candidate> Candidates(MainDataModule& dm, int mother, int year) {
     Query companies(dm.KorDB(), q(kOtherCompaniesSql));
     companies.setBaseTable(q("Bedrijf"));
     setCompanyYear(companies, mother, year);
@@ -571,7 +571,7 @@ QList<Candidate> Candidates(TKormelanDM& dm, int mother, int year) {
     return candidatesOf(companies, excluded);
 }
 
-void Link(TKormelanDM& dm, int mother, int year, const QList<int>& companies,
+void Link(MainDataModule& dm, int mother, int year, const QList<int>& companies,
           const QSet<int>& notFiling) {
     TransactionScope transaction(dm.KorDB());
     for (int company : companies) {
@@ -589,11 +589,11 @@ void Link(TKormelanDM& dm, int mother, int year, const QList<int>& companies,
     transaction.commit();
 }
 
-void Detach(TKormelanDM& dm, int company, int year) {
+void Detach(MainDataModule& dm, int company, int year) {
     execForCompanyYear(dm.DelDochterQR, company, year);
 }
 
-QString OmvangOf(TKormelanDM& dm, int company, int year) {
+QString OmvangOf(MainDataModule& dm, int company, int year) {
     return dm.KorDB()
         .scalar(q("SELECT \"Omvang\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n AND "
                   "\"Boekjaar\" = :y"),

@@ -11,7 +11,7 @@
 #include <QSet>
 #include <functional>
 
-class TKormelanDM;
+class MainDataModule;
 
 inline const QStringList kSizeClasses = {QStringLiteral("Kleine onderneming"),
                                          QStringLiteral("Kleine onderneming geconsolideerd"),
@@ -57,7 +57,7 @@ struct Candidate {
 QString companyText(const QString& name, const QString& form);
 
 // The highest company number of all years plus 1 (1 for an empty table).
-int NextCompanyNumber(TKormelanDM& dm);
+int NextCompanyNumber(MainDataModule& dm);
 
 // The data of one run of the new-company wizard. Mode 0: a new company; 1: the same with the
 // copy of a fiscal year preselected; 2: a new participation inside another run.
@@ -66,10 +66,10 @@ class NewCompany : public QObject {
 public:
     enum class FinishAction { NewCompany, CopyFiscalYear };
 
-    NewCompany(TKormelanDM& dm, int mode, QObject* parent = nullptr);
+    NewCompany(MainDataModule& dm, int mode, QObject* parent = nullptr);
     ~NewCompany() override;
 
-    TKormelanDM& dm() const { return dm_; }
+    MainDataModule& dm() const { return dm_; }
     int mode() const { return mode_; }
 
     // Modes 0 and 1: the new row with the next free number, for the current company.
@@ -161,7 +161,7 @@ private:
     void restoreInsert(const QVariantList& values);
     Field& field(const char* name) const;
 
-    TKormelanDM& dm_;
+    MainDataModule& dm_;
     int mode_;
     int newNumber_ = 0;
     int lastNumber_ = 0;
@@ -177,14 +177,14 @@ namespace Participations {
 
 // Companies of year Y that may become participations of M: not M, not its ancestors, not its
 // present participations.
-QList<Candidate> Candidates(TKormelanDM& dm, int mother, int year);
+QList<Candidate> Candidates(MainDataModule& dm, int mother, int year);
 // Links every listed company to M in one transaction (all or none); those also listed in
 // notFiling are from then on left out of the filing (included in the mother's).
-void Link(TKormelanDM& dm, int mother, int year, const QList<int>& companies,
+void Link(MainDataModule& dm, int mother, int year, const QList<int>& companies,
           const QSet<int>& notFiling = {});
 // The company is no longer a participation; whether it files stays as it was.
-void Detach(TKormelanDM& dm, int company, int year);
+void Detach(MainDataModule& dm, int company, int year);
 // The size class of company M in year Y.
-QString OmvangOf(TKormelanDM& dm, int company, int year);
+QString OmvangOf(MainDataModule& dm, int company, int year);
 
 } // namespace Participations

@@ -35,9 +35,9 @@
 
 namespace {
 
-TMDIMainForm* mainWindow() {
+MainWindow* mainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* main = qobject_cast<TMDIMainForm*>(w))
+        if (auto* main = qobject_cast<MainWindow*>(w))
             return main;
     return nullptr;
 }
@@ -65,7 +65,7 @@ public:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible())
                     stuck_ += QStringLiteral("; shown: ") + w->metaObject()->className();
-            if (TMDIMainForm* main = mainWindow())
+            if (MainWindow* main = mainWindow())
                 for (QMdiSubWindow* w : main->MDIClient()->subWindowList())
                     stuck_ += QStringLiteral("; open: ") + w->windowTitle();
         });
@@ -105,14 +105,14 @@ QMessageBox* boxSaying(const QString& text) {
     return box && box->text().startsWith(text) ? box : nullptr;
 }
 
-QTreeWidgetItem* stepNamed(TCompanyForm& company, const QString& text) {
+QTreeWidgetItem* stepNamed(CompanyWindow& company, const QString& text) {
     for (QTreeWidgetItemIterator it(company.Overzicht); *it; ++it)
         if ((*it)->text(0) == text)
             return *it;
     return nullptr;
 }
 
-void set(TAddCompanyWizard& w, const QString& field, const QVariant& value) {
+void set(NewCompanyWizard& w, const QString& field, const QVariant& value) {
     w.data().NieuwBedrijfQR.fieldByName(field).setValue(value);
 }
 
@@ -139,11 +139,11 @@ void TestProgram::firstStartToQuit() {
     QString previewTitle;
     User* user = nullptr;
     const QList<User::Step> steps = {
-        {QStringLiteral("welcome"), [] { return modal<TWelcomeDlg>() != nullptr; },
-         [] { modal<TWelcomeDlg>()->next(); }},
-        {QStringLiteral("basic data"), [] { return modal<TConfigDialog>() != nullptr; },
+        {QStringLiteral("welcome"), [] { return modal<WelcomeDialog>() != nullptr; },
+         [] { modal<WelcomeDialog>()->next(); }},
+        {QStringLiteral("basic data"), [] { return modal<BasicDataDialog>() != nullptr; },
          [] {
-             TConfigDialog* d = modal<TConfigDialog>();
+             BasicDataDialog* d = modal<BasicDataDialog>();
              d->NaamEdit->setText(QStringLiteral("Administratiekantoor Veen"));
              d->AdresEdit->setText(QStringLiteral("Markt 1"));
              d->PostcodeEdit->setText(QStringLiteral("8011 AA"));
@@ -152,16 +152,16 @@ void TestProgram::firstStartToQuit() {
              d->Telefoon1Edit->setText(QStringLiteral("038-1234567"));
              d->okButton()->click();
          }},
-        {QStringLiteral("new company wizard"), [] { return modal<TAddCompanyWizard>() != nullptr; },
+        {QStringLiteral("new company wizard"), [] { return modal<NewCompanyWizard>() != nullptr; },
          [] {
-             TAddCompanyWizard& w = *modal<TAddCompanyWizard>();
+             NewCompanyWizard& w = *modal<NewCompanyWizard>();
              set(w, QStringLiteral("Clientnummer"), QStringLiteral("K-001"));
              set(w, QStringLiteral("Bedrijfsnaam"), QStringLiteral("Bakkerij Jansen"));
              set(w, QStringLiteral("Adres"), QStringLiteral("Kerkstraat 4"));
              set(w, QStringLiteral("Plaats"), QStringLiteral("Zwolle"));
              set(w, QStringLiteral("Omvang"), QStringLiteral("Kleine onderneming"));
              set(w, QStringLiteral("KVK district"),
-                 TKormelanDM::instance()->KvkLookupTB.valueAt(0, QStringLiteral("District")));
+                 MainDataModule::instance()->KvkLookupTB.valueAt(0, QStringLiteral("District")));
              set(w, QStringLiteral("KVK registratienummer"), QStringLiteral("05012345"));
              set(w, QStringLiteral("Naam voorzitter"), QStringLiteral("P. de Vries"));
              w.data().AddDirector();
@@ -176,12 +176,12 @@ void TestProgram::firstStartToQuit() {
          }},
         {QStringLiteral("the company window on the new company"),
          [] {
-             TCompanyForm* company = TCompanyForm::instance();
+             CompanyWindow* company = CompanyWindow::instance();
              return !QApplication::activeModalWidget() && company && company->CurrentBoekjaar() != 0 &&
                     stepNamed(*company, QStringLiteral("Balans invoeren"));
          },
          [&year] {
-             TCompanyForm* company = TCompanyForm::instance();
+             CompanyWindow* company = CompanyWindow::instance();
              year = company->CurrentBoekjaar();
              company->overviewDoubleClicked(stepNamed(*company, QStringLiteral("Balans invoeren")));
          }},
@@ -193,21 +193,21 @@ void TestProgram::firstStartToQuit() {
              box->button(QMessageBox::Yes)->click();
          }},
         {QStringLiteral("the balance window"),
-         [] { return !QApplication::activeModalWidget() && TBalansForm::instance(); },
+         [] { return !QApplication::activeModalWidget() && BalanceWindow::instance(); },
          [] {
-             FiguresGrid& figures = TBalansForm::instance()->figures();
+             FiguresGrid& figures = BalanceWindow::instance()->figures();
              const QModelIndex first = figures.model()->index(0, 1);
              figures.grid()->setCurrentIndex(first);
              // Typed, and still in the cell's editor when the program is closed.
              QTest::keyClicks(figures.grid(), QStringLiteral("4"));
              if (figures.openEditor())
                  QTest::keyClicks(figures.openEditor(), QStringLiteral("321"));
-             TCompanyForm::instance()->PreviewBalance(TCompanyForm::instance()->CurrentBoekjaar());
+             CompanyWindow::instance()->PreviewBalance(CompanyWindow::instance()->CurrentBoekjaar());
          }},
         {QStringLiteral("the preview"),
-         [] { return TCompanyForm::instance()->balancePreview() != nullptr; },
+         [] { return CompanyWindow::instance()->balancePreview() != nullptr; },
          [&previewTitle] {
-             TPreviewForm* preview = TCompanyForm::instance()->balancePreview();
+             PreviewWindow* preview = CompanyWindow::instance()->balancePreview();
              previewTitle = preview->subWindow()->windowTitle();
              for (QToolBar* bar : preview->findChildren<QToolBar*>())
                  for (QAction* a : bar->actions())
@@ -215,7 +215,7 @@ void TestProgram::firstStartToQuit() {
                          a->trigger();
          }},
         {QStringLiteral("the preview closed"),
-         [] { return TCompanyForm::instance()->balancePreview() == nullptr; },
+         [] { return CompanyWindow::instance()->balancePreview() == nullptr; },
          [&emptyFrames, &previewTitle] {
              emptyFrames = 0;
              for (QMdiSubWindow* w : mainWindow()->MDIClient()->subWindowList())
@@ -245,8 +245,8 @@ void TestProgram::firstStartToQuit() {
     // Every window is gone.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), w->metaObject()->className());
-    QCOMPARE(TCompanyForm::instance(), nullptr);
-    QCOMPARE(TBalansForm::instance(), nullptr);
+    QCOMPARE(CompanyWindow::instance(), nullptr);
+    QCOMPARE(BalanceWindow::instance(), nullptr);
 
     // The figure typed before closing is stored; the settings were written.
     {

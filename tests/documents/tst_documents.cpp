@@ -326,7 +326,7 @@ void TestDocuments::consolidatedMediumBalanceWithGroupEquity() {
     QCOMPARE(amountsOf(runs, "Groepsvermogen"), (QStringList{"1.500", "800"}));
     QCOMPARE(amountsOf(runs, "Totaal passiva"), (QStringList{"2.000", "1.000"}));
     // The totals start from 0 at the next printing.
-    auto& middel = static_cast<TQRBalansMiddelgroot&>(*report);
+    auto& middel = static_cast<MediumBalanceSheet&>(*report);
     QCOMPARE(middel.VasteActivaTotaal[0], 0);
     QCOMPARE(middel.VreemdVermogenTotaal[1], 0);
     QCOMPARE(runsOf(report->prepare()).size(), runs.size());

@@ -87,7 +87,7 @@ void TestFigures::generatesBothYearsForEachSizeClass() {
              0);
     office.balans().OpenBalans(1, 2015);
     QCOMPARE(office.balans().BalansQR.recordCount(), lines);
-    QCOMPARE(TBalansDM::BalanceStatusText(2015, office.balans().Totals()),
+    QCOMPARE(BalanceData::BalanceStatusText(2015, office.balans().Totals()),
              QStringLiteral("Balans voor beide boekjaren in evenwicht!"));
     QVERIFY(office.prompter.errors.isEmpty());
 }
@@ -262,7 +262,7 @@ void TestFigures::failedWriteBackKeepsCache() {
     Query& view = office.balans().BalansQR;
     const int line = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
     setAmounts(view, 100, 200);
-    QSignalSpy applied(&office.balans(), &TBalansDM::rowApplied);
+    QSignalSpy applied(&office.balans(), &BalanceData::rowApplied);
     try {
         office.balans().ApplyBalansUpdates();
         QFAIL("the write-back should have failed");
@@ -315,7 +315,7 @@ void TestFigures::balanceStatus() {
     const BalansTotals totals = office.balans().Totals();
     QCOMPARE(totals.debet, qint64(debet[0]));
     QCOMPARE(totals.creditVorig, qint64(credit[1]));
-    QCOMPARE(TBalansDM::BalanceStatusText(2015, totals), text);
+    QCOMPARE(BalanceData::BalanceStatusText(2015, totals), text);
 }
 
 void TestFigures::totalsFollowAppliedRows() {
@@ -325,7 +325,7 @@ void TestFigures::totalsFollowAppliedRows() {
     office.balans().GenerateBalans(1, 2015);
     office.balans().OpenBalans(1, 2015);
     Query& view = office.balans().BalansQR;
-    QSignalSpy applied(&office.balans(), &TBalansDM::rowApplied);
+    QSignalSpy applied(&office.balans(), &BalanceData::rowApplied);
     goToSide(view, QStringLiteral("Credit"));
     setAmounts(view, 300, 0);
     view.first();

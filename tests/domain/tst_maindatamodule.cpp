@@ -143,7 +143,7 @@ void TestKormelanDM::boekjaarChangeResetsDates() {
     office.addCompany({.moeder = 2, .begin = QDate(2014, 7, 1), .eind = QDate(2015, 6, 30)});
     QVERIFY(office.goTo(1, 2015));
     DataSet& bedrijf = office.dm().BedrijfTB;
-    QSignalSpy changed(&office.dm(), &TKormelanDM::boekjaarChanged);
+    QSignalSpy changed(&office.dm(), &MainDataModule::boekjaarChanged);
     bedrijf.edit();
     bedrijf.fieldByName(QStringLiteral("Boekjaar")).setValue(2016);
     QCOMPARE(bedrijf.fieldByName(kBegin).asDate(), QDate(2016, 1, 1));
@@ -208,7 +208,7 @@ void TestKormelanDM::motherRule() {
     office.addCompany({});
     office.dm().setCompanyViewAttached(true);
     QVERIFY(office.goTo(1, 2015));
-    QSignalSpy layout(&office.dm(), &TKormelanDM::motherStateChanged);
+    QSignalSpy layout(&office.dm(), &MainDataModule::motherStateChanged);
     DataSet& bedrijf = office.dm().BedrijfTB;
     bedrijf.edit();
     bedrijf.fieldByName(QStringLiteral("Soort consolidatie")).setValue(QStringLiteral("Proportioneel"));
@@ -299,7 +299,7 @@ void TestKormelanDM::declinedChangeKeepsEverything() {
     office.addFigures(QStringLiteral("Balans"), 1, 2015, kKlein, 5);
     QVERIFY(office.goTo(1, 2015));
     DataSet& bedrijf = office.dm().BedrijfTB;
-    QSignalSpy restored(&office.dm(), &TKormelanDM::deponeertRestored);
+    QSignalSpy restored(&office.dm(), &MainDataModule::deponeertRestored);
     bedrijf.edit();
     bedrijf.fieldByName(QStringLiteral("Naam secretaris")).setValue(QStringLiteral("P. Pieters"));
     office.prompter.answers = {false};
@@ -321,7 +321,7 @@ void TestKormelanDM::acceptedChangeRemovesDocuments() {
     office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
     QVERIFY(office.goTo(1, 2015));
     DataSet& bedrijf = office.dm().BedrijfTB;
-    QSignalSpy save(&office.dm(), &TKormelanDM::saveCompanyRequested);
+    QSignalSpy save(&office.dm(), &MainDataModule::saveCompanyRequested);
     bedrijf.edit();
     office.prompter.answers = {true};
     bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel);
@@ -510,8 +510,8 @@ void TestKormelanDM::postNotifiesCompanyWindow() {
     TestOffice office;
     office.addCompany({});
     QVERIFY(office.goTo(1, 2015));
-    QSignalSpy rebuild(&office.dm(), &TKormelanDM::rebuildStepsRequested);
-    QSignalSpy posted(&office.dm(), &TKormelanDM::companyPosted);
+    QSignalSpy rebuild(&office.dm(), &MainDataModule::rebuildStepsRequested);
+    QSignalSpy posted(&office.dm(), &MainDataModule::companyPosted);
     DataSet& bedrijf = office.dm().BedrijfTB;
     bedrijf.edit();
     bedrijf.fieldByName(QStringLiteral("Bedrijfsnaam")).setValue(QStringLiteral("Jansen Brood"));

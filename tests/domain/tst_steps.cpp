@@ -93,13 +93,13 @@ private slots:
 
 void TestSteps::documentTable() {
     TestOffice office;
-    const TDocumentTable table = DocumentTable(office.dm(), office.balans(), office.resRek());
+    const DocumentPartList table = DocumentTable(office.dm(), office.balans(), office.resRek());
     QCOMPARE(DocumentPartNames.size(), 12);
     QCOMPARE(DocumentPartNames.first(), QStringLiteral("Voorblad"));
     QList<int> parts;
     QList<int> kinds;
     QStringList wizards;
-    for (const TKormelansstuk& row : table) {
+    for (const DocumentPart& row : table) {
         parts << row.Part;
         kinds << row.Kind;
         wizards << row.WizardClass;
@@ -140,8 +140,8 @@ void TestSteps::selectReport() {
     QFETCH(QString, omvang);
     QFETCH(QString, report);
     TestOffice office;
-    const TDocumentTable table = DocumentTable(office.dm(), office.balans(), office.resRek());
-    const TKormelansstuk* row = documentRowOf(table, part);
+    const DocumentPartList table = DocumentTable(office.dm(), office.balans(), office.resRek());
+    const DocumentPart* row = documentRowOf(table, part);
     QVERIFY(row);
     QCOMPARE(row->reportClassFor(omvang), report);
 }
@@ -352,8 +352,8 @@ void TestSteps::nonFilingByMotherField() {
     QFETCH(QStringList, documents);
     QFETCH(QStringList, correspondence);
     TestOffice office;
-    TDocumentTable table = DocumentTable(office.dm(), office.balans(), office.resRek());
-    for (TKormelansstuk& row : table)
+    DocumentPartList table = DocumentTable(office.dm(), office.balans(), office.resRek());
+    for (DocumentPart& row : table)
         if (row.IsDone)
             row.IsDone = [part = row.Part](int, int) { return part == 3; };
     StepsFacts facts;

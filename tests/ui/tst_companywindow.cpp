@@ -48,8 +48,8 @@ struct CompanyOffice : CompanyDesk {
             QStringList children;
             for (int c = 0; c < root->child(g)->childCount(); ++c) {
                 QTreeWidgetItem* n = root->child(g)->child(c);
-                children << n->text(0) + (n->data(0, TCompanyForm::IsStepRole).toBool()
-                                              ? (n->data(0, TCompanyForm::DoneRole).toBool() ? "+" : "-")
+                children << n->text(0) + (n->data(0, CompanyWindow::IsStepRole).toBool()
+                                              ? (n->data(0, CompanyWindow::DoneRole).toBool() ? "+" : "-")
                                               : "");
             }
             out << root->child(g)->text(0) + ": " + children.join('|');
@@ -64,16 +64,16 @@ struct CompanyOffice : CompanyDesk {
 
 // A step wizard that ends by itself as soon as it shows, with OK or Cancel, after filling a
 // field of its data set.
-class AutoWizard : public TWizard {
+class AutoWizard : public WizardDialog {
 public:
-    AutoWizard(QWidget* parent, DataSet* data, bool ok) : TWizard(parent), ok_(ok) {
+    AutoWizard(QWidget* parent, DataSet* data, bool ok) : WizardDialog(parent), ok_(ok) {
         addPage(new QWidget);
         SetDataSource(data);
     }
 
 protected:
     void showEvent(QShowEvent* event) override {
-        TWizard::showEvent(event);
+        WizardDialog::showEvent(event);
         QTimer::singleShot(0, this, [this] {
             GetDataSource()->fieldByName(QStringLiteral("Rekenrente bsv")).setValue(4.5);
             ok_ ? accept() : reject();
@@ -154,11 +154,11 @@ void TestCompany::doubleClickBalansGeneratesAndMarksDone() {
     o.form->overviewDoubleClicked(o.node(QStringLiteral("Balans invoeren")));
     QCOMPARE(o.office.prompter.questions.size(), 1);
     QVERIFY(o.office.prompter.questions.first().startsWith(QStringLiteral("Er is geen balans aanwezig voor")));
-    QVERIFY(TBalansForm::instance());
+    QVERIFY(BalanceWindow::instance());
     QVERIFY(o.office.rowsOf(QStringLiteral("Balans"), 1, 2015) > 0);
     QTreeWidgetItem* step = o.node(QStringLiteral("Balans invoeren"));
     QVERIFY(step);
-    QCOMPARE(step->data(0, TCompanyForm::DoneRole).toBool(), true);
+    QCOMPARE(step->data(0, CompanyWindow::DoneRole).toBool(), true);
     QVERIFY(o.node(QStringLiteral("Balans")));
 }
 
@@ -436,7 +436,7 @@ void TestCompany::stepWizardRunsOnTheCompanyYear() {
     QCOMPARE(o.office.prompter.warnings, QStringList{});
     QVERIFY(!grondslag.isEditing());
     QCOMPARE(o.office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), ok ? 1 : 0);
-    QCOMPARE(o.node(step)->data(0, TCompanyForm::DoneRole).toBool(), ok);
+    QCOMPARE(o.node(step)->data(0, CompanyWindow::DoneRole).toBool(), ok);
     QCOMPARE(o.node(QStringLiteral("Grondslag Waardering en Resultaatbepaling")) != nullptr, ok);
 }
 
@@ -447,25 +447,25 @@ void TestCompany::toelichtingBalansNeverOpensTheBalance() {
     QCOMPARE(o.office.prompter.questions, QStringList{});
     QCOMPARE(o.office.prompter.warnings,
              QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});
-    QVERIFY(!TBalansForm::instance());
+    QVERIFY(!BalanceWindow::instance());
     QCOMPARE(o.office.rowsOf(QStringLiteral("Balans"), 1, 2015), 0);
 }
 
 void TestCompany::dockStatusIsKeptAndRestored() {
     CompanyOffice o;
-    QCOMPARE(o.form->dockStatus(), int(TCompanyForm::DockedHere));
+    QCOMPARE(o.form->dockStatus(), int(CompanyWindow::DockedHere));
     QCOMPARE(o.form->Tool->features(), QDockWidget::NoDockWidgetFeatures);
-    o.form->setDockStatus(TCompanyForm::DockedInMain);
+    o.form->setDockStatus(CompanyWindow::DockedInMain);
     QCOMPARE(o.main.dockWidgetArea(o.form->Tool), Qt::LeftDockWidgetArea);
     // Closing the company window takes its tool window out of the main window.
     delete o.form->parentWidget();
     QVERIFY(o.main.findChildren<QDockWidget*>().isEmpty());
     SettingsStore user(SettingsStore::Scope::User);
     QCOMPARE(user.readInteger(QStringLiteral("CompanyForm"), QStringLiteral("DockStatus"), -1),
-             int(TCompanyForm::DockedInMain));
+             int(CompanyWindow::DockedInMain));
     // The next company window docks where the last one was.
-    o.form = new TCompanyForm(o.main, o.office.dm(), o.office.balans(), o.office.resRek());
-    QCOMPARE(o.form->dockStatus(), int(TCompanyForm::DockedInMain));
+    o.form = new CompanyWindow(o.main, o.office.dm(), o.office.balans(), o.office.resRek());
+    QCOMPARE(o.form->dockStatus(), int(CompanyWindow::DockedInMain));
     QCOMPARE(o.main.dockWidgetArea(o.form->Tool), Qt::LeftDockWidgetArea);
 }
 

@@ -33,13 +33,13 @@ bool prepareDataFolder(const TestOffice& office) {
 struct KvkOffice {
     TestOffice office;
     bool dataFolder = prepareDataFolder(office);
-    TMDIMainForm main;
+    MainWindow main;
     Table& kvk;
 
     KvkOffice() : kvk(office.dm().KVKTB) {
         wireCommands(main, office.dm());
         // The office is empty: the first start would open the new-company wizard.
-        main.setCommandHandler(TMDIMainForm::Command::NewCompany, [] {});
+        main.setCommandHandler(MainWindow::Command::NewCompany, [] {});
         main.runWelcomeDialog = [] {};
         main.runBasicDataDialog = [](bool) {};
         main.setPrompter(&office.prompter);
@@ -51,8 +51,8 @@ struct KvkOffice {
             delete w;
     }
 
-    TKVKForm* open(const QString& district = {}) {
-        TKVKForm* form = TKVKForm::Open(main, office.dm(), district);
+    ChamberDistrictsWindow* open(const QString& district = {}) {
+        ChamberDistrictsWindow* form = ChamberDistrictsWindow::Open(main, office.dm(), district);
         if (form)
             QApplication::processEvents();
         return form;
@@ -60,7 +60,7 @@ struct KvkOffice {
     int districtWindows() const {
         int count = 0;
         for (QMdiSubWindow* w : main.MDIClient()->subWindowList())
-            count += qobject_cast<TKVKForm*>(w->widget()) ? 1 : 0;
+            count += qobject_cast<ChamberDistrictsWindow*>(w->widget()) ? 1 : 0;
         return count;
     }
     QString currentDistrict() const { return kvk.fieldByName(QStringLiteral("District")).asString(); }
@@ -107,23 +107,23 @@ private slots:
 void TestKvk::commandOpensOneWindow() {
     KvkOffice o;
     QVERIFY(!o.kvk.active());
-    o.main.runCommand(TMDIMainForm::Command::KvkGegevens);
-    TKVKForm* first = TKVKForm::instance();
+    o.main.runCommand(MainWindow::Command::KvkGegevens);
+    ChamberDistrictsWindow* first = ChamberDistrictsWindow::instance();
     QVERIFY(first);
     QVERIFY(o.kvk.active());
     QCOMPARE(first->windowTitle(), QStringLiteral("Kamers van Koophandel"));
-    o.main.runCommand(TMDIMainForm::Command::KvkGegevens);
-    QCOMPARE(TKVKForm::instance(), first);
+    o.main.runCommand(MainWindow::Command::KvkGegevens);
+    QCOMPARE(ChamberDistrictsWindow::instance(), first);
     QCOMPARE(o.districtWindows(), 1);
     QCOMPARE(o.main.MDIClient()->activeSubWindow(), first->subWindow());
 
     // Once closed, the next command makes a new one.
     first->subWindow()->close();
     QApplication::processEvents();
-    QCOMPARE(TKVKForm::instance(), nullptr);
+    QCOMPARE(ChamberDistrictsWindow::instance(), nullptr);
     QCOMPARE(o.districtWindows(), 0);
-    o.main.runCommand(TMDIMainForm::Command::KvkGegevens);
-    QVERIFY(TKVKForm::instance());
+    o.main.runCommand(MainWindow::Command::KvkGegevens);
+    QVERIFY(ChamberDistrictsWindow::instance());
     QCOMPARE(o.districtWindows(), 1);
     QVERIFY(o.office.prompter.errors.isEmpty());
 }
@@ -141,7 +141,7 @@ void TestKvk::openOnDistrict() {
     QFETCH(bool, found);
     KvkOffice o;
     QVERIFY(o.office.count(QStringLiteral("SELECT COUNT(*) FROM \"KVK\"")) > 2);
-    TKVKForm* form = o.open(district);
+    ChamberDistrictsWindow* form = o.open(district);
     QVERIFY(form);
     if (found) {
         QCOMPARE(o.currentDistrict(), district);
@@ -169,7 +169,7 @@ void TestKvk::postRequiresDistrictAndPlaats() {
     QFETCH(QString, plaats);
     QFETCH(QString, error);
     KvkOffice o;
-    TKVKForm* form = o.open();
+    ChamberDistrictsWindow* form = o.open();
     const QString countSql = QStringLiteral("SELECT COUNT(*) FROM \"KVK\"");
     const int before = o.office.count(countSql);
 
@@ -204,7 +204,7 @@ void TestKvk::postRequiresDistrictAndPlaats() {
 
 void TestKvk::navigatorFollowsState() {
     KvkOffice o;
-    TKVKForm* form = o.open();
+    ChamberDistrictsWindow* form = o.open();
     auto enabled = [&] {
         QString s;
         for (QAction* a : {form->FirstAction, form->PriorAction, form->NextAction, form->LastAction,
@@ -241,7 +241,7 @@ void TestKvk::navigatorFollowsState() {
 
 void TestKvk::cancelDropsTypedText() {
     KvkOffice o;
-    TKVKForm* form = o.open(QStringLiteral("Midden-Nederland"));
+    ChamberDistrictsWindow* form = o.open(QStringLiteral("Midden-Nederland"));
     const QString plaats = form->PlaatsEdit->text();
     const int before = o.office.count(QStringLiteral("SELECT COUNT(*) FROM \"KVK\""));
     type(form->PlaatsEdit, QStringLiteral("Amersfoort"));
@@ -262,13 +262,13 @@ void TestKvk::cancelDropsTypedText() {
 
 void TestKvk::closingClosesTable() {
     KvkOffice o;
-    TKVKForm* form = o.open(QStringLiteral("Midden-Nederland"));
+    ChamberDistrictsWindow* form = o.open(QStringLiteral("Midden-Nederland"));
     // A correction in progress is stored on the way out.
     type(form->PostcodeEdit, QStringLiteral("3511AB"));
     QVERIFY(form->subWindow()->close());
     QApplication::processEvents();
     QVERIFY(!o.kvk.active());
-    QCOMPARE(TKVKForm::instance(), nullptr);
+    QCOMPARE(ChamberDistrictsWindow::instance(), nullptr);
     QCOMPARE(o.office.count(QStringLiteral("SELECT COUNT(*) FROM \"KVK\" WHERE \"District\" = "
                                            "'Midden-Nederland' AND \"Postcode\" = '3511AB'")),
              1);
@@ -277,13 +277,13 @@ void TestKvk::closingClosesTable() {
 
 void TestKvk::closingKeepsRefusedEdit() {
     KvkOffice o;
-    TKVKForm* form = o.open();
+    ChamberDistrictsWindow* form = o.open();
     form->insert();
     type(form->DistrictEdit, QStringLiteral("Zeeland"));
     QVERIFY(!form->subWindow()->close());
     QApplication::processEvents();
     QCOMPARE(o.office.prompter.errors, QStringList{QStringLiteral("Plaats is een verplicht veld!")});
-    QCOMPARE(TKVKForm::instance(), form);
+    QCOMPARE(ChamberDistrictsWindow::instance(), form);
     QVERIFY(o.kvk.active());
     QCOMPARE(o.kvk.state(), DataSet::State::Insert);
     QCOMPARE(form->DistrictEdit->text(), QStringLiteral("Zeeland"));
@@ -294,7 +294,7 @@ void TestKvk::closingKeepsRefusedEdit() {
 
 void TestKvk::sizeIsFixed() {
     KvkOffice o;
-    TKVKForm* form = o.open();
+    ChamberDistrictsWindow* form = o.open();
     QCOMPARE(form->size(), designSize(form));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QMdiSubWindow* frame = form->subWindow();
@@ -316,7 +316,7 @@ void TestKvk::onlyPositionAndStateRestored() {
         store.writeInteger(kSection, QStringLiteral("State"), 1);
         store.sync();
     }
-    TKVKForm* form = o.open();
+    ChamberDistrictsWindow* form = o.open();
     QMdiSubWindow* frame = form->subWindow();
     QVERIFY(frame->isMinimized());
     frame->showNormal();

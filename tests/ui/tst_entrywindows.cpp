@@ -29,7 +29,7 @@ const QColor kRed(255, 128, 128);
 struct Desk {
     QTemporaryDir dir;
     std::unique_ptr<TestOffice> office;
-    std::unique_ptr<TMDIMainForm> main;
+    std::unique_ptr<MainWindow> main;
     int marked = 0;
 
     Desk() {
@@ -40,7 +40,7 @@ struct Desk {
         office->addCompany({.omvang = kMiddel});
         office->addCompany({.nummer = 2, .naam = QStringLiteral("Garage Smit")});
         office->goTo(1, 2015);
-        main = std::make_unique<TMDIMainForm>();
+        main = std::make_unique<MainWindow>();
         main->setPrompter(&office->prompter);
         main->show();
         QVERIFY(QTest::qWaitForWindowActive(main.get()));
@@ -53,19 +53,19 @@ struct Desk {
         office.reset();
     }
 
-    TBalansForm* openBalans(int company = 1, int year = 2015) {
-        return TBalansForm::Open(*main, office->balans(), company, year,
+    BalanceWindow* openBalans(int company = 1, int year = 2015) {
+        return BalanceWindow::Open(*main, office->balans(), company, year,
                                  company == 1 ? QStringLiteral("Bakkerij Jansen")
                                               : QStringLiteral("Garage Smit"),
                                  QStringLiteral("B.V."), [this] { ++marked; }, office->prompter);
     }
-    TResRekForm* openResRek(int company = 1, int year = 2015) {
-        return TResRekForm::Open(*main, office->resRek(), company, year,
+    ProfitLossWindow* openResRek(int company = 1, int year = 2015) {
+        return ProfitLossWindow::Open(*main, office->resRek(), company, year,
                                  QStringLiteral("Bakkerij Jansen"), QStringLiteral("B.V."),
                                  [this] { ++marked; }, office->prompter);
     }
     // A balance window on freshly generated (empty) lines.
-    TBalansForm* freshBalans() {
+    BalanceWindow* freshBalans() {
         office->balans().GenerateBalans(1, 2015);
         return openBalans();
     }
@@ -175,7 +175,7 @@ void TestEntryWindows::openAsksToGenerate() {
     // Only the prior year exists: still a question, and generation completes both years.
     desk.office->addFigures(kind, 1, 2014, kMiddel, 5);
     desk.office->prompter.answers = {answer};
-    TBoekjaarForm* form = kind == u"Balans" ? static_cast<TBoekjaarForm*>(desk.openBalans())
+    FiscalYearWindow* form = kind == u"Balans" ? static_cast<FiscalYearWindow*>(desk.openBalans())
                                             : desk.openResRek();
     QCOMPARE(desk.office->prompter.questions, QStringList{question});
     QVERIFY(!QGuiApplication::overrideCursor());
@@ -183,8 +183,8 @@ void TestEntryWindows::openAsksToGenerate() {
     QCOMPARE(desk.office->rowsOf(kind, 1, 2015) > 0, answer);
     QCOMPARE(desk.main->MDIClient()->subWindowList().size(), answer ? 1 : 0);
     QCOMPARE(form != nullptr, answer);
-    QCOMPARE(TBalansForm::instance() != nullptr, answer && kind == u"Balans");
-    QCOMPARE(TResRekForm::instance() != nullptr, answer && kind == u"ResRek");
+    QCOMPARE(BalanceWindow::instance() != nullptr, answer && kind == u"Balans");
+    QCOMPARE(ProfitLossWindow::instance() != nullptr, answer && kind == u"ResRek");
     if (!answer)
         return;
     QCOMPARE(form->windowTitle(), title);
@@ -204,8 +204,8 @@ void TestEntryWindows::openExistingFiguresWithoutQuestion() {
         desk.office->addFigures(QStringLiteral("Balans"), 1, year, kMiddel, 1500);
         desk.office->addFigures(QStringLiteral("ResRek"), 1, year, kMiddel, 2500);
     }
-    TBalansForm* balans = desk.openBalans();
-    TResRekForm* resRek = desk.openResRek();
+    BalanceWindow* balans = desk.openBalans();
+    ProfitLossWindow* resRek = desk.openResRek();
     QVERIFY(balans && resRek);
     QVERIFY(desk.office->prompter.questions.isEmpty());
     QCOMPARE(desk.marked, 0);
@@ -224,8 +224,8 @@ void TestEntryWindows::openExistingFiguresWithoutQuestion() {
 void TestEntryWindows::oneWindowOfEachKind() {
     Desk desk;
     desk.office->prompter.answers = {true, true};
-    TBalansForm* first = desk.openBalans();
-    TResRekForm* resRek = desk.openResRek();
+    BalanceWindow* first = desk.openBalans();
+    ProfitLossWindow* resRek = desk.openResRek();
     QVERIFY(first && resRek);
     QCOMPARE(desk.main->MDIClient()->activeSubWindow(), resRek->subWindow());
     resRek->subWindow()->showMinimized();
@@ -242,16 +242,16 @@ void TestEntryWindows::oneWindowOfEachKind() {
     // Once closed, the next opening creates a new window.
     QVERIFY(first->subWindow()->close());
     QApplication::processEvents(); // the deferred deletion
-    QCOMPARE(TBalansForm::instance(), nullptr);
+    QCOMPARE(BalanceWindow::instance(), nullptr);
     QVERIFY(!desk.office->balans().BalansQR.active());
-    TBalansForm* second = desk.openBalans();
+    BalanceWindow* second = desk.openBalans();
     QVERIFY(second);
-    QCOMPARE(TBalansForm::instance(), second);
+    QCOMPARE(BalanceWindow::instance(), second);
 }
 
 void TestEntryWindows::balanceStatusFollowsEntries() {
     Desk desk;
-    TBalansForm* form = desk.freshBalans();
+    BalanceWindow* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
     QAbstractItemModelTester tester(figures.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -292,7 +292,7 @@ void TestEntryWindows::balanceStatusFollowsEntries() {
 
 void TestEntryWindows::headerFollowsCurrentLine() {
     Desk desk;
-    TBalansForm* form = desk.freshBalans();
+    BalanceWindow* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
     DataSet& view = *figures.model()->dataSet();
     for (const QString& zijde : {QStringLiteral("Credit"), QStringLiteral("Debet")}) {
@@ -308,7 +308,7 @@ void TestEntryWindows::headerFollowsCurrentLine() {
 
 void TestEntryWindows::typingReplacesAndDeleteClears() {
     Desk desk;
-    TBalansForm* form = desk.freshBalans();
+    BalanceWindow* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
     const int line = lineAt(figures, 0);
     goTo(figures, 0, QStringLiteral("Saldo"));
@@ -392,7 +392,7 @@ void TestEntryWindows::refusedValueKeepsOldValue() {
     Desk desk;
     for (int year : {2014, 2015})
         desk.office->addFigures(QStringLiteral("Balans"), 1, year, kMiddel, 700);
-    TBalansForm* form = desk.openBalans();
+    BalanceWindow* form = desk.openBalans();
     FiguresGrid& figures = form->figures();
     goTo(figures, 2, QStringLiteral("Saldo"));
     type(figures, text);
@@ -407,7 +407,7 @@ void TestEntryWindows::refusedValueKeepsOldValue() {
 
 void TestEntryWindows::pasteFillsRowsBelow() {
     Desk desk;
-    TBalansForm* form = desk.freshBalans();
+    BalanceWindow* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
     goTo(figures, 1, QStringLiteral("Saldo"));
     // A spreadsheet column: Windows line ends, a final line break, Dutch and plain numbers.
@@ -464,7 +464,7 @@ void TestEntryWindows::refusedPasteChangesNothing() {
     QFETCH(QString, text);
     QFETCH(QString, message);
     Desk desk;
-    TBalansForm* form = desk.freshBalans();
+    BalanceWindow* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
     goTo(figures, 0, column);
     QVERIFY(!figures.paste(text));
@@ -481,7 +481,7 @@ void TestEntryWindows::refusedPasteChangesNothing() {
 
 void TestEntryWindows::closingWritesPendingChanges() {
     Desk desk;
-    TBalansForm* form = desk.freshBalans();
+    BalanceWindow* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
     const int posted = lineAt(figures, 0), typing = lineAt(figures, 1);
     QVERIFY(figures.model()->setData(figures.model()->index(0, 1), QStringLiteral("250")));
@@ -495,14 +495,14 @@ void TestEntryWindows::closingWritesPendingChanges() {
     QVERIFY(form->subWindow()->close());
     QApplication::processEvents();
     QCOMPARE(desk.stored(QStringLiteral("Balans"), 2014, typing).toInt(), 77);
-    QCOMPARE(TBalansForm::instance(), nullptr);
+    QCOMPARE(BalanceWindow::instance(), nullptr);
     QVERIFY(!desk.office->balans().BalansQR.active());
     QVERIFY(desk.office->prompter.errors.isEmpty());
 }
 
 void TestEntryWindows::closingStaysOpenWhenWritingFails() {
     Desk desk;
-    TBalansForm* form = desk.freshBalans();
+    BalanceWindow* form = desk.freshBalans();
     FiguresGrid& figures = form->figures();
     const int line = lineAt(figures, 0);
     QVERIFY(figures.model()->setData(figures.model()->index(0, 1), QStringLiteral("900")));
@@ -512,7 +512,7 @@ void TestEntryWindows::closingStaysOpenWhenWritingFails() {
                       {{QStringLiteral("r"), line}});
     QVERIFY(!form->subWindow()->close());
     QApplication::processEvents();
-    QCOMPARE(TBalansForm::instance(), form);
+    QCOMPARE(BalanceWindow::instance(), form);
     QVERIFY(form->isVisible());
     QCOMPARE(desk.office->prompter.errors.size(), 1);
     QVERIFY(desk.office->prompter.errors.first().contains(QStringLiteral("bestaat niet meer")));
@@ -524,7 +524,7 @@ void TestEntryWindows::closingStaysOpenWhenWritingFails() {
 void TestEntryWindows::profitAndLossWritesBack() {
     Desk desk;
     desk.office->prompter.answers = {true};
-    TResRekForm* form = desk.openResRek();
+    ProfitLossWindow* form = desk.openResRek();
     QVERIFY(form);
     FiguresGrid& figures = form->figures();
     QCOMPARE(form->HeaderLabel()->text(),
@@ -540,7 +540,7 @@ void TestEntryWindows::profitAndLossWritesBack() {
     QVERIFY(form->StatusLabel()->text().isEmpty());
     QVERIFY(form->subWindow()->close());
     QApplication::processEvents();
-    QCOMPARE(TResRekForm::instance(), nullptr);
+    QCOMPARE(ProfitLossWindow::instance(), nullptr);
     QVERIFY(!desk.office->resRek().ResRekQR.active());
 }
 

@@ -31,9 +31,9 @@ const QString kNummer = QStringLiteral("Bedrijfsnummer");
 const QString kJaar = QStringLiteral("Boekjaar");
 
 // Runs fn on the modal wizard the next call opens; whatever fn leaves open is cancelled.
-void onModalWizard(std::function<void(TAddCompanyWizard&)> fn) {
+void onModalWizard(std::function<void(NewCompanyWizard&)> fn) {
     QTimer::singleShot(0, [fn] {
-        auto* wizard = qobject_cast<TAddCompanyWizard*>(QApplication::activeModalWidget());
+        auto* wizard = qobject_cast<NewCompanyWizard*>(QApplication::activeModalWidget());
         if (!wizard) {
             qWarning("no modal wizard");
             return;
@@ -44,16 +44,16 @@ void onModalWizard(std::function<void(TAddCompanyWizard&)> fn) {
     });
 }
 
-void set(TAddCompanyWizard& w, const QString& field, const QVariant& value) {
+void set(NewCompanyWizard& w, const QString& field, const QVariant& value) {
     w.data().NieuwBedrijfQR.fieldByName(field).setValue(value);
 }
 
-QVariant get(TAddCompanyWizard& w, const QString& field) {
+QVariant get(NewCompanyWizard& w, const QString& field) {
     return w.data().NieuwBedrijfQR.fieldByName(field).value();
 }
 
 // What the user types on the pages of a new company (a participation stops after page 2).
-void fillCompany(TKormelanDM& dm, TAddCompanyWizard& w, const QString& name) {
+void fillCompany(MainDataModule& dm, NewCompanyWizard& w, const QString& name) {
     set(w, QStringLiteral("Clientnummer"), QStringLiteral("K-") + name.left(5));
     set(w, QStringLiteral("Bedrijfsnaam"), name);
     set(w, QStringLiteral("Adres"), QStringLiteral("Kerkstraat 4"));
@@ -71,7 +71,7 @@ void fillCompany(TKormelanDM& dm, TAddCompanyWizard& w, const QString& name) {
 }
 
 // Presses Next until the last page; the pages passed, or an empty list when a page held.
-QList<int> walkToEnd(TAddCompanyWizard& w) {
+QList<int> walkToEnd(NewCompanyWizard& w) {
     QList<int> pages{w.activePageIndex()};
     while (!w.onLastPage()) {
         w.next();
@@ -83,7 +83,7 @@ QList<int> walkToEnd(TAddCompanyWizard& w) {
 }
 
 // Presses Next until the page is reached; false when a page held.
-bool goToPage(TAddCompanyWizard& w, int page) {
+bool goToPage(NewCompanyWizard& w, int page) {
     while (w.activePageIndex() != page) {
         const int before = w.activePageIndex();
         w.next();
@@ -96,9 +96,9 @@ bool goToPage(TAddCompanyWizard& w, int page) {
 // A wizard shown as the New commands show it, driven without a modal loop. The user picks the
 // year on the first page: the year of the fixture's companies unless told otherwise (none: the
 // year the wizard starts with).
-std::unique_ptr<TAddCompanyWizard> openWizard(TestOffice& office, int mode,
+std::unique_ptr<NewCompanyWizard> openWizard(TestOffice& office, int mode,
                                               std::optional<int> year = 2015) {
-    auto w = std::make_unique<TAddCompanyWizard>(office.dm(), mode);
+    auto w = std::make_unique<NewCompanyWizard>(office.dm(), mode);
     w->setPrompter(&office.prompter);
     w->Start();
     if (year)
@@ -111,7 +111,7 @@ std::unique_ptr<TAddCompanyWizard> openWizard(TestOffice& office, int mode,
 struct YearChoice {
     bool offeredOnFirstPage, offeredAsNewYear, accepted;
 };
-YearChoice chooseYear(TAddCompanyWizard& w, int year) {
+YearChoice chooseYear(NewCompanyWizard& w, int year) {
     YearChoice choice{w.BoekjaarCombo->findText(QString::number(year)) >= 0,
                       w.NieuwBoekjaarCombo->findText(QString::number(year)) >= 0, true};
     try {
@@ -207,9 +207,9 @@ void TestAddCompany::choiceFollowsModeAndTable() {
         office->goTo(1, 2015);
     }
     auto w = openWizard(*office, mode);
-    QCOMPARE(w->activePageIndex(), int(TAddCompanyWizard::StartPage));
+    QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::StartPage));
     w->next();
-    QCOMPARE(w->activePageIndex(), int(TAddCompanyWizard::ChoicePage));
+    QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::ChoicePage));
     QCOMPARE(w->NieuwBoekjaarRadio->isEnabled(), copyEnabled);
     QCOMPARE(w->NieuwBoekjaarRadio->isChecked(), copyChecked);
     QCOMPARE(w->NieuwBedrijfRadio->isChecked(), !copyChecked);
@@ -237,16 +237,16 @@ void TestAddCompany::existingYearIsRefused() {
     w->next();
     set(*w, kJaar, 2016);
     w->next();
-    QCOMPARE(w->activePageIndex(), int(TAddCompanyWizard::ChoicePage));
+    QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::ChoicePage));
     QCOMPARE(office->prompter.errors, QStringList{resourceMessage(64979, {2016})});
     set(*w, kJaar, 2017);
     w->next();
-    QCOMPARE(w->activePageIndex(), int(TAddCompanyWizard::FinancialPage));
+    QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::FinancialPage));
     // Made meanwhile elsewhere: the finish refuses it too and writes nothing.
     office->addCompany({.nummer = 4, .jaar = 2017, .naam = QStringLiteral("Elders")});
     office->exec(QStringLiteral("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", "
                                 "\"Naam\") VALUES (4, 2015, 'J. Smit')"));
-    QVERIFY(goToPage(*w, TAddCompanyWizard::FinishPage));
+    QVERIFY(goToPage(*w, NewCompanyWizard::FinishPage));
     QVERIFY(!w->finish());
     QCOMPARE(office->prompter.errors.last(), resourceMessage(64979, {2017}));
     QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 4, 2017), 0);
@@ -297,7 +297,7 @@ void TestAddCompany::brokenYearEndingNextYearIsStored() {
     const int nextYear = QDate::currentDate().year() + 1;
     auto w = openWizard(*office, 0, nextYear);
     fillCompany(office->dm(), *w, QStringLiteral("Gebroken"));
-    QVERIFY(goToPage(*w, TAddCompanyWizard::FiscalYearPage));
+    QVERIFY(goToPage(*w, NewCompanyWizard::FiscalYearPage));
     set(*w, QStringLiteral("Begin boekjaar"), QDate(nextYear - 1, 7, 1));
     set(*w, QStringLiteral("Eind boekjaar"), QDate(nextYear, 6, 30));
     QVERIFY(!walkToEnd(*w).isEmpty());
@@ -325,12 +325,12 @@ void TestAddCompany::fiscalYearDates() {
     QFETCH(bool, accepted);
     auto w = openWizard(*office, 0);
     fillCompany(office->dm(), *w, QStringLiteral("Datums"));
-    QVERIFY(goToPage(*w, TAddCompanyWizard::FiscalYearPage));
+    QVERIFY(goToPage(*w, NewCompanyWizard::FiscalYearPage));
     set(*w, QStringLiteral("Begin boekjaar"), begin);
     set(*w, QStringLiteral("Eind boekjaar"), end);
     w->next();
     QCOMPARE(w->activePageIndex(),
-             int(accepted ? TAddCompanyWizard::OmvangPage : TAddCompanyWizard::FiscalYearPage));
+             int(accepted ? NewCompanyWizard::OmvangPage : NewCompanyWizard::FiscalYearPage));
     QCOMPARE(office->prompter.errors,
              accepted ? QStringList() : QStringList{resourceMessage(64984, {2015, 2015})});
 }
@@ -339,18 +339,18 @@ void TestAddCompany::sizeClassMustBeChosen() {
     auto w = openWizard(*office, 0);
     fillCompany(office->dm(), *w, QStringLiteral("Omvang"));
     set(*w, QStringLiteral("Omvang"), QVariant());
-    QVERIFY(goToPage(*w, TAddCompanyWizard::OmvangPage));
+    QVERIFY(goToPage(*w, NewCompanyWizard::OmvangPage));
     // The row the list makes current when it gets the focus is no choice.
     w->OmvangList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     QVERIFY(get(*w, QStringLiteral("Omvang")).isNull());
     w->next();
-    QCOMPARE(w->activePageIndex(), int(TAddCompanyWizard::OmvangPage));
+    QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::OmvangPage));
     QCOMPARE(office->prompter.errors,
              QStringList{resourceMessage(64985, {QStringLiteral("Omvang")})});
     w->OmvangList->setCurrentRow(2);
     QCOMPARE(get(*w, QStringLiteral("Omvang")).toString(), kMiddel);
     w->next();
-    QCOMPARE(w->activePageIndex(), int(TAddCompanyWizard::CommunicationPage));
+    QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::CommunicationPage));
 }
 
 void TestAddCompany::copyMovesDatesAndKeepsMeetingData_data() {
@@ -391,7 +391,7 @@ void TestAddCompany::copyMovesDatesAndKeepsMeetingData() {
     w->next();
     set(*w, kJaar, 2016);
     w->next();
-    QCOMPARE(w->activePageIndex(), int(TAddCompanyWizard::FinancialPage));
+    QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::FinancialPage));
     set(*w, QStringLiteral("Resultaat"), 5000);
     set(*w, QStringLiteral("Datum Ledenvergadering"), QDate(2017, 3, 1));
     w->next();
@@ -448,11 +448,11 @@ void TestAddCompany::partnershipParticipation() {
     auto outer = openWizard(*office, 0);
     fillCompany(office->dm(), *outer, QStringLiteral("Holding"));
     set(*outer, QStringLiteral("Omvang"), kMiddelGC);
-    QVERIFY(goToPage(*outer, TAddCompanyWizard::ParticipationsPage));
+    QVERIFY(goToPage(*outer, NewCompanyWizard::ParticipationsPage));
     QStringList seen;
     QList<int> walked;
     bool finished = false;
-    onModalWizard([&](TAddCompanyWizard& w) {
+    onModalWizard([&](NewCompanyWizard& w) {
         seen << w.windowTitle() << QString::number(w.activePageIndex())
              << (w.BackBtn->isEnabled() ? "terug" : "niet terug")
              << (w.DeponeertCheck->isVisibleTo(&w) ? "deponeert zichtbaar" : "deponeert verborgen");
@@ -467,7 +467,7 @@ void TestAddCompany::partnershipParticipation() {
                                 QStringLiteral("niet terug"), QStringLiteral("deponeert zichtbaar"),
                                 QStringLiteral("deponeert vast")}));
     // Pages 3 to 8 are passed by; a participation has no pages for its own links.
-    QCOMPARE(walked, (QList<int>{TAddCompanyWizard::NawPage, TAddCompanyWizard::FinishPage}));
+    QCOMPARE(walked, (QList<int>{NewCompanyWizard::NawPage, NewCompanyWizard::FinishPage}));
     QVERIFY(finished);
     const int number =
         office->dm()
@@ -527,11 +527,11 @@ void TestAddCompany::motherDecidesConsolidation() {
     QCOMPARE(get(*w, QStringLiteral("Geconsolideerd in")).toInt(), 1);
     QCOMPARE(get(*w, QStringLiteral("% kapitaalverschaffing")).toInt(), 100);
     QCOMPARE(get(*w, QStringLiteral("Soort consolidatie")).toString(), QStringLiteral("Integraal"));
-    QVERIFY(w->isPageVisible(TAddCompanyWizard::ConsolidationPage));
+    QVERIFY(w->isPageVisible(NewCompanyWizard::ConsolidationPage));
     QVERIFY(w->KapitaalPanel->isEnabled());
     set(*w, QStringLiteral("Moeder"), QStringLiteral("Werkmaatschappij"));
     QCOMPARE(get(*w, QStringLiteral("Soort consolidatie")).toString(), QStringLiteral("Geen"));
-    QVERIFY(!w->isPageVisible(TAddCompanyWizard::ConsolidationPage));
+    QVERIFY(!w->isPageVisible(NewCompanyWizard::ConsolidationPage));
     w->MoederVerwijderenButton->click();
     QCOMPARE(get(*w, QStringLiteral("Geconsolideerd in")).toInt(), 0);
     QVERIFY(get(*w, QStringLiteral("% kapitaalverschaffing")).isNull());
@@ -622,7 +622,7 @@ void TestAddCompany::cancelWritesNothing() {
     office->goTo(1, 2015);
     const int companies = office->count(QStringLiteral("SELECT count(*) FROM \"Bedrijf\""));
     bool reachedEnd = false;
-    onModalWizard([&](TAddCompanyWizard& w) {
+    onModalWizard([&](NewCompanyWizard& w) {
         fillCompany(office->dm(), w, QStringLiteral("Afgebroken"));
         reachedEnd = !walkToEnd(w).isEmpty();
         w.cancel();
@@ -639,13 +639,13 @@ void TestAddCompany::participationSurvivesCancelledWizard() {
     office->goTo(1, 2015);
     QStringList listed;
     QList<int> checked;
-    onModalWizard([&](TAddCompanyWizard& outer) {
+    onModalWizard([&](NewCompanyWizard& outer) {
         set(outer, kJaar, 2015);
         fillCompany(office->dm(), outer, QStringLiteral("Holding"));
         set(outer, QStringLiteral("Omvang"), kKleinGC);
-        if (!goToPage(outer, TAddCompanyWizard::ParticipationsPage))
+        if (!goToPage(outer, NewCompanyWizard::ParticipationsPage))
             return;
-        onModalWizard([&](TAddCompanyWizard& nested) {
+        onModalWizard([&](NewCompanyWizard& nested) {
             fillCompany(office->dm(), nested, QStringLiteral("Dochter"));
             if (!walkToEnd(nested).isEmpty())
                 nested.finish();
@@ -678,12 +678,12 @@ void TestAddCompany::newCommandsStartTheWizard() {
     const QString folder = office->folder() + QStringLiteral("/data");
     qputenv("KORMELAN_DATA_DIR", folder.toUtf8());
     Schema::openFolder(folder);
-    TMDIMainForm main;
+    MainWindow main;
     main.setPrompter(&office->prompter);
     wireCommands(main, office->dm());
     QList<int> modes;
     QList<bool> copyEnabled;
-    auto record = [&](TAddCompanyWizard& w) {
+    auto record = [&](NewCompanyWizard& w) {
         modes << w.Mode();
         w.next();
         copyEnabled << w.NieuwBoekjaarRadio->isEnabled();

@@ -52,7 +52,7 @@ const QList<DriveEntry> kDrives = {{QStringLiteral("D"), QStringLiteral("d:")},
                                    {QStringLiteral("E"), QStringLiteral("e: [CD]")}};
 
 // A property dialog whose applying always fails, as a refused check or a write error would.
-class FailingDialog : public TPropertyDialog {
+class FailingDialog : public PropertyDialog {
 public:
     FailingDialog() {
         auto* edit = new QLineEdit(addPage(QStringLiteral("Pagina")));
@@ -62,7 +62,7 @@ public:
     void ApplySettings() override { throw KorError(QStringLiteral("Schrijven mislukt")); }
 };
 
-void fillRequired(TConfigDialog& dialog) {
+void fillRequired(BasicDataDialog& dialog) {
     dialog.NaamEdit->setText(QStringLiteral("Administratiekantoor De Vries"));
     dialog.AdresEdit->setText(QStringLiteral("Kerkstraat 12"));
     dialog.PlaatsEdit->setText(QStringLiteral("Utrecht"));
@@ -160,7 +160,7 @@ void TestOptions::organisatieRoundTrip() {
     QFETCH(QString, valueName);
     QFETCH(QString, value);
     {
-        TOrganisatie organisatie;
+        OfficeData organisatie;
         QVERIFY(organisatie.value(valueName));
         *organisatie.value(valueName) = value;
         organisatie.Save();
@@ -168,8 +168,8 @@ void TestOptions::organisatieRoundTrip() {
     const SettingsStore machine(SettingsStore::Scope::Machine);
     QCOMPARE(machine.readString(kConfiguration, valueName), value);
 
-    const TOrganisatie again;
-    for (const QString& name : TOrganisatie::valueNames())
+    const OfficeData again;
+    for (const QString& name : OfficeData::valueNames())
         QCOMPARE(*again.value(name), name == valueName ? value : QString());
 }
 
@@ -179,7 +179,7 @@ void TestOptions::organisatieDefaultsEmpty() {
         machine.writeString(kConfiguration, QStringLiteral("Naam"), QStringLiteral("Alleen naam"));
         machine.sync();
     }
-    const TOrganisatie organisatie;
+    const OfficeData organisatie;
     QCOMPARE(organisatie.Naam, QStringLiteral("Alleen naam"));
     QCOMPARE(organisatie.Plaats, QString());
     QCOMPARE(organisatie.EMail, QString());
@@ -195,7 +195,7 @@ void TestOptions::firstRunEndsWithSave() {
         machine.sync();
     }
     QVERIFY(isFirstRun());
-    TOrganisatie organisatie;
+    OfficeData organisatie;
     organisatie.Naam = QStringLiteral("Kantoor");
     organisatie.Save();
     QVERIFY(!isFirstRun());
@@ -216,7 +216,7 @@ void TestOptions::anyChangeSetsModified() {
     QFETCH(QString, control);
     FakeHost host;
     host.drive = QStringLiteral("D");
-    TOptionsDialog dialog(host, kDrives);
+    OptionsDialog dialog(host, kDrives);
     QVERIFY(!dialog.isModified());
     QVERIFY(!dialog.applyButton()->isEnabled());
 
@@ -234,8 +234,8 @@ void TestOptions::anyChangeSetsModified() {
 }
 
 void TestOptions::showingClearsModified() {
-    TOrganisatie organisatie;
-    TConfigDialog dialog(organisatie);
+    OfficeData organisatie;
+    BasicDataDialog dialog(organisatie);
     dialog.setPrompter(&prompter_);
     QTest::keyClicks(dialog.FaxEdit, QStringLiteral("030"));
     QVERIFY(dialog.isModified());
@@ -281,7 +281,7 @@ void TestOptions::optionsShowHostState() {
     host.toolbars[OptionsHost::Standaard] = standaard;
     host.toolbars[OptionsHost::Bewerken] = bewerken;
     host.information = information;
-    TOptionsDialog dialog(host, kDrives);
+    OptionsDialog dialog(host, kDrives);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Opties"));
     QCOMPARE(dialog.StandaardCheckBox->isChecked(), standaard);
     QCOMPARE(dialog.BewerkenCheckBox->isChecked(), bewerken);
@@ -293,7 +293,7 @@ void TestOptions::optionsOkWithoutChangeWritesNothing() {
     FakeHost host;
     host.drive = QStringLiteral("E");
     {
-        TOptionsDialog dialog(host, kDrives);
+        OptionsDialog dialog(host, kDrives);
         dialog.setPrompter(&prompter_);
         dialog.show();
         QVERIFY(dialog.ok());
@@ -307,7 +307,7 @@ void TestOptions::optionsOkWithoutChangeWritesNothing() {
 void TestOptions::optionsOkAppliesChanges() {
     FakeHost host;
     host.drive = QStringLiteral("D");
-    TOptionsDialog dialog(host, kDrives);
+    OptionsDialog dialog(host, kDrives);
     dialog.setPrompter(&prompter_);
     dialog.show();
     dialog.StandaardCheckBox->click();
@@ -330,7 +330,7 @@ void TestOptions::optionsOkAppliesChanges() {
 void TestOptions::optionsApplyThenCancelKeepsApplied() {
     FakeHost host;
     host.drive = QStringLiteral("D");
-    TOptionsDialog dialog(host, kDrives);
+    OptionsDialog dialog(host, kDrives);
     dialog.setPrompter(&prompter_);
     dialog.show();
     dialog.BriefOffsetSpinEdit->setValue(-50);
@@ -374,7 +374,7 @@ void TestOptions::optionsDriveSelection() {
     }
     FakeHost host;
     host.drive = hostDrive;
-    TOptionsDialog dialog(host, kDrives);
+    OptionsDialog dialog(host, kDrives);
     QCOMPARE(dialog.selectedDrive(), selected);
     QCOMPARE(dialog.DriveComboBox->count(), count);
 
@@ -406,7 +406,7 @@ void TestOptions::briefOffsetBounds() {
         machine.sync();
     }
     FakeHost host;
-    TOptionsDialog dialog(host, kDrives);
+    OptionsDialog dialog(host, kDrives);
     QCOMPARE(dialog.BriefOffsetSpinEdit->minimum(), -260);
     QCOMPARE(dialog.BriefOffsetSpinEdit->maximum(), 100);
     QCOMPARE(dialog.BriefOffsetSpinEdit->value(), shown);
@@ -426,11 +426,11 @@ void TestOptions::briefOffsetBounds() {
 // ---------------------------------------------------------------- basic data dialog
 
 void TestOptions::configShowsOrganisatie() {
-    TOrganisatie organisatie;
+    OfficeData organisatie;
     organisatie.Naam = QStringLiteral("Kantoor Noord");
     organisatie.Telefoon2 = QStringLiteral("050-111");
     organisatie.WWWSite = QStringLiteral("www.noord.nl");
-    TConfigDialog dialog(organisatie);
+    BasicDataDialog dialog(organisatie);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Basisgegevens"));
     QCOMPARE(dialog.NaamEdit->text(), QStringLiteral("Kantoor Noord"));
     QCOMPARE(dialog.Telefoon2Edit->text(), QStringLiteral("050-111"));
@@ -454,8 +454,8 @@ void TestOptions::configRequiresNameAddressTown() {
     QFETCH(QString, naam);
     QFETCH(QString, adres);
     QFETCH(QString, plaats);
-    TOrganisatie organisatie;
-    TConfigDialog dialog(organisatie);
+    OfficeData organisatie;
+    BasicDataDialog dialog(organisatie);
     dialog.setPrompter(&prompter_);
     dialog.show();
     dialog.NaamEdit->setText(naam);
@@ -473,7 +473,7 @@ void TestOptions::configRequiresNameAddressTown() {
 }
 
 void TestOptions::configApplyRefusedWritesNothing() {
-    TOrganisatie organisatie;
+    OfficeData organisatie;
     organisatie.Naam = QStringLiteral("Oud");
     organisatie.Adres = QStringLiteral("Oude weg 1");
     organisatie.Plaats = QStringLiteral("Zwolle");
@@ -481,7 +481,7 @@ void TestOptions::configApplyRefusedWritesNothing() {
     const QByteArray before = configText();
     QVERIFY(before.contains("Zwolle"));
 
-    TConfigDialog dialog(organisatie);
+    BasicDataDialog dialog(organisatie);
     dialog.setPrompter(&prompter_);
     dialog.show();
     dialog.PlaatsEdit->clear();
@@ -498,8 +498,8 @@ void TestOptions::configApplyRefusedWritesNothing() {
 }
 
 void TestOptions::configOkWritesBasicData() {
-    TOrganisatie organisatie;
-    TConfigDialog dialog(organisatie);
+    OfficeData organisatie;
+    BasicDataDialog dialog(organisatie);
     dialog.setPrompter(&prompter_);
     dialog.show();
     fillRequired(dialog);
@@ -525,8 +525,8 @@ void TestOptions::configOkWritesBasicData() {
 }
 
 void TestOptions::configFirstRunCannotBeCancelled() {
-    TOrganisatie organisatie;
-    TConfigDialog dialog(organisatie);
+    OfficeData organisatie;
+    BasicDataDialog dialog(organisatie);
     dialog.setPrompter(&prompter_);
     dialog.setCancelAllowed(false);
     dialog.show();
@@ -553,7 +553,7 @@ void TestOptions::configFirstRunCannotBeCancelled() {
 // ---------------------------------------------------------------- welcome dialog
 
 void TestOptions::welcomeNextClosesWithOk() {
-    TWelcomeDlg dialog;
+    WelcomeDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Welkom"));
     QCOMPARE(dialog.size(), QSize(385, 235));
     dialog.show();

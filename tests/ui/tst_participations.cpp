@@ -73,7 +73,7 @@ private slots:
 private:
     int motherOf(int company, int year = 2015);
     // Opens the participations dialog over the list of company 3 in 2015.
-    std::unique_ptr<TDochtersDlg> openList();
+    std::unique_ptr<ParticipationsDialog> openList();
 
     std::unique_ptr<TestOffice> office;
 };
@@ -100,12 +100,12 @@ int TestDochters::motherOf(int company, int year) {
         .toInt();
 }
 
-std::unique_ptr<TDochtersDlg> TestDochters::openList() {
+std::unique_ptr<ParticipationsDialog> TestDochters::openList() {
     Query& list = office->dm().DochterListQR;
     list.close();
     setCompanyYear(list, 3, 2015);
     list.open();
-    return std::make_unique<TDochtersDlg>(office->dm(), 3, 2015, office->prompter);
+    return std::make_unique<ParticipationsDialog>(office->dm(), 3, 2015, office->prompter);
 }
 
 void TestDochters::addDialogOffersOnlyFreeCompanies_data() {
@@ -120,7 +120,7 @@ void TestDochters::addDialogOffersOnlyFreeCompanies() {
     if (cycle)
         office->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Geconsolideerd in\" = 3 WHERE "
                                     "\"Bedrijfsnummer\" = 1"));
-    TAddDochtersDlg add(office->dm(), 3, 2015, office->prompter);
+    AddParticipationsDialog add(office->dm(), 3, 2015, office->prompter);
     QCOMPARE(add.windowTitle(), QStringLiteral("Deelnemingen Toevoegen"));
     // Not itself, not its mothers, not its present participations, nothing of another year.
     QCOMPARE(numbersOf(add.List), (QList<int>{6, 7}));
@@ -139,7 +139,7 @@ void TestDochters::addingLinksAllCheckedOrNone() {
     office->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Soort consolidatie\" = 'Integraal' "
                                 "WHERE \"Bedrijfsnummer\" = 6"));
     auto dialog = openList();
-    onModal<TAddDochtersDlg>([&](TAddDochtersDlg& add) {
+    onModal<AddParticipationsDialog>([&](AddParticipationsDialog& add) {
         check(add.List, 6);
         check(add.List, 7);
         if (oneDisappears)
@@ -209,10 +209,10 @@ void TestDochters::newParticipationTakesHighestNumberPlusOne() {
         {{QStringLiteral("o"), motherOmvang}});
     // The highest number belongs to a company of another year.
     office->addCompany({.nummer = 40, .jaar = 2013, .naam = QStringLiteral("Oud")});
-    TAddDochtersDlg add(office->dm(), 3, 2015, office->prompter);
+    AddParticipationsDialog add(office->dm(), 3, 2015, office->prompter);
     int number = 0, year = 0;
     bool filingShown = !filingChoice;
-    onModal<TAddCompanyWizard>([&](TAddCompanyWizard& w) {
+    onModal<NewCompanyWizard>([&](NewCompanyWizard& w) {
         number = w.data().newNumber();
         year = w.data().year();
         filingShown = w.DeponeertCheck->isVisibleTo(&w);
@@ -249,10 +249,10 @@ void TestDochters::newParticipationTakesHighestNumberPlusOne() {
 
 void TestDochters::cancelledAddDialogLinksNothing() {
     auto dialog = openList();
-    onModal<TAddDochtersDlg>([&](TAddDochtersDlg& add) {
+    onModal<AddParticipationsDialog>([&](AddParticipationsDialog& add) {
         check(add.List, 6);
         check(add.List, 7);
-        onModal<TAddCompanyWizard>([&](TAddCompanyWizard& w) {
+        onModal<NewCompanyWizard>([&](NewCompanyWizard& w) {
             auto set = [&](const char* field, const QVariant& value) {
                 w.data().NieuwBedrijfQR.fieldByName(QString::fromUtf8(field)).setValue(value);
             };
@@ -276,7 +276,7 @@ void TestDochters::cancelledAddDialogLinksNothing() {
 }
 
 void TestDochters::okJumpsToTheParticipation() {
-    onModal<TDochtersDlg>([&](TDochtersDlg& dialog) {
+    onModal<ParticipationsDialog>([&](ParticipationsDialog& dialog) {
         DataSet& list = office->dm().DochterListQR;
         QVERIFY(list.locate({QStringLiteral("Bedrijfsnummer")}, {5}));
         const QModelIndex index = dialog.Grid->model()->index(list.recNo(), 1);
@@ -287,7 +287,7 @@ void TestDochters::okJumpsToTheParticipation() {
     QCOMPARE(office->dm().currentBoekjaar(), 2015);
     QVERIFY(!office->dm().DochterListQR.active());
 
-    onModal<TDochtersDlg>([](TDochtersDlg& dialog) { dialog.CancelBtn->click(); });
+    onModal<ParticipationsDialog>([](ParticipationsDialog& dialog) { dialog.CancelBtn->click(); });
     OpenParticipations(nullptr, office->dm(), 5, 2015, office->prompter);
     QCOMPARE(office->dm().currentBedrijfsnummer(), 5);
     QCOMPARE(office->prompter.errors, QStringList());

@@ -38,13 +38,13 @@ struct Desk : CompanyDesk {
     int previews() const {
         int n = 0;
         for (QMdiSubWindow* w : main.MDIClient()->subWindowList())
-            n += qobject_cast<TPreviewForm*>(w->widget()) != nullptr;
+            n += qobject_cast<PreviewWindow*>(w->widget()) != nullptr;
         return n;
     }
     QString status() const { return main.statusPanel(0)->text(); }
 };
 
-void closeWindow(TPreviewForm* preview) {
+void closeWindow(PreviewWindow* preview) {
     preview->subWindow()->close();
     QApplication::processEvents();
 }
@@ -67,7 +67,7 @@ private slots:
 void TestPreviews::balancePreviewIsSingle() {
     Desk d;
     d.form->PreviewBalance(2015);
-    TPreviewForm* preview = d.form->balancePreview();
+    PreviewWindow* preview = d.form->balancePreview();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(),
              QStringLiteral("Afdrukvoorbeeld - Balans per 31 december 2015"));
@@ -89,7 +89,7 @@ void TestPreviews::balancePreviewIsSingle() {
 void TestPreviews::profitLossPreview() {
     Desk d;
     d.form->PreviewProfitLoss(2015);
-    TPreviewForm* preview = d.form->profitLossPreview();
+    PreviewWindow* preview = d.form->profitLossPreview();
     QVERIFY(preview);
     QCOMPARE(preview->windowTitle(),
              QStringLiteral("Afdrukvoorbeeld - Resultatenrekening per 31 december 2015"));
@@ -112,7 +112,7 @@ void TestPreviews::noFiguresNoPreview() {
 void TestPreviews::documentPreviewByClass() {
     Desk d;
     d.form->PreviewDocumentPart(QStringLiteral("TQRVoorblad"));
-    TPreviewForm* cover = d.form->documentPreview(QStringLiteral("TQRVoorblad"));
+    PreviewWindow* cover = d.form->documentPreview(QStringLiteral("TQRVoorblad"));
     QVERIFY(cover);
     QCOMPARE(cover->pageCount(), 1);
     d.form->PreviewDocumentPart(QStringLiteral("TQRVoorblad"));
@@ -132,7 +132,7 @@ void TestPreviews::documentPreviewByClass() {
 
 void TestPreviews::buildAndFreeForThePrintRun() {
     Desk d;
-    TKormelanReport* balans = d.form->BuildBalanceReport(2015);
+    ReportForm* balans = d.form->BuildBalanceReport(2015);
     QVERIFY(balans);
     QCOMPARE(balans->className(), QStringLiteral("TQRBalansMiddelgroot"));
     QCOMPARE(balans->title, QStringLiteral("Balans per 31 december 2015"));
@@ -144,7 +144,7 @@ void TestPreviews::buildAndFreeForThePrintRun() {
     d.form->PreviewBalance(2015);
     QCOMPARE(d.previews(), 1);
 
-    TKormelanReport* resRek = d.form->BuildProfitLossReport(2015);
+    ReportForm* resRek = d.form->BuildProfitLossReport(2015);
     QVERIFY(resRek);
     QCOMPARE(resRek->componentName(), QStringLiteral("QRResRek"));
     QVERIFY(resRek->prepare().pageCount() > 0);
@@ -160,7 +160,7 @@ void TestPreviews::createDocumentReport() {
     QVERIFY(!d.form->CreateDocumentReport(QStringLiteral("TQRGrondslag")));
     QCOMPARE(d.office.prompter.errors,
              (QStringList{"Onderdeel heeft geen rapport", "Onderdeel heeft geen rapport"}));
-    std::unique_ptr<TKormelanReport> cover =
+    std::unique_ptr<ReportForm> cover =
         d.form->CreateDocumentReport(QStringLiteral("TQRVoorblad"));
     QVERIFY(cover);
     QVERIFY(cover->masterQuery().active());
@@ -170,7 +170,7 @@ void TestPreviews::createDocumentReport() {
 void TestPreviews::previewWindowPagesAndZoom() {
     Desk d;
     d.form->PreviewBalance(2015);
-    TPreviewForm* preview = d.form->balancePreview();
+    PreviewWindow* preview = d.form->balancePreview();
     QVERIFY(preview);
     QCOMPARE(preview->pageCounterText(), QStringLiteral("Pagina 1 van 2"));
     QTest::keyClick(preview, Qt::Key_PageDown);
@@ -180,8 +180,8 @@ void TestPreviews::previewWindowPagesAndZoom() {
     QCOMPARE(preview->currentPage(), 1);
     QTest::keyClick(preview, Qt::Key_PageUp);
     QCOMPARE(preview->currentPage(), 0);
-    for (auto zoom : {TPreviewForm::Zoom::WholePage, TPreviewForm::Zoom::Actual,
-                      TPreviewForm::Zoom::PageWidth}) {
+    for (auto zoom : {PreviewWindow::Zoom::WholePage, PreviewWindow::Zoom::Actual,
+                      PreviewWindow::Zoom::PageWidth}) {
         preview->setZoom(zoom);
         QCOMPARE(preview->zoom(), zoom);
     }

@@ -54,9 +54,9 @@ QString pdfInfo(const QString& pdf, const QString& field) {
 }
 
 // A report whose queries cannot open: a document that fails half-way through a run.
-class BrokenReport : public TKormelanReport {
+class BrokenReport : public ReportForm {
 public:
-    explicit BrokenReport(Database& db) : TKormelanReport(db, QStringLiteral("TQRBalansKlein"), {}) {
+    explicit BrokenReport(Database& db) : ReportForm(db, QStringLiteral("TQRBalansKlein"), {}) {
         setMasterQuery(QStringLiteral("Q"), QStringLiteral("SELECT * FROM \"Bestaat niet\" WHERE "
                                                            "\"Bedrijfsnummer\" = :Bedrijfsnummer "
                                                            "AND \"Boekjaar\" = :Boekjaar"));
@@ -69,7 +69,7 @@ struct PrintDesk {
     TestOffice office;
     RecordingProgress progress;
     QTemporaryDir out;
-    TPrintRun run{office.dm(), office.balans(), office.resRek(), office.prompter, progress, nullptr};
+    PrintRunner run{office.dm(), office.balans(), office.resRek(), office.prompter, progress, nullptr};
     QList<int> offered;
     int printerAsked = 0;
 
@@ -77,7 +77,7 @@ struct PrintDesk {
         office.addCompany({});
         office.addBothYears(QStringLiteral("Balans"), 1, kKlein);
         office.goTo(1, 2015);
-        run.chooseParts = [this](TAfdrukSamenvattingDlg& dialog) {
+        run.chooseParts = [this](PrintPartsDialog& dialog) {
             for (int i = 0; i < dialog.List()->count(); ++i)
                 offered << dialog.List()->item(i)->data(Qt::UserRole).toInt();
             return true;
@@ -237,7 +237,7 @@ void TestPrintRun::printerGetsOneJobWithItsTitle() {
         QSKIP("pdfinfo is not installed");
     PrintDesk d;
     // Only the balance: the cover sheet still comes first for a company that files.
-    d.run.chooseParts = [](TAfdrukSamenvattingDlg& dialog) {
+    d.run.chooseParts = [](PrintPartsDialog& dialog) {
         for (int i = 0; i < dialog.List()->count(); ++i)
             if (dialog.List()->item(i)->data(Qt::UserRole).toInt() != 1)
                 dialog.List()->item(i)->setCheckState(Qt::Unchecked);
@@ -266,7 +266,7 @@ void TestPrintRun::cancelledDialogsPrintNothing() {
     QFETCH(bool, partsOk);
     QFETCH(bool, pdf);
     PrintDesk d;
-    d.run.chooseParts = [partsOk](TAfdrukSamenvattingDlg&) { return partsOk; };
+    d.run.chooseParts = [partsOk](PrintPartsDialog&) { return partsOk; };
     d.run.choosePrinter = [&d](QPrinter&) {
         ++d.printerAsked;
         return false;
@@ -284,7 +284,7 @@ void TestPrintRun::failureHalfWayLeavesNoFiles() {
     const QByteArray oldTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", temp.path().toUtf8());
     int made = 0;
-    d.run.createReport = [&made](const QString& reportClass, Database& db) -> std::unique_ptr<TKormelanReport> {
+    d.run.createReport = [&made](const QString& reportClass, Database& db) -> std::unique_ptr<ReportForm> {
         ++made;
         if (reportClass == u"TQRBalansKlein")
             return std::make_unique<BrokenReport>(db);

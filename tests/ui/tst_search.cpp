@@ -29,7 +29,7 @@ const QString kSaveQuestion = QStringLiteral("Wilt u de wijzigingen opslaan?");
 //   6 Zuivelfabriek Noord 6/2015
 struct SearchOffice {
     TestOffice office;
-    TKormelanDM& dm;
+    MainDataModule& dm;
     Table& zoek;
 
     SearchOffice() : dm(office.dm()), zoek(office.dm().ZoekBedrijfTB) {
@@ -50,7 +50,7 @@ struct SearchOffice {
     }
 
     // A search dialog over the open company search table, speaking through the test prompter.
-    void prepare(TSearchDlg& dlg, const QString& searchField = QStringLiteral("Bedrijfsnaam")) {
+    void prepare(SearchDialog& dlg, const QString& searchField = QStringLiteral("Bedrijfsnaam")) {
         zoek.open();
         dlg.setDataSource(&zoek);
         dlg.setSearchField(searchField);
@@ -67,7 +67,7 @@ QString at(const DataSet& ds) {
         .arg(ds.fieldByName(QStringLiteral("Boekjaar")).asInteger());
 }
 
-TSearchForm* shown(TSearchForm* form) {
+SearchWindow* shown(SearchWindow* form) {
     form->show();
     if (!QTest::qWaitForWindowExposed(form))
         qWarning("search window not exposed");
@@ -87,9 +87,9 @@ QPoint rowCentre(const QTableView& grid, int row) {
 
 // Runs act on the modal window that Execute shows and returns what Execute returned. A window
 // that act leaves open is closed after a while, so a failing step can not hang the test.
-bool executeWith(TSearchDlg& dlg, const std::function<void(TSearchForm&)>& act) {
+bool executeWith(SearchDialog& dlg, const std::function<void(SearchWindow&)>& act) {
     QTimer::singleShot(0, [&] {
-        if (auto* form = qobject_cast<TSearchForm*>(QApplication::activeModalWidget())) {
+        if (auto* form = qobject_cast<SearchWindow*>(QApplication::activeModalWidget())) {
             if (QTest::qWaitForWindowExposed(form))
                 act(*form);
         }
@@ -172,11 +172,11 @@ void TestSearch::incrementalSearch() {
     QFETCH(QString, typed);
     QFETCH(QStringList, positions);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     int searches = 0;
-    form->SearchEdit->OnIncrementalSearch = [&](TDBSearchEdit& sender) {
+    form->SearchEdit->OnIncrementalSearch = [&](IncrementalSearchEdit& sender) {
         QCOMPARE(&sender, form->SearchEdit);
         ++searches;
     };
@@ -213,9 +213,9 @@ void TestSearch::searchInOtherFields() {
     QFETCH(QString, typed);
     QFETCH(QString, position);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg, field);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     o.zoek.last();
 
     QTest::keyClicks(form->SearchEdit, typed);
@@ -232,15 +232,15 @@ void TestSearch::searchWithoutField_data() {
 void TestSearch::searchWithoutField() {
     QFETCH(bool, clearedByChooser);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg, clearedByChooser ? QStringLiteral("Bedrijfsnaam") : QString());
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     if (clearedByChooser)
         form->FieldComboBox->setCurrentIndex(-1);
     QCOMPARE(form->FieldComboBox->DataField(), QString());
     o.zoek.moveTo(4);
     bool searched = false;
-    form->SearchEdit->OnIncrementalSearch = [&](TDBSearchEdit&) { searched = true; };
+    form->SearchEdit->OnIncrementalSearch = [&](IncrementalSearchEdit&) { searched = true; };
 
     QTest::keyClick(form->SearchEdit, 'a');
     QCOMPARE(o.office.prompter.errors, QStringList{kNoField});
@@ -250,10 +250,10 @@ void TestSearch::searchWithoutField() {
 
 void TestSearch::hiddenChooserSearchesSearchField() {
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg, QStringLiteral("Clientnummer"));
     dlg.setFieldComboVisible(false);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     QVERIFY(!form->InLabel->isVisible());
     QVERIFY(!form->FieldComboBox->isVisible());
     QVERIFY(form->SearchEdit->isVisible());
@@ -284,9 +284,9 @@ void TestSearch::upDownMoveRow() {
     QFETCH(QList<int>, keys);
     QFETCH(QString, position);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     o.zoek.moveTo(start);
     QTest::keyClicks(form->SearchEdit, typed);
 
@@ -307,14 +307,14 @@ void TestSearch::closedOrUnboundDoesNothing_data() {
 void TestSearch::closedOrUnboundDoesNothing() {
     QFETCH(bool, bound);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
     if (!bound)
         dlg.setDataSource(nullptr);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     o.zoek.close();
     bool searched = false;
-    form->SearchEdit->OnIncrementalSearch = [&](TDBSearchEdit&) { searched = true; };
+    form->SearchEdit->OnIncrementalSearch = [&](IncrementalSearchEdit&) { searched = true; };
 
     QTest::keyClick(form->SearchEdit, 'a');
     QTest::keyClick(form->SearchEdit, Qt::Key_Down);
@@ -354,7 +354,7 @@ void TestSearch::chooserListsAllFields() {
     SearchOffice o;
     o.zoek.open();
     o.zoek.setVisibleFields(companySearchColumns());
-    TFieldComboBox combo;
+    FieldChooser combo;
     QVERIFY(!combo.isEnabled());
     combo.setSorted(sorted);
     combo.setDataSource(&o.zoek);
@@ -382,9 +382,9 @@ void TestSearch::chooserListsAllFields() {
 void TestSearch::chooserFollowsDataField() {
     SearchOffice o;
     o.zoek.open();
-    TFieldComboBox combo;
+    FieldChooser combo;
     combo.setDataSource(&o.zoek);
-    QSignalSpy changed(&combo, &TFieldComboBox::DataFieldChanged);
+    QSignalSpy changed(&combo, &FieldChooser::DataFieldChanged);
 
     combo.setDataField(QStringLiteral("Plaats"));
     QCOMPARE(combo.currentText(), QStringLiteral("Plaats"));
@@ -413,11 +413,11 @@ void TestSearch::chooserAndDialogLetGoOfDestroyedDataSet() {
     auto table = std::make_unique<Table>(o.office.db(), QStringLiteral("Bedrijf"),
                                          QStringList{QStringLiteral("Bedrijfsnaam")});
     table->open();
-    TSearchDlg dlg;
+    SearchDialog dlg;
     dlg.setDataSource(table.get());
     dlg.setSearchField(QStringLiteral("Bedrijfsnaam"));
     dlg.setPrompter(&o.office.prompter);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     QCOMPARE(form->DBGrid->model()->rowCount(), 7);
     QVERIFY(form->FieldComboBox->isEnabled());
 
@@ -437,10 +437,10 @@ void TestSearch::chooserAndDialogLetGoOfDestroyedDataSet() {
 
 void TestSearch::gridFollowsCursorAndIsReadOnly() {
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
-    TSearchForm* form = shown(dlg.CreateForm());
-    TSearchGrid* grid = form->DBGrid;
+    SearchWindow* form = shown(dlg.CreateForm());
+    SearchGrid* grid = form->DBGrid;
     QCOMPARE(grid->model()->rowCount(), 7);
 
     o.zoek.moveTo(4);
@@ -478,9 +478,9 @@ void TestSearch::navigator() {
     QFETCH(int, start);
     QFETCH(int, row);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     QStringList hints;
     QAction* pressed = nullptr;
     for (QAction* action : form->Navigator->actions()) {
@@ -505,9 +505,9 @@ void TestSearch::navigator() {
 
 void TestSearch::navigatorRefreshReadsNewRows() {
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     o.zoek.moveTo(5);
     CompanyRow row;
     row.nummer = 7;
@@ -530,12 +530,12 @@ void TestSearch::fixedColumns_data() {
 void TestSearch::fixedColumns() {
     QFETCH(int, fixedCols);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
     o.zoek.setVisibleFields(companySearchColumns());
     dlg.setFixedCols(fixedCols);
-    TSearchForm* form = shown(dlg.CreateForm());
-    TSearchGrid* grid = form->DBGrid;
+    SearchWindow* form = shown(dlg.CreateForm());
+    SearchGrid* grid = form->DBGrid;
     QCOMPARE(grid->FixedCols(), fixedCols);
 
     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
@@ -571,15 +571,15 @@ void TestSearch::buttonsFollowUse() {
     QFETCH(QString, secondCaption);
     QFETCH(int, secondResult);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
     dlg.setModal(modal);
     int closes = 0;
-    dlg.OnClose = [&](TSearchDlg& sender) {
+    dlg.OnClose = [&](SearchDialog& sender) {
         QCOMPARE(&sender, &dlg);
         ++closes;
     };
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
     QCOMPARE(form->windowTitle(), QStringLiteral("Zoeken"));
     QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(form->size(), QSize(540, 348));
@@ -608,10 +608,10 @@ void TestSearch::escape_data() {
 void TestSearch::escape() {
     QFETCH(bool, modal);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
     dlg.setModal(modal);
-    TSearchForm* form = shown(dlg.CreateForm());
+    SearchWindow* form = shown(dlg.CreateForm());
 
     QTest::keyClick(form->SearchEdit, Qt::Key_Escape);
     // Only the cancel button of modal use answers Escape.
@@ -638,17 +638,17 @@ void TestSearch::executeModal() {
     QFETCH(QString, how);
     QFETCH(bool, chosen);
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
     dlg.setModal(true);
     dlg.setCaption(QStringLiteral("Kies een bedrijf"));
     int closes = 0;
-    dlg.OnClose = [&](TSearchDlg&) { ++closes; };
+    dlg.OnClose = [&](SearchDialog&) { ++closes; };
     QString title;
 
-    const bool result = executeWith(dlg, [&](TSearchForm& form) {
+    const bool result = executeWith(dlg, [&](SearchWindow& form) {
         title = form.windowTitle();
-        TSearchGrid* grid = form.DBGrid;
+        SearchGrid* grid = form.DBGrid;
         if (how == u"double click") {
             // As the system delivers it: a click, then the second press as a double click.
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(*grid, 5));
@@ -674,14 +674,14 @@ void TestSearch::executeModal() {
 
 void TestSearch::executeNonModal() {
     SearchOffice o;
-    TSearchDlg dlg;
+    SearchDialog dlg;
     o.prepare(dlg);
     dlg.setModal(false);
     int closes = 0;
-    dlg.OnClose = [&](TSearchDlg&) { ++closes; };
+    dlg.OnClose = [&](SearchDialog&) { ++closes; };
 
     QVERIFY(dlg.Execute());
-    TSearchForm* form = dlg.Form();
+    SearchWindow* form = dlg.Form();
     QVERIFY(form && form->isVisible());
     QVERIFY(!form->isModal());
     QVERIFY(!form->OKButton->isVisible());
@@ -717,14 +717,14 @@ void TestSearch::openCompany() {
     QString caption, searchField, startRow, chooserField;
     bool modal = false, comboVisible = false, boundToSearchTable = false;
     QStringList headers;
-    const bool result = OpenCompanyDialog(o.dm, o.office.prompter, [&](TSearchDlg& dlg) {
+    const bool result = OpenCompanyDialog(o.dm, o.office.prompter, [&](SearchDialog& dlg) {
         caption = dlg.Caption();
         searchField = dlg.SearchField();
         modal = dlg.Modal();
         comboVisible = dlg.FieldComboVisible();
         boundToSearchTable = dlg.DataSource() == &o.zoek;
         startRow = at(o.zoek);
-        TSearchForm* form = shown(dlg.CreateForm());
+        SearchWindow* form = shown(dlg.CreateForm());
         chooserField = form->FieldComboBox->currentText();
         headers = headerTexts(*form->DBGrid);
         QTest::keyClicks(form->SearchEdit, QStringLiteral("bak"));
@@ -793,7 +793,7 @@ void TestSearch::openCompanySettlesEditFirst() {
     bool shownDialog = false;
     const bool result = OpenCompanyDialog(
         o.dm, o.office.prompter,
-        [&](TSearchDlg&) {
+        [&](SearchDialog&) {
             shownDialog = true;
             return false;
         },
@@ -839,8 +839,8 @@ void TestSearch::openCompanyFindsRowAddedSinceReading() {
         "'05123456', 'Kleine onderneming', 1, 0, 'Geen', '2015-01-01', '2015-12-31', 'P. Smit')"));
     QCOMPARE(o.dm.BedrijfTB.recordCount(), 7);
 
-    const bool result = OpenCompanyDialog(o.dm, o.office.prompter, [&](TSearchDlg& dlg) {
-        TSearchForm* form = shown(dlg.CreateForm());
+    const bool result = OpenCompanyDialog(o.dm, o.office.prompter, [&](SearchDialog& dlg) {
+        SearchWindow* form = shown(dlg.CreateForm());
         QTest::keyClicks(form->SearchEdit, QStringLiteral("nieuw"));
         return true;
     });

@@ -42,9 +42,9 @@ struct Sandbox {
     }
 };
 
-class PlainChild : public TMDIChildForm {
+class PlainChild : public ChildWindow {
 public:
-    PlainChild(QMdiArea* area) : TMDIChildForm(area, QStringLiteral("PlainChild")) {
+    PlainChild(QMdiArea* area) : ChildWindow(area, QStringLiteral("PlainChild")) {
         setWindowTitle(QStringLiteral("Proef"));
     }
 };
@@ -75,7 +75,7 @@ private slots:
 
 void TestShell::childClosedMaximisedKeepsNormalBounds() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     main.show();
     auto* child = new PlainChild(main.MDIClient());
     child->showChild();
@@ -110,7 +110,7 @@ void TestShell::childClosedMaximisedKeepsNormalBounds() {
 }
 
 void TestShell::progressStartsAtMinimumEachTime() {
-    TProgressForm progress;
+    ProgressWindow progress;
     for (int round = 0; round < 2; ++round) {
         progress.start(QStringLiteral("Verwijderen stukken"), QStringLiteral("Bezig..."), 6);
         QCOMPARE(progress.ProgressBar()->value(), 0);
@@ -151,7 +151,7 @@ void TestShell::currencyFromFirstSoftwareRow() {
 
 void TestShell::closeCommandNeedsAnOtherChild() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     main.show();
     QAction* close = main.action(QStringLiteral("Sluiten"));
     main.UpdateCommandStates(true);
@@ -174,7 +174,7 @@ void TestShell::closeCommandNeedsAnOtherChild() {
 
 void TestShell::cutAndCopyFollowTheSelection() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     auto* child = new PlainChild(main.MDIClient());
@@ -203,12 +203,12 @@ void TestShell::cutAndCopyFollowTheSelection() {
 
 void TestShell::entryWindowDisablesDeleteFiscalYear() {
     Sandbox sandbox;
-    TMDIMainForm main;
-    main.setCommandHandler(TMDIMainForm::Command::DeleteFiscalYear, [] {});
+    MainWindow main;
+    main.setCommandHandler(MainWindow::Command::DeleteFiscalYear, [] {});
     main.show();
     QAction* remove = main.action(QStringLiteral("DeleteBedrijf"));
     remove->setEnabled(true);
-    auto* entry = new TBoekjaarForm(main.MDIClient(), QStringLiteral("BalansForm"));
+    auto* entry = new FiscalYearWindow(main.MDIClient(), QStringLiteral("BalansForm"));
     entry->showChild();
     QApplication::processEvents();
     QVERIFY(!remove->isEnabled());
@@ -216,14 +216,14 @@ void TestShell::entryWindowDisablesDeleteFiscalYear() {
 
 void TestShell::firstRunShowsWelcomeThenBasicData() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     QVERIFY(main.firstRun());
     QStringList shown;
     main.runWelcomeDialog = [&] { shown << QStringLiteral("welkom"); };
     main.runBasicDataDialog = [&](bool firstRun) {
         shown << (firstRun ? QStringLiteral("basisgegevens zonder annuleren")
                            : QStringLiteral("basisgegevens"));
-        TOrganisatie organisatie;
+        OfficeData organisatie;
         organisatie.Naam = QStringLiteral("Administratiekantoor De Boer");
         organisatie.Adres = QStringLiteral("Markt 1");
         organisatie.Plaats = QStringLiteral("Zwolle");
@@ -239,13 +239,13 @@ void TestShell::firstRunShowsWelcomeThenBasicData() {
 void TestShell::laterRunShowsNoFirstRunDialogs() {
     Sandbox sandbox;
     {
-        TOrganisatie organisatie;
+        OfficeData organisatie;
         organisatie.Naam = QStringLiteral("Kantoor");
         organisatie.Adres = QStringLiteral("Markt 1");
         organisatie.Plaats = QStringLiteral("Zwolle");
         organisatie.Save();
     }
-    TMDIMainForm main;
+    MainWindow main;
     QVERIFY(!main.firstRun());
     int dialogs = 0;
     main.runWelcomeDialog = [&] { ++dialogs; };
@@ -256,10 +256,10 @@ void TestShell::laterRunShowsNoFirstRunDialogs() {
 
 void TestShell::newButtonRepeatsLastChoice() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     QStringList runs;
-    main.setCommandHandler(TMDIMainForm::Command::NewCompany, [&] { runs << QStringLiteral("bedrijf"); });
-    main.setCommandHandler(TMDIMainForm::Command::NewFiscalYear, [&] { runs << QStringLiteral("boekjaar"); });
+    main.setCommandHandler(MainWindow::Command::NewCompany, [&] { runs << QStringLiteral("bedrijf"); });
+    main.setCommandHandler(MainWindow::Command::NewFiscalYear, [&] { runs << QStringLiteral("boekjaar"); });
     QCOMPARE(main.newMode(), 0);
     main.action(QStringLiteral("NieuwBoekjaar"))->trigger();
     QCOMPARE(main.newMode(), 1);
@@ -273,7 +273,7 @@ void TestShell::newButtonRepeatsLastChoice() {
 
 void TestShell::closingQuestion() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     ScriptedPrompter prompter;
     main.setPrompter(&prompter);
     main.show();
@@ -297,7 +297,7 @@ void TestShell::closingQuestion() {
 
 void TestShell::installationDefaults() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     QCOMPARE(main.userName(), QStringLiteral("<Onbekende gebruiker>"));
     QCOMPARE(main.organisationName(), QStringLiteral("<Onbekende organisatie>"));
     QCOMPARE(main.installDir(), QCoreApplication::applicationDirPath());
@@ -307,7 +307,7 @@ void TestShell::installationDefaults() {
 
 void TestShell::lockKeysFollowKeyPresses() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     QTest::keyRelease(&main, Qt::Key_CapsLock);
@@ -329,9 +329,9 @@ void TestShell::bannerKeepsPreviousPictureWhenMissing() {
     QVERIFY(picture.save(install + QStringLiteral("/HTML/valdor.jpg"), "JPG"));
     SettingsStore(SettingsStore::Scope::Installation)
         .writeString(QStringLiteral("19.0"), QStringLiteral("InstallDir"), install);
-    TMDIMainForm main;
+    MainWindow main;
     QCOMPARE(main.installDir(), install);
-    QSignalSpy changed(&main, &TMDIMainForm::bannerChanged);
+    QSignalSpy changed(&main, &MainWindow::bannerChanged);
     office.dm().InviterTB.first();
     QVERIFY(main.ShowBanner());
     QCOMPARE(main.bannerPicture().width(), 468);
@@ -373,12 +373,12 @@ void TestShell::rtfReader() {
 
 void TestShell::missingInformationFileReported() {
     Sandbox sandbox;
-    TMDIMainForm main;
+    MainWindow main;
     ScriptedPrompter prompter;
     main.setPrompter(&prompter);
     main.show();
     QTemporaryDir empty;
-    auto* info = new TWhatsNewForm(main, empty.path());
+    auto* info = new InformationWindow(main, empty.path());
     info->showChild();
     QCOMPARE(prompter.errors.size(), 1);
     QVERIFY(prompter.errors.first().contains(QStringLiteral("Kormelan Informatie.rtf")));

@@ -41,8 +41,8 @@ QWidget* pageWith(QWidget* control) {
     return page;
 }
 
-std::unique_ptr<TWizard> wizardOf(const QList<QWidget*>& pages, Prompter& prompter) {
-    auto wizard = std::make_unique<TWizard>();
+std::unique_ptr<WizardDialog> wizardOf(const QList<QWidget*>& pages, Prompter& prompter) {
+    auto wizard = std::make_unique<WizardDialog>();
     wizard->setPrompter(&prompter);
     wizard->setTitle(QStringLiteral("Wizard proef"));
     for (QWidget* page : pages)
@@ -50,7 +50,7 @@ std::unique_ptr<TWizard> wizardOf(const QList<QWidget*>& pages, Prompter& prompt
     return wizard;
 }
 
-std::unique_ptr<TWizard> plainWizard(int pageCount, Prompter& prompter) {
+std::unique_ptr<WizardDialog> plainWizard(int pageCount, Prompter& prompter) {
     QList<QWidget*> pages;
     for (int i = 0; i < pageCount; ++i)
         pages << plainPage(i);
@@ -416,7 +416,7 @@ void TestWizard::focusOnNewPage() {
         QCoreApplication::processEvents();
     }
 
-    QWidget* expected = focused >= 0 ? widgets[focused] : wizard->WizardPageControl;
+    QWidget* expected = focused >= 0 ? widgets[focused] : wizard->PageControl;
     QCOMPARE(QApplication::focusWidget(), expected);
 }
 
@@ -529,8 +529,8 @@ void TestWizard::layoutAsDesigned() {
             lines << frame->y();
     std::sort(lines.begin(), lines.end());
     QCOMPARE(lines, (QList<int>{70, 374}));
-    const QRect pages(wizard->WizardPageControl->mapTo(wizard.get(), QPoint(0, 0)),
-                      wizard->WizardPageControl->size());
+    const QRect pages(wizard->PageControl->mapTo(wizard.get(), QPoint(0, 0)),
+                      wizard->PageControl->size());
     QCOMPARE(pages, QRect(QPoint(10, 72 + 10), QPoint(549, 374 - 10 - 1)));
 }
 

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-QPointer<TKVKForm> TKVKForm::instance_;
+QPointer<ChamberDistrictsWindow> ChamberDistrictsWindow::instance_;
 
 namespace {
 
@@ -30,8 +30,8 @@ const QString kDistrict = QStringLiteral("District");
 
 } // namespace
 
-TKVKForm::TKVKForm(TMDIMainForm& main, TKormelanDM& dm)
-    : TMDIChildForm(main.MDIClient(), QStringLiteral("KVKForm"), Placement::SystemPosition),
+ChamberDistrictsWindow::ChamberDistrictsWindow(MainWindow& main, MainDataModule& dm)
+    : ChildWindow(main.MDIClient(), QStringLiteral("KVKForm"), Placement::SystemPosition),
       main_(main), dm_(dm) {
     setObjectName(QStringLiteral("KVKForm"));
     setWindowTitle(QStringLiteral("Kamers van Koophandel"));
@@ -47,20 +47,20 @@ TKVKForm::TKVKForm(TMDIMainForm& main, TKormelanDM& dm)
     Navigator->setMovable(true);
     Navigator->setIconSize(QSize(16, 16));
     const QColor glyph = palette().color(QPalette::ButtonText);
-    auto addButton = [&](Glyph picture, const char* hint, void (TKVKForm::*op)()) {
+    auto addButton = [&](Glyph picture, const char* hint, void (ChamberDistrictsWindow::*op)()) {
         QAction* action = Navigator->addAction(navigatorIcon(picture, glyph), QString::fromUtf8(hint));
         action->setToolTip(QString::fromUtf8(hint));
         action->setStatusTip(QString::fromUtf8(hint));
         connect(action, &QAction::triggered, this, op);
         return action;
     };
-    FirstAction = addButton(Glyph::First, "Eerste", &TKVKForm::first);
-    PriorAction = addButton(Glyph::Prior, "Vorige", &TKVKForm::prior);
-    NextAction = addButton(Glyph::Next, "Volgende", &TKVKForm::next);
-    LastAction = addButton(Glyph::Last, "Laatse", &TKVKForm::last);
-    InsertAction = addButton(Glyph::Insert, "Invoegen", &TKVKForm::insert);
-    PostAction = addButton(Glyph::Post, "Bevestigen", &TKVKForm::post);
-    CancelAction = addButton(Glyph::Cancel, "Annuleren", &TKVKForm::cancel);
+    FirstAction = addButton(Glyph::First, "Eerste", &ChamberDistrictsWindow::first);
+    PriorAction = addButton(Glyph::Prior, "Vorige", &ChamberDistrictsWindow::prior);
+    NextAction = addButton(Glyph::Next, "Volgende", &ChamberDistrictsWindow::next);
+    LastAction = addButton(Glyph::Last, "Laatse", &ChamberDistrictsWindow::last);
+    InsertAction = addButton(Glyph::Insert, "Invoegen", &ChamberDistrictsWindow::insert);
+    PostAction = addButton(Glyph::Post, "Bevestigen", &ChamberDistrictsWindow::post);
+    CancelAction = addButton(Glyph::Cancel, "Annuleren", &ChamberDistrictsWindow::cancel);
     area->addToolBar(Qt::TopToolBarArea, Navigator);
 
     auto* central = new QWidget(area);
@@ -106,18 +106,18 @@ TKVKForm::TKVKForm(TMDIMainForm& main, TKormelanDM& dm)
     layout->addWidget(area);
 
     for (auto signal : {&DataSet::dataSetChanged, &DataSet::scrolled, &DataSet::stateChanged})
-        connect(&dm_.KVKTB, signal, this, &TKVKForm::updateNavigator);
+        connect(&dm_.KVKTB, signal, this, &ChamberDistrictsWindow::updateNavigator);
 
     setFixedSize(scaled(this, 329), scaled(this, 275));
     updateNavigator();
 }
 
-TKVKForm::~TKVKForm() {
+ChamberDistrictsWindow::~ChamberDistrictsWindow() {
     if (instance_ == this)
         instance_ = nullptr;
 }
 
-QLineEdit* TKVKForm::addEdit(QFormLayout* form, const QString& label, const QString& field) {
+QLineEdit* ChamberDistrictsWindow::addEdit(QFormLayout* form, const QString& label, const QString& field) {
     auto* edit = new QLineEdit(form->parentWidget());
     if (const Field* f = dm_.KVKTB.findField(field); f && f->size() > 0)
         edit->setMaxLength(f->size());
@@ -126,17 +126,17 @@ QLineEdit* TKVKForm::addEdit(QFormLayout* form, const QString& label, const QStr
     form->addRow(label, edit);
     FieldBinding::bind(edit, &dm_.KVKTB, field);
     // Typing makes the record modified before the binding stores it: Post and Cancel follow.
-    connect(edit, &QLineEdit::textEdited, this, &TKVKForm::updateNavigator);
+    connect(edit, &QLineEdit::textEdited, this, &ChamberDistrictsWindow::updateNavigator);
     edits_ << edit;
     return edit;
 }
 
-TKVKForm* TKVKForm::instance() {
+ChamberDistrictsWindow* ChamberDistrictsWindow::instance() {
     return instance_;
 }
 
-TKVKForm* TKVKForm::Open(TMDIMainForm& main, TKormelanDM& dm, const QString& district) {
-    TKVKForm* form = instance_;
+ChamberDistrictsWindow* ChamberDistrictsWindow::Open(MainWindow& main, MainDataModule& dm, const QString& district) {
+    ChamberDistrictsWindow* form = instance_;
     if (!form) {
         WaitCursor wait;
         // Without its table the window has nothing to show: it is not made.
@@ -145,7 +145,7 @@ TKVKForm* TKVKForm::Open(TMDIMainForm& main, TKormelanDM& dm, const QString& dis
                     dm.KVKTB.open();
             }))
             return nullptr;
-        form = new TKVKForm(main, dm);
+        form = new ChamberDistrictsWindow(main, dm);
         instance_ = form;
     }
     form->showChild();
@@ -156,17 +156,17 @@ TKVKForm* TKVKForm::Open(TMDIMainForm& main, TKormelanDM& dm, const QString& dis
     return form;
 }
 
-Prompter& TKVKForm::prompter() const {
+Prompter& ChamberDistrictsWindow::prompter() const {
     return main_.prompter();
 }
 
-template <typename Fn> bool TKVKForm::act(Fn&& fn) {
+template <typename Fn> bool ChamberDistrictsWindow::act(Fn&& fn) {
     const bool ok = runGuarded(prompter(), std::forward<Fn>(fn));
     updateNavigator();
     return ok;
 }
 
-bool TKVKForm::commitEdits() {
+bool ChamberDistrictsWindow::commitEdits() {
     for (QLineEdit* edit : std::as_const(edits_)) {
         if (edit->isModified() && !FieldBinding::of(edit)->commit())
             return false;
@@ -174,7 +174,7 @@ bool TKVKForm::commitEdits() {
     return true;
 }
 
-void TKVKForm::LoadSettings(SettingsStore& store) {
+void ChamberDistrictsWindow::LoadSettings(SettingsStore& store) {
     QWidget* f = frame();
     // The frame is in place now: it keeps the window's fixed size.
     if (f != this)
@@ -190,7 +190,7 @@ void TKVKForm::LoadSettings(SettingsStore& store) {
         f->setWindowState(f->windowState() | Qt::WindowMaximized);
 }
 
-void TKVKForm::updateNavigator() {
+void ChamberDistrictsWindow::updateNavigator() {
     DataSet& ds = dm_.KVKTB;
     const bool open = ds.active();
     const int row = open ? ds.recNo() : -1;
@@ -208,7 +208,7 @@ void TKVKForm::updateNavigator() {
     CancelAction->setEnabled(editing);
 }
 
-void TKVKForm::first() {
+void ChamberDistrictsWindow::first() {
     act([&] {
         if (!commitEdits())
             throw Abort();
@@ -216,7 +216,7 @@ void TKVKForm::first() {
     });
 }
 
-void TKVKForm::prior() {
+void ChamberDistrictsWindow::prior() {
     act([&] {
         if (!commitEdits())
             throw Abort();
@@ -224,7 +224,7 @@ void TKVKForm::prior() {
     });
 }
 
-void TKVKForm::next() {
+void ChamberDistrictsWindow::next() {
     act([&] {
         if (!commitEdits())
             throw Abort();
@@ -232,7 +232,7 @@ void TKVKForm::next() {
     });
 }
 
-void TKVKForm::last() {
+void ChamberDistrictsWindow::last() {
     act([&] {
         if (!commitEdits())
             throw Abort();
@@ -240,7 +240,7 @@ void TKVKForm::last() {
     });
 }
 
-void TKVKForm::insert() {
+void ChamberDistrictsWindow::insert() {
     act([&] {
         if (!commitEdits())
             throw Abort();
@@ -249,7 +249,7 @@ void TKVKForm::insert() {
     });
 }
 
-void TKVKForm::post() {
+void ChamberDistrictsWindow::post() {
     act([&] {
         if (!commitEdits())
             throw Abort();
@@ -259,7 +259,7 @@ void TKVKForm::post() {
     });
 }
 
-void TKVKForm::cancel() {
+void ChamberDistrictsWindow::cancel() {
     act([&] {
         if (dm_.KVKTB.isEditing())
             dm_.KVKTB.cancel();
@@ -269,7 +269,7 @@ void TKVKForm::cancel() {
     });
 }
 
-void TKVKForm::closeEvent(QCloseEvent* event) {
+void ChamberDistrictsWindow::closeEvent(QCloseEvent* event) {
     // An edit in progress is posted first; when that fails the window stays, with what was typed.
     const bool closed = act([&] {
         if (!commitEdits())
@@ -284,5 +284,5 @@ void TKVKForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    TMDIChildForm::closeEvent(event);
+    ChildWindow::closeEvent(event);
 }

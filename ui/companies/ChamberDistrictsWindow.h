@@ -9,21 +9,21 @@ class QGroupBox;
 class QLineEdit;
 class QToolBar;
 class Prompter;
-class TKormelanDM;
-class TMDIMainForm;
+class MainDataModule;
+class MainWindow;
 
 // The Chamber of Commerce districts: browse, correct and add the rows of KVKTB. One window at a
 // time; it opens KVKTB when it comes and closes it when it goes.
-class TKVKForm : public TMDIChildForm {
+class ChamberDistrictsWindow : public ChildWindow {
     Q_OBJECT
 public:
     // Brings the districts window forward, creating it when none exists. A district given moves
     // KVKTB to it (an unknown one leaves the table on its first row).
-    static TKVKForm* Open(TMDIMainForm& main, TKormelanDM& dm, const QString& district = {});
+    static ChamberDistrictsWindow* Open(MainWindow& main, MainDataModule& dm, const QString& district = {});
     // The open districts window, or nullptr.
-    static TKVKForm* instance();
+    static ChamberDistrictsWindow* instance();
 
-    ~TKVKForm() override;
+    ~ChamberDistrictsWindow() override;
 
     // The navigator's buttons; errors are shown through prompter().
     void first();
@@ -62,15 +62,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TKVKForm(TMDIMainForm& main, TKormelanDM& dm);
+    ChamberDistrictsWindow(MainWindow& main, MainDataModule& dm);
     QLineEdit* addEdit(class QFormLayout* form, const QString& label, const QString& field);
     // Stores what is typed in a control that still has the focus (a tool button takes none).
     bool commitEdits();
     template <typename Fn> bool act(Fn&& fn);
     void updateNavigator();
 
-    TMDIMainForm& main_;
-    TKormelanDM& dm_;
+    MainWindow& main_;
+    MainDataModule& dm_;
     QList<QLineEdit*> edits_;
-    static QPointer<TKVKForm> instance_;
+    static QPointer<ChamberDistrictsWindow> instance_;
 };

@@ -23,7 +23,7 @@ const QString kBalansBusy = QStringLiteral("Bezig balans te generenen. Een momen
 const QString kResRekBusy =
     QStringLiteral("Bezig resultatenrekening te generenen. Een moment geduld a.u.b...");
 
-void showStatus(TMDIMainForm& main, const QString& text) {
+void showStatus(MainWindow& main, const QString& text) {
     if (QLabel* panel = main.statusPanel(0)) {
         panel->setText(text);
         panel->repaint();
@@ -38,25 +38,25 @@ QString pdfFileName(const QString& title, const QString& company) {
 
 } // namespace
 
-TPreviewForm* TCompanyForm::balancePreview() const {
+PreviewWindow* CompanyWindow::balancePreview() const {
     return balansPreview_;
 }
 
-TPreviewForm* TCompanyForm::profitLossPreview() const {
+PreviewWindow* CompanyWindow::profitLossPreview() const {
     return resRekPreview_;
 }
 
-TPreviewForm* TCompanyForm::documentPreview(const QString& reportClass) const {
+PreviewWindow* CompanyWindow::documentPreview(const QString& reportClass) const {
     return documentPreviews_.value(reportClass);
 }
 
-std::shared_ptr<TKormelanReport> TCompanyForm::buildFiguresReport(int year, const QString& reportClass) {
-    std::shared_ptr<TKormelanReport> report = KormelanDocuments::createReport(reportClass, dm_.KorDB());
+std::shared_ptr<ReportForm> CompanyWindow::buildFiguresReport(int year, const QString& reportClass) {
+    std::shared_ptr<ReportForm> report = KormelanDocuments::createReport(reportClass, dm_.KorDB());
     report->open(dm_.currentBedrijfsnummer(), year);
     return report;
 }
 
-TKormelanReport* TCompanyForm::BuildBalanceReport(int year) {
+ReportForm* CompanyWindow::BuildBalanceReport(int year) {
     balansReport_.reset();
     if (!balans_.BalansExists(dm_.currentBedrijfsnummer(), year))
         return nullptr;
@@ -66,12 +66,12 @@ TKormelanReport* TCompanyForm::BuildBalanceReport(int year) {
     return balansReport_.get();
 }
 
-void TCompanyForm::FreeBalanceReport() {
+void CompanyWindow::FreeBalanceReport() {
     balansReport_.reset();
     showStatus(main_, {});
 }
 
-TKormelanReport* TCompanyForm::BuildProfitLossReport(int year) {
+ReportForm* CompanyWindow::BuildProfitLossReport(int year) {
     resRekReport_.reset();
     if (!resRek_.ResRekExists(dm_.currentBedrijfsnummer(), year))
         return nullptr;
@@ -80,13 +80,13 @@ TKormelanReport* TCompanyForm::BuildProfitLossReport(int year) {
     return resRekReport_.get();
 }
 
-void TCompanyForm::FreeProfitLossReport() {
+void CompanyWindow::FreeProfitLossReport() {
     resRekReport_.reset();
     showStatus(main_, {});
 }
 
-void TCompanyForm::previewFigures(int year, bool balance) {
-    QPointer<TPreviewForm>& preview = balance ? balansPreview_ : resRekPreview_;
+void CompanyWindow::previewFigures(int year, bool balance) {
+    QPointer<PreviewWindow>& preview = balance ? balansPreview_ : resRekPreview_;
     if (preview) {
         FiguresGrid::bringToFront(*preview);
         return;
@@ -97,7 +97,7 @@ void TCompanyForm::previewFigures(int year, bool balance) {
     runGuarded(prompter(), [&] {
         const auto free =
             qScopeGuard([&] { balance ? FreeBalanceReport() : FreeProfitLossReport(); });
-        std::shared_ptr<TKormelanReport> report;
+        std::shared_ptr<ReportForm> report;
         {
             WaitCursor wait;
             showStatus(main_, balance ? kBalansBusy : kResRekBusy);
@@ -107,20 +107,20 @@ void TCompanyForm::previewFigures(int year, bool balance) {
         }
         const QString pdfName = pdfFileName(
             report->title, dm_.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam")).asString());
-        preview = new TPreviewForm(main_.MDIClient(), std::move(report), prompter(), pdfName);
+        preview = new PreviewWindow(main_.MDIClient(), std::move(report), prompter(), pdfName);
         preview->showChild();
     });
 }
 
-void TCompanyForm::PreviewBalance(int year) {
+void CompanyWindow::PreviewBalance(int year) {
     previewFigures(year, true);
 }
 
-void TCompanyForm::PreviewProfitLoss(int year) {
+void CompanyWindow::PreviewProfitLoss(int year) {
     previewFigures(year, false);
 }
 
-void TCompanyForm::PreviewDocumentPart(const QString& reportClass) {
+void CompanyWindow::PreviewDocumentPart(const QString& reportClass) {
     if (reportClass.isEmpty()) {
         prompter().warning(kReportPending);
         return;
@@ -130,7 +130,7 @@ void TCompanyForm::PreviewDocumentPart(const QString& reportClass) {
         return;
     }
     runGuarded(prompter(), [&] {
-        std::shared_ptr<TKormelanReport> report;
+        std::shared_ptr<ReportForm> report;
         {
             WaitCursor wait;
             report = KormelanDocuments::createReport(reportClass, dm_.KorDB());
@@ -142,14 +142,14 @@ void TCompanyForm::PreviewDocumentPart(const QString& reportClass) {
         }
         const QString pdfName = pdfFileName(
             report->title, dm_.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam")).asString());
-        auto* preview = new TPreviewForm(main_.MDIClient(), std::move(report), prompter(), pdfName);
+        auto* preview = new PreviewWindow(main_.MDIClient(), std::move(report), prompter(), pdfName);
         documentPreviews_.insert(reportClass, preview);
         preview->showChild();
     });
 }
 
-std::unique_ptr<TKormelanReport> TCompanyForm::CreateDocumentReport(const QString& reportClass) {
-    std::unique_ptr<TKormelanReport> report =
+std::unique_ptr<ReportForm> CompanyWindow::CreateDocumentReport(const QString& reportClass) {
+    std::unique_ptr<ReportForm> report =
         reportClass.isEmpty() ? nullptr : KormelanDocuments::createReport(reportClass, dm_.KorDB());
     if (!report) {
         prompter().error(kNoReport);

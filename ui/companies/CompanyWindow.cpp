@@ -48,7 +48,7 @@
 
 #include <optional>
 
-QPointer<TCompanyForm> TCompanyForm::instance_;
+QPointer<CompanyWindow> CompanyWindow::instance_;
 
 namespace {
 
@@ -65,8 +65,8 @@ const QStringList kConsolidaties = {QStringLiteral("Geen"), QStringLiteral("Inte
 
 } // namespace
 
-TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek)
-    : TMDIChildForm(main.MDIClient(), QStringLiteral("CompanyForm")), main_(main), dm_(dm),
+CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek)
+    : ChildWindow(main.MDIClient(), QStringLiteral("CompanyForm")), main_(main), dm_(dm),
       balans_(balans), resRek_(resRek) {
     setObjectName(QStringLiteral("CompanyForm"));
     setWindowTitle(QStringLiteral("Bedrijven"));
@@ -125,7 +125,7 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
     Banner->installEventFilter(this);
     Banner->setPixmap(main.bannerPicture());
     Banner->setToolTip(main.bannerHint());
-    connect(&main, &TMDIMainForm::bannerChanged, this, [this](const QPixmap& picture, const QString& hint) {
+    connect(&main, &MainWindow::bannerChanged, this, [this](const QPixmap& picture, const QString& hint) {
         Banner->setPixmap(picture);
         Banner->setToolTip(hint);
     });
@@ -143,14 +143,14 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
     resize(scaled(this, 800), scaled(this, 560));
     setDockStatus(settings().readInteger(section(), QStringLiteral("DockStatus"), DockedHere));
 
-    connect(&dm_, &TKormelanDM::rebuildStepsRequested, this, [this] { runGuarded(prompter(), [this] { RebuildSteps(); }); });
-    connect(&dm_, &TKormelanDM::saveCompanyRequested, this, &TCompanyForm::SaveCompanyMessage);
-    connect(&dm_, &TKormelanDM::motherStateChanged, this, &TCompanyForm::showMotherState);
-    connect(&dm_, &TKormelanDM::deponeertRestored, this, [this] {
+    connect(&dm_, &MainDataModule::rebuildStepsRequested, this, [this] { runGuarded(prompter(), [this] { RebuildSteps(); }); });
+    connect(&dm_, &MainDataModule::saveCompanyRequested, this, &CompanyWindow::SaveCompanyMessage);
+    connect(&dm_, &MainDataModule::motherStateChanged, this, &CompanyWindow::showMotherState);
+    connect(&dm_, &MainDataModule::deponeertRestored, this, [this] {
         if (auto* b = FieldBinding::of(DeponeertCheck))
             b->refresh();
     });
-    connect(&dm_, &TKormelanDM::companyPosted, this, [this](int number, const QString& name, const QString& form) {
+    connect(&dm_, &MainDataModule::companyPosted, this, [this](int number, const QString& name, const QString& form) {
         for (QTreeWidgetItemIterator it(Hierarchie); *it; ++it)
             if ((*it)->data(0, CompanyRole).toInt() == number && number != 0)
                 (*it)->setText(0, name + QLatin1Char(' ') + form);
@@ -165,7 +165,7 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
         showConsolidation();
         updateDeponeertEnabled();
     });
-    connect(this, &TMDIChildForm::activated, this, [this] {
+    connect(this, &ChildWindow::activated, this, [this] {
         for (const char* name : {"NieuwBedrijf", "OpenBedrijf"})
             if (QAction* a = main_.action(q(name)))
                 a->setEnabled(true);
@@ -181,7 +181,7 @@ TCompanyForm::TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balan
     RebuildSteps();
 }
 
-TCompanyForm::~TCompanyForm() {
+CompanyWindow::~CompanyWindow() {
     saveCompanyYear(settings());
     settings().writeInteger(section(), QStringLiteral("DockStatus"), dockStatus());
     // The main window must not keep a dock whose owner is gone (it may be tearing down
@@ -191,13 +191,13 @@ TCompanyForm::~TCompanyForm() {
     dm_.setCompanyViewAttached(false);
 }
 
-TCompanyForm* TCompanyForm::instance() { return instance_; }
+CompanyWindow* CompanyWindow::instance() { return instance_; }
 
-int TCompanyForm::dockStatus() const {
+int CompanyWindow::dockStatus() const {
     return Tool->parentWidget() == Inner ? DockedHere : DockedInMain;
 }
 
-void TCompanyForm::setDockStatus(int status) {
+void CompanyWindow::setDockStatus(int status) {
     // A tool window that may not float has only two homes; an old "not docked" state comes home.
     const bool inMain = status == DockedInMain;
     QMainWindow* home = inMain ? static_cast<QMainWindow*>(&main_) : Inner;
@@ -212,15 +212,15 @@ void TCompanyForm::setDockStatus(int status) {
     setMinimumSize(scaled(this, inMain ? 349 : 618), scaled(this, 386));
 }
 
-Prompter& TCompanyForm::prompter() const { return main_.prompter(); }
+Prompter& CompanyWindow::prompter() const { return main_.prompter(); }
 
-QLineEdit* TCompanyForm::boundEdit(const QString& field) {
+QLineEdit* CompanyWindow::boundEdit(const QString& field) {
     auto* edit = new QLineEdit;
     FieldBinding::bind(edit, &dm_.BedrijfTB, field);
     return edit;
 }
 
-QWidget* TCompanyForm::buildAlgemeen() {
+QWidget* CompanyWindow::buildAlgemeen() {
     auto* page = new QWidget;
     auto* adres = new QGroupBox(QStringLiteral("Adresgegevens"));
     auto* form = new QFormLayout(adres);
@@ -274,7 +274,7 @@ QWidget* TCompanyForm::buildAlgemeen() {
     return page;
 }
 
-QWidget* TCompanyForm::buildDetails1() {
+QWidget* CompanyWindow::buildDetails1() {
     auto* page = new QWidget;
     auto* comm = new QGroupBox(QStringLiteral("Communicatie"));
     auto* cf = new QFormLayout(comm);
@@ -339,7 +339,7 @@ QWidget* TCompanyForm::buildDetails1() {
     return page;
 }
 
-QWidget* TCompanyForm::buildDetails2() {
+QWidget* CompanyWindow::buildDetails2() {
     auto* page = new QWidget;
     auto* moeder = new QGroupBox(QStringLiteral("Moeder"));
     auto* mv = new QVBoxLayout(moeder);
@@ -397,7 +397,7 @@ QWidget* TCompanyForm::buildDetails2() {
     return page;
 }
 
-QWidget* TCompanyForm::buildDetails3() {
+QWidget* CompanyWindow::buildDetails3() {
     auto* page = new QWidget;
     auto* fin = new QGroupBox(QStringLiteral("Financiële activiteiten"));
     auto* ff = new QFormLayout(fin);
@@ -420,13 +420,13 @@ QWidget* TCompanyForm::buildDetails3() {
     return page;
 }
 
-bool TCompanyForm::isEmpty() const {
+bool CompanyWindow::isEmpty() const {
     return !dm_.BedrijfTB.active() || dm_.BedrijfTB.isEmpty();
 }
 
-int TCompanyForm::CurrentBoekjaar() const { return dm_.currentBoekjaar(); }
+int CompanyWindow::CurrentBoekjaar() const { return dm_.currentBoekjaar(); }
 
-void TCompanyForm::fillLookups() {
+void CompanyWindow::fillLookups() {
     // The combo lists follow their look-up tables (the mother list depends on the row).
     auto fill = [](QComboBox* combo, DataSet& ds, const QString& field, bool blank) {
         QStringList items;
@@ -447,7 +447,7 @@ void TCompanyForm::fillLookups() {
     fill(DistrictCombo, dm_.KvkLookupTB, q("District"), true);
 }
 
-void TCompanyForm::RebuildSteps() {
+void CompanyWindow::RebuildSteps() {
     const bool empty = isEmpty();
     Overzicht->setEnabled(!empty);
     for (QWidget* w : std::as_const(editOnly_))
@@ -493,7 +493,7 @@ void TCompanyForm::RebuildSteps() {
     refreshHierarchy();
 }
 
-void TCompanyForm::drawSteps() {
+void CompanyWindow::drawSteps() {
     Overzicht->setUpdatesEnabled(false);
     const QSignalBlocker block(Overzicht);
     Overzicht->clear();
@@ -527,12 +527,12 @@ void TCompanyForm::drawSteps() {
     Overzicht->setUpdatesEnabled(true);
 }
 
-void TCompanyForm::MarkStepDone(int part, int /*year*/, bool done) {
+void CompanyWindow::MarkStepDone(int part, int /*year*/, bool done) {
     ::MarkStepDone(steps_, part, done);
     drawSteps();
 }
 
-void TCompanyForm::overviewDoubleClicked(QTreeWidgetItem* item) {
+void CompanyWindow::overviewDoubleClicked(QTreeWidgetItem* item) {
     // Only the nodes below a group node open something.
     if (!item || !item->parent() || !item->parent()->parent() || isEmpty())
         return;
@@ -546,20 +546,20 @@ void TCompanyForm::overviewDoubleClicked(QTreeWidgetItem* item) {
     if (t.contains(q("BALANS")) && !toelichting) {
         if (!invoeren)
             return PreviewBalance(year);
-        TBalansForm::Open(main_, balans_, company, year, name, r,
+        BalanceWindow::Open(main_, balans_, company, year, name, r,
                           [this, year] { MarkStepDone(1, year, true); }, prompter());
         return;
     }
     if (t.contains(q("RESULTATENREKENING")) && !toelichting) {
         if (!invoeren)
             return PreviewProfitLoss(year);
-        TResRekForm::Open(main_, resRek_, company, year, name, r,
+        ProfitLossWindow::Open(main_, resRek_, company, year, name, r,
                           [this, year] { MarkStepDone(2, year, true); }, prompter());
         return;
     }
-    const TDocumentTable table = DocumentTable(dm_, balans_, resRek_);
+    const DocumentPartList table = DocumentTable(dm_, balans_, resRek_);
     const auto row = std::find_if(table.cbegin(), table.cend(),
-                                  [&](const TKormelansstuk& k) { return t.contains(k.Name.toUpper()); });
+                                  [&](const DocumentPart& k) { return t.contains(k.Name.toUpper()); });
     if (row == table.cend())
         return;
     if (invoeren) {
@@ -570,20 +570,20 @@ void TCompanyForm::overviewDoubleClicked(QTreeWidgetItem* item) {
     PreviewDocumentPart(row->reportClassFor(dm_.BedrijfTB.fieldByName(q("Omvang")).asString()));
 }
 
-void TCompanyForm::PrintRun(int year, bool pdf) {
-    TProgressForm progress(this);
-    TPrintRun run(dm_, balans_, resRek_, prompter(), progress, this);
+void CompanyWindow::PrintRun(int year, bool pdf) {
+    ProgressWindow progress(this);
+    PrintRunner run(dm_, balans_, resRek_, prompter(), progress, this);
     run.run(year, pdf);
 }
 
-bool TCompanyForm::RunStepWizard(const QString& wizardClass) {
+bool CompanyWindow::RunStepWizard(const QString& wizardClass) {
     const StepWizardFactory factory = stepWizardFactory(wizardClass);
     if (!factory) {
         prompter().warning(kReportPending);
         return false;
     }
     std::optional<WaitCursor> wait(std::in_place);
-    std::unique_ptr<TWizard> wizard = factory(this);
+    std::unique_ptr<WizardDialog> wizard = factory(this);
     wizard->setPrompter(&prompter());
     DataSet* data = wizard->GetDataSource();
     const int company = dm_.currentBedrijfsnummer();
@@ -611,7 +611,7 @@ bool TCompanyForm::RunStepWizard(const QString& wizardClass) {
     return ok;
 }
 
-void TCompanyForm::refreshHierarchy() {
+void CompanyWindow::refreshHierarchy() {
     const QSignalBlocker block(Hierarchie);
     Hierarchie->clear();
     if (isEmpty())
@@ -624,7 +624,7 @@ void TCompanyForm::refreshHierarchy() {
     root->setExpanded(true);
 }
 
-void TCompanyForm::hierarchyExpanded(QTreeWidgetItem* item) {
+void CompanyWindow::hierarchyExpanded(QTreeWidgetItem* item) {
     if (!item || item->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator)
         return;
     Query& qr = dm_.BedrijfTreeQR;
@@ -661,7 +661,7 @@ void TCompanyForm::hierarchyExpanded(QTreeWidgetItem* item) {
     item->addChildren(children);
 }
 
-void TCompanyForm::hierarchyDoubleClicked(QTreeWidgetItem* item) {
+void CompanyWindow::hierarchyDoubleClicked(QTreeWidgetItem* item) {
     const int number = item ? item->data(0, CompanyRole).toInt() : 0;
     if (number == 0)
         return;
@@ -671,7 +671,7 @@ void TCompanyForm::hierarchyDoubleClicked(QTreeWidgetItem* item) {
     LeftPages->setCurrentIndex(0);
 }
 
-void TCompanyForm::MoederBekijken() {
+void CompanyWindow::MoederBekijken() {
     const int mother = dm_.BedrijfTB.fieldByName(q("Geconsolideerd in")).asInteger();
     const int year = CurrentBoekjaar();
     dm_.BedrijfTB.checkBrowseMode();
@@ -679,7 +679,7 @@ void TCompanyForm::MoederBekijken() {
     Pages->setCurrentIndex(0);
 }
 
-void TCompanyForm::MoederVerwijderen() {
+void CompanyWindow::MoederVerwijderen() {
     DataSet& ds = dm_.BedrijfTB;
     if (!ds.isEditing())
         ds.edit();
@@ -690,22 +690,22 @@ void TCompanyForm::MoederVerwijderen() {
         ds.fieldByName(q("Deponeert")).setValue(true);
 }
 
-void TCompanyForm::addDirector() {
+void CompanyWindow::addDirector() {
     dm_.DirecteurQR.append();
     DirecteurEdit->setFocus();
 }
 
-void TCompanyForm::deleteDirector() {
+void CompanyWindow::deleteDirector() {
     if (dm_.DirecteurQR.active() && !dm_.DirecteurQR.isEmpty())
         dm_.DirecteurQR.deleteRecord();
 }
 
-void TCompanyForm::openDistricts() {
+void CompanyWindow::openDistricts() {
     const QString district = isEmpty() ? QString() : dm_.BedrijfTB.fieldByName(q("KVK district")).asString();
-    TKVKForm::Open(main_, dm_, district);
+    ChamberDistrictsWindow::Open(main_, dm_, district);
 }
 
-void TCompanyForm::showConsolidation() {
+void CompanyWindow::showConsolidation() {
     const QString kind = isEmpty() || !dm_.BedrijfTB.currentValues()
                              ? QString()
                              : dm_.BedrijfTB.fieldByName(q("Soort consolidatie")).asString();
@@ -716,7 +716,7 @@ void TCompanyForm::showConsolidation() {
     Consolidatie->setExclusive(true);
 }
 
-void TCompanyForm::showMotherState(bool hasMother, bool consolidatingMother) {
+void CompanyWindow::showMotherState(bool hasMother, bool consolidatingMother) {
     MoederBekijkenButton->setEnabled(hasMother);
     MoederVerwijderenButton->setEnabled(hasMother);
     KapitaalverschaffingPanel->setEnabled(hasMother);
@@ -724,7 +724,7 @@ void TCompanyForm::showMotherState(bool hasMother, bool consolidatingMother) {
     ConsolidatieGroup->setEnabled(consolidatingMother);
 }
 
-void TCompanyForm::setConsolidation(int id) {
+void CompanyWindow::setConsolidation(int id) {
     if (isEmpty() || id < 0 || id >= kConsolidaties.size())
         return;
     if (!dm_.BedrijfTB.isEditing())
@@ -732,23 +732,23 @@ void TCompanyForm::setConsolidation(int id) {
     dm_.BedrijfTB.fieldByName(q("Soort consolidatie")).setValue(kConsolidaties[id]);
 }
 
-void TCompanyForm::updateDeponeertEnabled() {
+void CompanyWindow::updateDeponeertEnabled() {
     if (isEmpty() || !dm_.BedrijfTB.currentValues()) {
         DeponeertCheck->setEnabled(false);
         return;
     }
     const DataSet& ds = dm_.BedrijfTB;
     DeponeertCheck->setEnabled(ds.fieldByName(q("Geconsolideerd in")).asInteger() != 0 &&
-                               !TKormelanDM::isGeconsolideerd(ds.fieldByName(q("Omvang")).asString()) &&
+                               !MainDataModule::isGeconsolideerd(ds.fieldByName(q("Omvang")).asString()) &&
                                !isPartnership(ds.fieldByName(q("Rechtsvorm")).asString()));
 }
 
-void TCompanyForm::updateSaveCommand() {
+void CompanyWindow::updateSaveCommand() {
     if (QAction* save = main_.action(q("OpslaanBedrijf")))
         save->setEnabled(dm_.BedrijfTB.isEditing());
 }
 
-void TCompanyForm::SaveCompanyMessage() {
+void CompanyWindow::SaveCompanyMessage() {
     runGuarded(prompter(), [this] {
         if (dm_.BedrijfTB.isEditing())
             dm_.BedrijfTB.post();
@@ -756,7 +756,7 @@ void TCompanyForm::SaveCompanyMessage() {
     updateSaveCommand();
 }
 
-void TCompanyForm::DeleteFiscalYear() {
+void CompanyWindow::DeleteFiscalYear() {
     if (isEmpty())
         return;
     const int company = dm_.currentBedrijfsnummer();
@@ -802,19 +802,19 @@ void TCompanyForm::DeleteFiscalYear() {
     });
 }
 
-void TCompanyForm::saveCompanyYear(SettingsStore& store) {
+void CompanyWindow::saveCompanyYear(SettingsStore& store) {
     if (isEmpty())
         return;
     store.writeInteger(QStringLiteral("Bedrijf"), kNummer, dm_.currentBedrijfsnummer());
     store.writeInteger(QStringLiteral("Bedrijf"), kJaar, CurrentBoekjaar());
 }
 
-void TCompanyForm::SaveSettings(SettingsStore& store) {
-    TMDIChildForm::SaveSettings(store);
+void CompanyWindow::SaveSettings(SettingsStore& store) {
+    ChildWindow::SaveSettings(store);
     saveCompanyYear(store);
 }
 
-void TCompanyForm::closeEvent(QCloseEvent* event) {
+void CompanyWindow::closeEvent(QCloseEvent* event) {
     // The company window lives until the program ends; then it writes the company row's
     // pending edit first, and stays (the program with it) when that is refused.
     if (!main_.closing() ||
@@ -825,10 +825,10 @@ void TCompanyForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    TMDIChildForm::closeEvent(event);
+    ChildWindow::closeEvent(event);
 }
 
-bool TCompanyForm::eventFilter(QObject* watched, QEvent* event) {
+bool CompanyWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Banner && event->type() == QEvent::MouseButtonRelease) {
         runGuarded(prompter(), [this] {
             if (!dm_.InviterTB.active() || !dm_.InviterTB.currentValues())
@@ -839,5 +839,5 @@ bool TCompanyForm::eventFilter(QObject* watched, QEvent* event) {
         });
         return true;
     }
-    return TMDIChildForm::eventFilter(watched, event);
+    return ChildWindow::eventFilter(watched, event);
 }

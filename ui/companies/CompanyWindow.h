@@ -21,25 +21,25 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Prompter;
-class TBalansDM;
-class TKormelanDM;
-class TKormelanReport;
-class TPreviewForm;
-class TMDIMainForm;
-class TResRekDM;
+class BalanceData;
+class MainDataModule;
+class ReportForm;
+class PreviewWindow;
+class MainWindow;
+class ProfitLossData;
 
 // The company window: the particulars of the current company-year at the right, and at the
 // left the overview of its steps and documents and the hierarchy of the year's companies.
 // Created once at start-up; it cannot be closed.
-class TCompanyForm : public TMDIChildForm {
+class CompanyWindow : public ChildWindow {
     Q_OBJECT
 public:
     // Item data of both trees.
     enum Roles { PartRole = Qt::UserRole + 1, DoneRole, IsStepRole, CompanyRole };
 
-    TCompanyForm(TMDIMainForm& main, TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek);
-    ~TCompanyForm() override;
-    static TCompanyForm* instance();
+    CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek);
+    ~CompanyWindow() override;
+    static CompanyWindow* instance();
 
     // The overview, title and enabled states from the current company row.
     void RebuildSteps();
@@ -64,17 +64,17 @@ public:
     // The balance sheet and profit-and-loss reports of the current company for a year, opened
     // and titled; none when the year has no figures. One of each at a time: a preview holds it
     // while it is open, a print run until it frees it.
-    TKormelanReport* BuildBalanceReport(int year);
+    ReportForm* BuildBalanceReport(int year);
     void FreeBalanceReport();
-    TKormelanReport* BuildProfitLossReport(int year);
+    ReportForm* BuildProfitLossReport(int year);
     void FreeProfitLossReport();
     // A document report of the current company-year, opened; none (after an error) when the
     // part has no report. The caller frees it.
-    std::unique_ptr<TKormelanReport> CreateDocumentReport(const QString& reportClass);
+    std::unique_ptr<ReportForm> CreateDocumentReport(const QString& reportClass);
     // The open previews (cleared when their window closes).
-    TPreviewForm* balancePreview() const;
-    TPreviewForm* profitLossPreview() const;
-    TPreviewForm* documentPreview(const QString& reportClass) const;
+    PreviewWindow* balancePreview() const;
+    PreviewWindow* profitLossPreview() const;
+    PreviewWindow* documentPreview(const QString& reportClass) const;
 
     // What a double-click on a node does (public so that it can be driven without a mouse).
     void overviewDoubleClicked(QTreeWidgetItem* item);
@@ -133,7 +133,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::shared_ptr<TKormelanReport> buildFiguresReport(int year, const QString& reportClass);
+    std::shared_ptr<ReportForm> buildFiguresReport(int year, const QString& reportClass);
     void previewFigures(int year, bool balance);
     QWidget* buildAlgemeen();
     QWidget* buildDetails1();
@@ -151,15 +151,15 @@ private:
     void saveCompanyYear(SettingsStore& store);
     bool isEmpty() const;
 
-    TMDIMainForm& main_;
-    TKormelanDM& dm_;
-    TBalansDM& balans_;
-    TResRekDM& resRek_;
+    MainWindow& main_;
+    MainDataModule& dm_;
+    BalanceData& balans_;
+    ProfitLossData& resRek_;
     StepsTree steps_;
     QList<QWidget*> editOnly_; // enabled only when the company table holds rows
     // Reports built and not yet handed to a preview (shared: freed wherever they are).
-    std::shared_ptr<TKormelanReport> balansReport_, resRekReport_;
-    QPointer<TPreviewForm> balansPreview_, resRekPreview_;
-    QHash<QString, QPointer<TPreviewForm>> documentPreviews_;
-    static QPointer<TCompanyForm> instance_;
+    std::shared_ptr<ReportForm> balansReport_, resRekReport_;
+    QPointer<PreviewWindow> balansPreview_, resRekPreview_;
+    QHash<QString, QPointer<PreviewWindow>> documentPreviews_;
+    static QPointer<CompanyWindow> instance_;
 };

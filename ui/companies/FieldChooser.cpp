@@ -1,12 +1,12 @@
 #include "companies/FieldChooser.h"
 
-TFieldComboBox::TFieldComboBox(QWidget* parent) : QComboBox(parent) {
+FieldChooser::FieldChooser(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setEnabled(false);
-    connect(this, &QComboBox::currentIndexChanged, this, &TFieldComboBox::Change);
+    connect(this, &QComboBox::currentIndexChanged, this, &FieldChooser::Change);
 }
 
-void TFieldComboBox::setDataSource(DataSet* dataSet) {
+void FieldChooser::setDataSource(DataSet* dataSet) {
     if (dataSource_ == dataSet)
         return;
     for (const auto& c : connections_)
@@ -16,9 +16,9 @@ void TFieldComboBox::setDataSource(DataSet* dataSet) {
     if (dataSet) {
         // Opening and closing come as either signal, depending on the data set's controls.
         connections_ << connect(dataSet, &DataSet::dataSetChanged, this,
-                                &TFieldComboBox::DataSourceStateChange)
+                                &FieldChooser::DataSourceStateChange)
                      << connect(dataSet, &DataSet::stateChanged, this,
-                                &TFieldComboBox::DataSourceStateChange)
+                                &FieldChooser::DataSourceStateChange)
                      << connect(dataSet, &QObject::destroyed, this, [this] {
                             connections_.clear();
                             rebuild();
@@ -27,13 +27,13 @@ void TFieldComboBox::setDataSource(DataSet* dataSet) {
     rebuild();
 }
 
-void TFieldComboBox::DataSourceStateChange() {
+void FieldChooser::DataSourceStateChange() {
     const bool active = dataSource_ && dataSource_->active();
     if (active != listedActive_)
         rebuild();
 }
 
-void TFieldComboBox::rebuild() {
+void FieldChooser::rebuild() {
     setEnabled(dataSource_ != nullptr);
     QStringList names;
     listedActive_ = dataSource_ && dataSource_->active();
@@ -50,7 +50,7 @@ void TFieldComboBox::rebuild() {
     selectDataField();
 }
 
-void TFieldComboBox::setDataField(const QString& name) {
+void FieldChooser::setDataField(const QString& name) {
     if (name == dataField_)
         return;
     dataField_ = name;
@@ -58,20 +58,20 @@ void TFieldComboBox::setDataField(const QString& name) {
     emit DataFieldChanged(dataField_);
 }
 
-void TFieldComboBox::selectDataField() {
+void FieldChooser::selectDataField() {
     filling_ = true;
     setCurrentIndex(dataField_.isEmpty() ? -1 : findText(dataField_));
     filling_ = false;
 }
 
-void TFieldComboBox::setSorted(bool sorted) {
+void FieldChooser::setSorted(bool sorted) {
     if (sorted == sorted_)
         return;
     sorted_ = sorted;
     rebuild();
 }
 
-void TFieldComboBox::Change(int index) {
+void FieldChooser::Change(int index) {
     if (filling_)
         return;
     setDataField(index < 0 ? QString() : itemText(index));

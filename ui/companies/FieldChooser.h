@@ -8,12 +8,12 @@
 // A drop-down list of the field names of a data set, to choose the field to search in.
 // The chosen name is DataField: setting it selects the entry, picking an entry sets it.
 // The list is filled while the data set is open and emptied while it is closed.
-class TFieldComboBox : public QComboBox {
+class FieldChooser : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ DataField WRITE setDataField NOTIFY DataFieldChanged)
     Q_PROPERTY(bool Sorted READ Sorted WRITE setSorted)
 public:
-    explicit TFieldComboBox(QWidget* parent = nullptr);
+    explicit FieldChooser(QWidget* parent = nullptr);
 
     DataSet* DataSource() const { return dataSource_; }
     // Enabled only while bound to a data set.

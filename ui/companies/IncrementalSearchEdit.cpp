@@ -6,18 +6,18 @@
 
 #include <QKeyEvent>
 
-TDBSearchEdit::TDBSearchEdit(QWidget* parent) : QLineEdit(parent) {}
+IncrementalSearchEdit::IncrementalSearchEdit(QWidget* parent) : QLineEdit(parent) {}
 
-Prompter& TDBSearchEdit::prompter() const {
+Prompter& IncrementalSearchEdit::prompter() const {
     return prompter_ ? *prompter_ : GuiPrompter::instance();
 }
 
-DataSet* TDBSearchEdit::searchedDataSet() const {
+DataSet* IncrementalSearchEdit::searchedDataSet() const {
     DataSet* ds = fieldComboBox_ ? fieldComboBox_->DataSource() : nullptr;
     return ds && ds->active() ? ds : nullptr;
 }
 
-void TDBSearchEdit::keyPressEvent(QKeyEvent* event) {
+void IncrementalSearchEdit::keyPressEvent(QKeyEvent* event) {
     DataSet* ds = searchedDataSet();
     if (ds && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         const bool down = event->key() == Qt::Key_Down;
@@ -28,7 +28,7 @@ void TDBSearchEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
-void TDBSearchEdit::keyReleaseEvent(QKeyEvent* event) {
+void IncrementalSearchEdit::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
     // Up and Down have moved the row already; searching again would take it straight back
     // to the first match of the text.
@@ -37,7 +37,7 @@ void TDBSearchEdit::keyReleaseEvent(QKeyEvent* event) {
     Search();
 }
 
-void TDBSearchEdit::Search() {
+void IncrementalSearchEdit::Search() {
     DataSet* ds = searchedDataSet();
     if (!ds)
         return;

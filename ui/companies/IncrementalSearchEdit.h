@@ -6,24 +6,24 @@
 
 class DataSet;
 class Prompter;
-class TFieldComboBox;
+class FieldChooser;
 
 // The incremental search box: every key moves the data set of its field chooser to the first
 // row whose chosen field begins with the text typed so far (in any case); Up and Down step
 // through the rows. Does nothing while the chooser has no open data set.
-class TDBSearchEdit : public QLineEdit {
+class IncrementalSearchEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TDBSearchEdit(QWidget* parent = nullptr);
+    explicit IncrementalSearchEdit(QWidget* parent = nullptr);
 
-    TFieldComboBox* FieldComboBox() const { return fieldComboBox_; }
-    void setFieldComboBox(TFieldComboBox* combo) { fieldComboBox_ = combo; }
+    FieldChooser* FieldComboBox() const { return fieldComboBox_; }
+    void setFieldComboBox(FieldChooser* combo) { fieldComboBox_ = combo; }
 
     // Messages go here; the program's message boxes when none is set.
     void setPrompter(Prompter* prompter) { prompter_ = prompter; }
 
     // Fired after every search, found or not.
-    std::function<void(TDBSearchEdit& sender)> OnIncrementalSearch;
+    std::function<void(IncrementalSearchEdit& sender)> OnIncrementalSearch;
 
     // Searches for the current text as a key release does.
     void Search();
@@ -37,6 +37,6 @@ private:
     DataSet* searchedDataSet() const;
     Prompter& prompter() const;
 
-    QPointer<TFieldComboBox> fieldComboBox_;
+    QPointer<FieldChooser> fieldComboBox_;
     Prompter* prompter_ = nullptr;
 };

@@ -96,8 +96,8 @@ void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()>
                      });
 }
 
-TAddCompanyWizard::TAddCompanyWizard(TKormelanDM& dm, int mode, QWidget* parent)
-    : TWizard(parent), dm_(dm), data_(dm, mode) {
+NewCompanyWizard::NewCompanyWizard(MainDataModule& dm, int mode, QWidget* parent)
+    : WizardDialog(parent), dm_(dm), data_(dm, mode) {
     setWindowTitle(q("Wizard bedrijf toevoegen"));
     setTitle(q("Wizard bedrijf toevoegen"));
     setSubtitle(q("Deze wizard helpt u bij het toevoegen van een totaal nieuw bedrijf of het "
@@ -128,27 +128,27 @@ TAddCompanyWizard::TAddCompanyWizard(TKormelanDM& dm, int mode, QWidget* parent)
         refreshLookups();
         FillParticipationList();
     });
-    connect(&data_, &NewCompany::legalFormChanged, this, &TAddCompanyWizard::legalFormChanged);
-    connect(&data_, &NewCompany::motherChanged, this, &TAddCompanyWizard::motherChanged);
+    connect(&data_, &NewCompany::legalFormChanged, this, &NewCompanyWizard::legalFormChanged);
+    connect(&data_, &NewCompany::motherChanged, this, &NewCompanyWizard::motherChanged);
     for (auto signal : {&DataSet::dataSetChanged, &DataSet::stateChanged, &DataSet::scrolled})
-        connect(&data_.NieuwBedrijfQR, signal, this, &TAddCompanyWizard::refreshRowExtras);
+        connect(&data_.NieuwBedrijfQR, signal, this, &NewCompanyWizard::refreshRowExtras);
     connect(&data_.NieuwBedrijfQR, &DataSet::recordChanged, this,
-            &TAddCompanyWizard::refreshRowExtras);
+            &NewCompanyWizard::refreshRowExtras);
     OnFinish = [this] { writeAtFinish(); };
 }
 
-TAddCompanyWizard::~TAddCompanyWizard() {
+NewCompanyWizard::~NewCompanyWizard() {
     // Closed while the pages that follow the data sets still exist.
     data_.Close();
 }
 
-QLineEdit* TAddCompanyWizard::boundEdit(const QString& field) {
+QLineEdit* NewCompanyWizard::boundEdit(const QString& field) {
     auto* edit = new QLineEdit;
     FieldBinding::bind(edit, &data_.NieuwBedrijfQR, field);
     return edit;
 }
 
-QComboBox* TAddCompanyWizard::yearCombo() {
+QComboBox* NewCompanyWizard::yearCombo() {
     auto* combo = new QComboBox;
     for (int year = kFirstYear, last = Dates::lastFiscalYear(); year <= last; ++year)
         combo->addItem(QString::number(year));
@@ -157,7 +157,7 @@ QComboBox* TAddCompanyWizard::yearCombo() {
     return combo;
 }
 
-QWidget* TAddCompanyWizard::buildStart() {
+QWidget* NewCompanyWizard::buildStart() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, q("Klik op Volgende om door te gaan."));
     layout->addWidget(textLabel(q("Indien u een geconsolideerde onderneming (een moeder) wilt "
@@ -176,7 +176,7 @@ QWidget* TAddCompanyWizard::buildStart() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildChoice() {
+QWidget* NewCompanyWizard::buildChoice() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, q("Geef aan wat u wilt doen:"));
     NieuwBedrijfRadio = new QRadioButton(q("Totaal nieuw bedrijf invoeren."));
@@ -220,7 +220,7 @@ QWidget* TAddCompanyWizard::buildChoice() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildNaw() {
+QWidget* NewCompanyWizard::buildNaw() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, q("Vul hieronder de NAW gegevens in van het bedrijf."));
     auto* form = new QFormLayout;
@@ -247,7 +247,7 @@ QWidget* TAddCompanyWizard::buildNaw() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildFiscalYear() {
+QWidget* NewCompanyWizard::buildFiscalYear() {
     auto* page = new QWidget;
     QVBoxLayout* layout =
         pageLayout(page, q("Vul hieronder de boekjaargegevens in van het bedrijf"));
@@ -270,7 +270,7 @@ QWidget* TAddCompanyWizard::buildFiscalYear() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildOmvang() {
+QWidget* NewCompanyWizard::buildOmvang() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, q("Kies hier onder de omvang van het bedrijf."));
     OmvangList = new QListWidget;
@@ -311,7 +311,7 @@ QWidget* TAddCompanyWizard::buildOmvang() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildCommunication() {
+QWidget* NewCompanyWizard::buildCommunication() {
     auto* page = new QWidget;
     QVBoxLayout* layout =
         pageLayout(page, q("Vul hieronder de communicatie-gegevens in van het bedrijf."));
@@ -324,7 +324,7 @@ QWidget* TAddCompanyWizard::buildCommunication() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildKvk() {
+QWidget* NewCompanyWizard::buildKvk() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, q("Vul hieronder de KVK-gegevens in voor het bedrijf"));
     auto* form = new QFormLayout;
@@ -338,7 +338,7 @@ QWidget* TAddCompanyWizard::buildKvk() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildManagement() {
+QWidget* NewCompanyWizard::buildManagement() {
     auto* page = new QWidget;
     QVBoxLayout* layout =
         pageLayout(page, q("Vult u hieronder de management en AVA gegevens in voor dit boekjaar"));
@@ -383,7 +383,7 @@ QWidget* TAddCompanyWizard::buildManagement() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildFinancial() {
+QWidget* NewCompanyWizard::buildFinancial() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, q("Vult u hieronder de gegevens met betrekking tot de "
                                              "financiële activiteiten in"));
@@ -405,7 +405,7 @@ QWidget* TAddCompanyWizard::buildFinancial() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildLinksNote() {
+QWidget* NewCompanyWizard::buildLinksNote() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, q("Moeder en deelnemingen"));
     layout->addWidget(textLabel(q("Op de volgende pagina's kunt u dit bedrijf koppelen aan zijn "
@@ -419,7 +419,7 @@ QWidget* TAddCompanyWizard::buildLinksNote() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildMother() {
+QWidget* NewCompanyWizard::buildMother() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, QString());
     auto* mother = new QHBoxLayout;
@@ -454,7 +454,7 @@ QWidget* TAddCompanyWizard::buildMother() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildParticipations() {
+QWidget* NewCompanyWizard::buildParticipations() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(
         page, q("U kunt hieronder de deelnemingen van het bedrijf selecteren. U kunt tevens een "
@@ -472,7 +472,7 @@ QWidget* TAddCompanyWizard::buildParticipations() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildConsolidation() {
+QWidget* NewCompanyWizard::buildConsolidation() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(
         page, q("Het bedrijf is dochter van een bedrijf dat haar jaarrekening consolideert. U "
@@ -498,7 +498,7 @@ QWidget* TAddCompanyWizard::buildConsolidation() {
     return page;
 }
 
-QWidget* TAddCompanyWizard::buildFinish() {
+QWidget* NewCompanyWizard::buildFinish() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page, QString());
     layout->addWidget(textLabel(q("Druk op voltooien om het bedrijf definitief toe te voegen. "
@@ -507,14 +507,14 @@ QWidget* TAddCompanyWizard::buildFinish() {
     return page;
 }
 
-void TAddCompanyWizard::Start() {
+void NewCompanyWizard::Start() {
     data_.Start(dm_.currentBedrijfsnummer());
     data_.NieuwDirecteurQR.setVisibleFields({q("Naam")});
     refreshLookups();
     FillParticipationList();
 }
 
-void TAddCompanyWizard::StartParticipation(int number, int year, const QString& motherOmvang,
+void NewCompanyWizard::StartParticipation(int number, int year, const QString& motherOmvang,
                                            const QDate& meetingDate) {
     setWindowTitle(resourceString(65003));
     setTitle(resourceString(65003));
@@ -522,12 +522,12 @@ void TAddCompanyWizard::StartParticipation(int number, int year, const QString& 
     data_.StartParticipation(number, year, meetingDate);
     data_.NieuwDirecteurQR.setVisibleFields({q("Naam")});
     // Only a participation of a consolidating mother may be left out of the filing.
-    DeponeertCheck->setVisible(TKormelanDM::isGeconsolideerd(motherOmvang));
+    DeponeertCheck->setVisible(MainDataModule::isGeconsolideerd(motherOmvang));
     refreshLookups();
     FillParticipationList();
 }
 
-void TAddCompanyWizard::FormShow() {
+void NewCompanyWizard::FormShow() {
     const bool participation = Mode() == 2;
     for (int page : {StartPage, ChoicePage, LinksNotePage, MotherPage, ParticipationsPage})
         setPageVisible(page, !participation);
@@ -537,14 +537,14 @@ void TAddCompanyWizard::FormShow() {
             RechtsvormCombo->removeItem(RechtsvormCombo->findText(form));
         FieldBinding::of(RechtsvormCombo)->refresh();
     }
-    TWizard::FormShow();
+    WizardDialog::FormShow();
 }
 
-bool TAddCompanyWizard::WizardPageControlChanging() {
+bool NewCompanyWizard::WizardPageControlChanging() {
     const int page = activePageIndex();
     if (page == ManagementPage)
         data_.SettleDirector();
-    if (!TWizard::WizardPageControlChanging())
+    if (!WizardDialog::WizardPageControlChanging())
         return false;
     if (direction() != wpdForward)
         return true;
@@ -563,7 +563,7 @@ bool TAddCompanyWizard::WizardPageControlChanging() {
     return true;
 }
 
-void TAddCompanyWizard::leaveStartPage() {
+void NewCompanyWizard::leaveStartPage() {
     NieuwBedrijfRadio->setEnabled(true);
     const bool copyAllowed = data_.CopyAllowed();
     NieuwBoekjaarRadio->setEnabled(copyAllowed);
@@ -576,7 +576,7 @@ void TAddCompanyWizard::leaveStartPage() {
         chooseNewCompany();
 }
 
-void TAddCompanyWizard::chooseNewCompany() {
+void NewCompanyWizard::chooseNewCompany() {
     data_.ChooseNewCompany();
     for (int page = NawPage; page <= ParticipationsPage; ++page)
         setPageVisible(page, true);
@@ -584,7 +584,7 @@ void TAddCompanyWizard::chooseNewCompany() {
     CopyPanel->setEnabled(false);
 }
 
-void TAddCompanyWizard::chooseCopyFiscalYear() {
+void NewCompanyWizard::chooseCopyFiscalYear() {
     data_.ChooseCopyFiscalYear(dm_.currentBoekjaar());
     data_.BoekjaarQR.setVisibleFields({q("Boekjaar")});
     for (int page = NawPage; page <= ConsolidationPage; ++page)
@@ -593,7 +593,7 @@ void TAddCompanyWizard::chooseCopyFiscalYear() {
     CopyPanel->setEnabled(true);
 }
 
-void TAddCompanyWizard::legalFormChanged(bool company) {
+void NewCompanyWizard::legalFormChanged(bool company) {
     for (int page = FiscalYearPage; page <= FinancialPage; ++page)
         setPageVisible(page, company);
     for (int page : {LinksNotePage, MotherPage, ParticipationsPage})
@@ -602,18 +602,18 @@ void TAddCompanyWizard::legalFormChanged(bool company) {
     DeponeertPanel->setEnabled(company);
 }
 
-void TAddCompanyWizard::motherChanged() {
+void NewCompanyWizard::motherChanged() {
     KapitaalPanel->setEnabled(data_.hasMother());
     setPageVisible(ConsolidationPage, data_.motherConsolidates());
     FillParticipationList();
 }
 
-void TAddCompanyWizard::refreshLookups() {
+void NewCompanyWizard::refreshLookups() {
     setComboItems(MoederCombo, columnOf(data_.MoederNieuwTB, q("Bedrijfsnaam"), true));
     setComboItems(DistrictCombo, columnOf(dm_.KvkLookupTB, q("District"), true));
 }
 
-void TAddCompanyWizard::refreshRowExtras() {
+void NewCompanyWizard::refreshRowExtras() {
     // The size-class list and the consolidation kind show the row's values.
     const DataSet& ds = data_.NieuwBedrijfQR;
     const bool row = ds.active() && ds.currentValues();
@@ -633,7 +633,7 @@ void TAddCompanyWizard::refreshRowExtras() {
     syncing_ = false;
 }
 
-void TAddCompanyWizard::FillParticipationList() {
+void NewCompanyWizard::FillParticipationList() {
     const QList<int> checked = CheckedParticipations();
     DeelnemingenList->clear();
     for (const Candidate& candidate : data_.ParticipationCandidates()) {
@@ -644,7 +644,7 @@ void TAddCompanyWizard::FillParticipationList() {
     }
 }
 
-QList<int> TAddCompanyWizard::CheckedParticipations() const {
+QList<int> NewCompanyWizard::CheckedParticipations() const {
     QList<int> numbers;
     for (int row = 0; row < DeelnemingenList->count(); ++row)
         if (DeelnemingenList->item(row)->checkState() == Qt::Checked)
@@ -652,10 +652,10 @@ QList<int> TAddCompanyWizard::CheckedParticipations() const {
     return numbers;
 }
 
-void TAddCompanyWizard::NieuweDeelneming() {
+void NewCompanyWizard::NieuweDeelneming() {
     const int number = data_.lastNumber() + 1;
     const QString omvang = data_.NieuwBedrijfQR.fieldByName(q("Omvang")).asString();
-    TAddCompanyWizard participation(dm_, 2, this);
+    NewCompanyWizard participation(dm_, 2, this);
     participation.setPrompter(&prompter());
     participation.StartParticipation(number, data_.year(), omvang, QDate::currentDate());
     if (participation.exec() != QDialog::Accepted) {
@@ -672,7 +672,7 @@ void TAddCompanyWizard::NieuweDeelneming() {
             DeelnemingenList->item(row)->setCheckState(Qt::Checked);
 }
 
-void TAddCompanyWizard::writeAtFinish() {
+void NewCompanyWizard::writeAtFinish() {
     if (data_.finishAction() == NewCompany::FinishAction::CopyFiscalYear)
         data_.FinishCopyFiscalYear();
     else
@@ -682,10 +682,10 @@ void TAddCompanyWizard::writeAtFinish() {
         runGuarded(prompter(), [this] { data_.LocateCompanyTable(); });
 }
 
-bool RunAddCompanyWizard(TKormelanDM& dm, int mode, QWidget* parent, Prompter& prompter) {
+bool RunAddCompanyWizard(MainDataModule& dm, int mode, QWidget* parent, Prompter& prompter) {
     // The company table is read again afterwards; a pending edit is stored first.
     dm.BedrijfTB.checkBrowseMode();
-    TAddCompanyWizard wizard(dm, mode, parent);
+    NewCompanyWizard wizard(dm, mode, parent);
     wizard.setPrompter(&prompter);
     const auto closeAll = qScopeGuard([&] { wizard.data().Close(); });
     wizard.Start();

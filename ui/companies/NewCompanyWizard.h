@@ -13,12 +13,12 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class TKormelanDM;
+class MainDataModule;
 
 // The wizard that enters a new company (mode 0), makes a new fiscal year of the current company
 // by copying one of its years (mode 1 preselects that), or enters a new participation from
 // within another run (mode 2). Everything is written at "Voltooien", in one transaction.
-class TAddCompanyWizard : public TWizard {
+class NewCompanyWizard : public WizardDialog {
     Q_OBJECT
 public:
     enum Pages {
@@ -38,8 +38,8 @@ public:
         FinishPage = 13,
     };
 
-    TAddCompanyWizard(TKormelanDM& dm, int mode, QWidget* parent = nullptr);
-    ~TAddCompanyWizard() override;
+    NewCompanyWizard(MainDataModule& dm, int mode, QWidget* parent = nullptr);
+    ~NewCompanyWizard() override;
 
     NewCompany& data() { return data_; }
     int Mode() const { return data_.mode(); }
@@ -109,7 +109,7 @@ private:
     void refreshRowExtras();
     void writeAtFinish();
 
-    TKormelanDM& dm_;
+    MainDataModule& dm_;
     NewCompany data_;
     bool syncing_ = false;
 };
@@ -117,7 +117,7 @@ private:
 // Modes 0 and 1 as the main window's New commands start them: the new row, the modal run, the
 // new row and the pending directors forgotten on Cancel, the data sets closed in every case.
 // True when a company or fiscal year was added (the company table then stands on it).
-bool RunAddCompanyWizard(TKormelanDM& dm, int mode, QWidget* parent, Prompter& prompter);
+bool RunAddCompanyWizard(MainDataModule& dm, int mode, QWidget* parent, Prompter& prompter);
 
 // Keeps a grid's selected row and its data set's cursor together.
 void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter);

@@ -37,7 +37,7 @@ QListWidgetItem* addCompanyItem(QListWidget* list, int number, const QString& te
 
 } // namespace
 
-TDochtersDlg::TDochtersDlg(TKormelanDM& dm, int company, int year, Prompter& prompter,
+ParticipationsDialog::ParticipationsDialog(MainDataModule& dm, int company, int year, Prompter& prompter,
                            QWidget* parent)
     : QDialog(parent), dm_(dm), company_(company), year_(year), prompter_(prompter) {
     setWindowTitle(q("Deelnemingen"));
@@ -90,12 +90,12 @@ TDochtersDlg::TDochtersDlg(TKormelanDM& dm, int company, int year, Prompter& pro
     resize(scaled(this, 520), scaled(this, 300));
 }
 
-void TDochtersDlg::reopenList() {
+void ParticipationsDialog::reopenList() {
     dm_.DochterListQR.close();
     dm_.DochterListQR.open();
 }
 
-void TDochtersDlg::Verwijderen() {
+void ParticipationsDialog::Verwijderen() {
     DataSet& list = dm_.DochterListQR;
     if (!list.active() || list.isEmpty())
         return;
@@ -104,9 +104,9 @@ void TDochtersDlg::Verwijderen() {
     reopenList();
 }
 
-void TDochtersDlg::Toevoegen() {
+void ParticipationsDialog::Toevoegen() {
     runGuarded(prompter_, [this] {
-        TAddDochtersDlg add(dm_, company_, year_, prompter_, this);
+        AddParticipationsDialog add(dm_, company_, year_, prompter_, this);
         dm_.DochterListQR.disableControls();
         const auto resume = qScopeGuard([this] {
             runGuarded(prompter_, [this] { reopenList(); });
@@ -120,7 +120,7 @@ void TDochtersDlg::Toevoegen() {
     });
 }
 
-TAddDochtersDlg::TAddDochtersDlg(TKormelanDM& dm, int company, int year, Prompter& prompter,
+AddParticipationsDialog::AddParticipationsDialog(MainDataModule& dm, int company, int year, Prompter& prompter,
                                  QWidget* parent)
     : QDialog(parent), dm_(dm), company_(company), year_(year), prompter_(prompter) {
     setWindowTitle(q("Deelnemingen Toevoegen"));
@@ -149,7 +149,7 @@ TAddDochtersDlg::TAddDochtersDlg(TKormelanDM& dm, int company, int year, Prompte
     resize(scaled(this, 420), scaled(this, 300));
 }
 
-QList<int> TAddDochtersDlg::CheckedCompanies() const {
+QList<int> AddParticipationsDialog::CheckedCompanies() const {
     QList<int> numbers;
     for (int row = 0; row < List->count(); ++row)
         if (List->item(row)->checkState() == Qt::Checked)
@@ -157,10 +157,10 @@ QList<int> TAddDochtersDlg::CheckedCompanies() const {
     return numbers;
 }
 
-void TAddDochtersDlg::NieuweDeelneming() {
+void AddParticipationsDialog::NieuweDeelneming() {
     // The next free number over all years.
     const int number = NextCompanyNumber(dm_);
-    TAddCompanyWizard participation(dm_, 2, this);
+    NewCompanyWizard participation(dm_, 2, this);
     participation.setPrompter(&prompter_);
     participation.StartParticipation(number, year_, Participations::OmvangOf(dm_, company_, year_),
                                      QDate(year_, 1, 1));
@@ -177,7 +177,7 @@ void TAddDochtersDlg::NieuweDeelneming() {
     List->setCurrentItem(addCompanyItem(List, number, text, true));
 }
 
-void OpenParticipations(QWidget* parent, TKormelanDM& dm, int company, int year,
+void OpenParticipations(QWidget* parent, MainDataModule& dm, int company, int year,
                         Prompter& prompter) {
     runGuarded(prompter, [&] {
         dm.BedrijfTB.checkBrowseMode();
@@ -186,7 +186,7 @@ void OpenParticipations(QWidget* parent, TKormelanDM& dm, int company, int year,
         setCompanyYear(list, company, year);
         const auto closeList = qScopeGuard([&] { list.close(); });
         list.open();
-        TDochtersDlg dialog(dm, company, year, prompter, parent);
+        ParticipationsDialog dialog(dm, company, year, prompter, parent);
         const bool ok = dialog.exec() == QDialog::Accepted && !list.isEmpty();
         const int chosen = ok ? list.fieldByName(kNummer).asInteger() : 0;
         // Links and new companies were written past the company table: read it again.

@@ -7,15 +7,15 @@ class QListWidget;
 class QPushButton;
 class QTableView;
 class Prompter;
-class TKormelanDM;
+class MainDataModule;
 
 // The participations of a company-year: jump to one (OK or a double-click), detach one, add
 // existing companies of the year or a new company as participations.
-class TDochtersDlg : public QDialog {
+class ParticipationsDialog : public QDialog {
     Q_OBJECT
 public:
     // Over DochterListQR, which the caller opened for the company-year.
-    TDochtersDlg(TKormelanDM& dm, int company, int year, Prompter& prompter,
+    ParticipationsDialog(MainDataModule& dm, int company, int year, Prompter& prompter,
                  QWidget* parent = nullptr);
 
     // "Verwijderen": the selected participation gets no mother; it files as it did.
@@ -32,17 +32,17 @@ public:
 private:
     void reopenList();
 
-    TKormelanDM& dm_;
+    MainDataModule& dm_;
     int company_;
     int year_;
     Prompter& prompter_;
 };
 
 // The companies of the year that may become participations, to be checked.
-class TAddDochtersDlg : public QDialog {
+class AddParticipationsDialog : public QDialog {
     Q_OBJECT
 public:
-    TAddDochtersDlg(TKormelanDM& dm, int company, int year, Prompter& prompter,
+    AddParticipationsDialog(MainDataModule& dm, int company, int year, Prompter& prompter,
                     QWidget* parent = nullptr);
 
     QList<int> CheckedCompanies() const;
@@ -59,7 +59,7 @@ public:
     QPushButton* NieuweDeelnemingBtn;
 
 private:
-    TKormelanDM& dm_;
+    MainDataModule& dm_;
     int company_;
     int year_;
     Prompter& prompter_;
@@ -69,5 +69,5 @@ private:
 // What the company window's "Deelnemingen" button does for company-year (company, year): the
 // participations dialog over DochterListQR; on OK the company table moves to the chosen
 // participation. The list is closed and the company table read again in every case.
-void OpenParticipations(QWidget* parent, TKormelanDM& dm, int company, int year,
+void OpenParticipations(QWidget* parent, MainDataModule& dm, int company, int year,
                         Prompter& prompter);

@@ -27,11 +27,11 @@ constexpr int kPartRole = Qt::UserRole;
 constexpr int kCompleteListHeight = 169;
 }
 
-TAfdrukSamenvattingDlg::TAfdrukSamenvattingDlg(QWidget* parent)
-    : TAfdrukSamenvattingDlg(parent, QStringLiteral("Afdrukken Kormelansstukken"),
+PrintPartsDialog::PrintPartsDialog(QWidget* parent)
+    : PrintPartsDialog(parent, QStringLiteral("Afdrukken Kormelansstukken"),
                              QStringLiteral("Kies hieronder de stukken die u wilt afdrukken:"), 236) {}
 
-TAfdrukSamenvattingDlg::TAfdrukSamenvattingDlg(QWidget* parent, const QString& caption,
+PrintPartsDialog::PrintPartsDialog(QWidget* parent, const QString& caption,
                                                const QString& choose, int clientHeight)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(caption);
@@ -60,22 +60,22 @@ TAfdrukSamenvattingDlg::TAfdrukSamenvattingDlg(QWidget* parent, const QString& c
     setFixedSize(scaled(this, 321), scaled(this, clientHeight));
 }
 
-void TAfdrukSamenvattingDlg::addPart(int part, bool checked) {
+void PrintPartsDialog::addPart(int part, bool checked) {
     auto* item = new QListWidgetItem(DocumentPartNames.value(part), list_);
     item->setData(kPartRole, part);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-int TAfdrukSamenvattingDlg::checkedCount() const {
+int PrintPartsDialog::checkedCount() const {
     return int(checkedParts().size());
 }
 
-bool TAfdrukSamenvattingDlg::isChecked(int part) const {
+bool PrintPartsDialog::isChecked(int part) const {
     return checkedParts().contains(part);
 }
 
-QList<int> TAfdrukSamenvattingDlg::checkedParts() const {
+QList<int> PrintPartsDialog::checkedParts() const {
     QList<int> parts;
     for (int i = 0; i < list_->count(); ++i)
         if (list_->item(i)->checkState() == Qt::Checked)
@@ -83,14 +83,14 @@ QList<int> TAfdrukSamenvattingDlg::checkedParts() const {
     return parts;
 }
 
-void TAfdrukSamenvattingDlg::showCompleteness(bool complete) {
+void PrintPartsDialog::showCompleteness(bool complete) {
     status_->setText(complete ? QString() : resourceString(64978));
     status_->setVisible(!complete);
     list_->setMinimumHeight(complete ? scaled(this, kCompleteListHeight) : listHeight_);
 }
 
-TAfdrukPDFSamenvattingDlg::TAfdrukPDFSamenvattingDlg(const QString& webAddress, QWidget* parent)
-    : TAfdrukSamenvattingDlg(parent, QStringLiteral("Exporteren Kormelansstukken naar PDF"),
+PdfPartsDialog::PdfPartsDialog(const QString& webAddress, QWidget* parent)
+    : PrintPartsDialog(parent, QStringLiteral("Exporteren Kormelansstukken naar PDF"),
                              QStringLiteral("Kies hieronder de stukken die u wilt exporteren naar PDF"),
                              339) {
     // Around the choice: how to get a PDF writer before it, which printer to pick after it.
@@ -111,9 +111,9 @@ TAfdrukPDFSamenvattingDlg::TAfdrukPDFSamenvattingDlg(const QString& webAddress, 
     text(QStringLiteral("Kies in het Print venster de PDF writer als actieve printer."));
 }
 
-TPrintRun::TPrintRun(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, Prompter& prompter,
+PrintRunner::PrintRunner(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek, Prompter& prompter,
                      Progress& progress, QWidget* parent)
-    : chooseParts([](TAfdrukSamenvattingDlg& dialog) { return dialog.exec() == QDialog::Accepted; }),
+    : chooseParts([](PrintPartsDialog& dialog) { return dialog.exec() == QDialog::Accepted; }),
       choosePrinter([parent](QPrinter& printer) {
           QPrintDialog dialog(&printer, parent);
           return dialog.exec() == QDialog::Accepted;
@@ -127,15 +127,15 @@ TPrintRun::TPrintRun(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, Prom
       createReport(&KormelanDocuments::createReport), dm_(dm), balans_(balans), resRek_(resRek),
       prompter_(prompter), progress_(progress), parent_(parent) {}
 
-void TPrintRun::run(int year, bool pdf) {
+void PrintRunner::run(int year, bool pdf) {
     const StepsFacts facts = CurrentFacts(dm_, balans_, resRek_, true);
-    const TDocumentTable table = DocumentTable(dm_, balans_, resRek_);
-    std::unique_ptr<TAfdrukSamenvattingDlg> dialog;
+    const DocumentPartList table = DocumentTable(dm_, balans_, resRek_);
+    std::unique_ptr<PrintPartsDialog> dialog;
     if (pdf) {
-        const auto* main = TMDIMainForm::instance();
-        dialog = std::make_unique<TAfdrukPDFSamenvattingDlg>(main ? main->webAddress() : QString(), parent_);
+        const auto* main = MainWindow::instance();
+        dialog = std::make_unique<PdfPartsDialog>(main ? main->webAddress() : QString(), parent_);
     } else {
-        dialog = std::make_unique<TAfdrukSamenvattingDlg>(parent_);
+        dialog = std::make_unique<PrintPartsDialog>(parent_);
     }
     const QList<int> offered = offeredParts(facts, table);
     for (int part : offered)

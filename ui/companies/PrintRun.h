@@ -12,16 +12,16 @@ class QLabel;
 class QListWidget;
 class QPrinter;
 class QVBoxLayout;
-class TBalansDM;
-class TKormelanDM;
-class TResRekDM;
+class BalanceData;
+class MainDataModule;
+class ProfitLossData;
 
 // Picks the document parts of a print run. Each item holds its part index; the status line
 // warns when the offered parts do not make a complete filing.
-class TAfdrukSamenvattingDlg : public QDialog {
+class PrintPartsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAfdrukSamenvattingDlg(QWidget* parent = nullptr);
+    explicit PrintPartsDialog(QWidget* parent = nullptr);
 
     void addPart(int part, bool checked);
     int checkedCount() const;
@@ -35,7 +35,7 @@ public:
     QLabel* StatusLabel() const { return status_; }
 
 protected:
-    TAfdrukSamenvattingDlg(QWidget* parent, const QString& caption, const QString& choose, int clientHeight);
+    PrintPartsDialog(QWidget* parent, const QString& caption, const QString& choose, int clientHeight);
     // Where a variant puts its texts above the list.
     QVBoxLayout* header() const { return header_; }
 
@@ -47,33 +47,33 @@ private:
 };
 
 // The same choice for an export to PDF, with the texts about PDF writers above the list.
-class TAfdrukPDFSamenvattingDlg : public TAfdrukSamenvattingDlg {
+class PdfPartsDialog : public PrintPartsDialog {
     Q_OBJECT
 public:
-    TAfdrukPDFSamenvattingDlg(const QString& webAddress, QWidget* parent = nullptr);
+    PdfPartsDialog(const QString& webAddress, QWidget* parent = nullptr);
 };
 
 // The print run of the current company-year: the parts are chosen in the selection dialog,
 // then a printer (or, for PDF, a file), and the documents go out as one job — the cover sheet
 // first for a company that files. Everything the run made is released on every path.
-class TPrintRun {
+class PrintRunner {
 public:
-    TPrintRun(TKormelanDM& dm, TBalansDM& balans, TResRekDM& resRek, Prompter& prompter,
+    PrintRunner(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek, Prompter& prompter,
               Progress& progress, QWidget* parent);
 
     void run(int year, bool pdf);
 
     // What a run asks the user; replaceable so that a run can be driven without a screen.
-    std::function<bool(TAfdrukSamenvattingDlg&)> chooseParts;
+    std::function<bool(PrintPartsDialog&)> chooseParts;
     std::function<bool(QPrinter&)> choosePrinter;
     std::function<QString(const QString& proposedName)> choosePdfFile;
     // How reports are made (the registry unless replaced).
-    std::function<std::unique_ptr<TKormelanReport>(const QString&, Database&)> createReport;
+    std::function<std::unique_ptr<ReportForm>(const QString&, Database&)> createReport;
 
 private:
-    TKormelanDM& dm_;
-    TBalansDM& balans_;
-    TResRekDM& resRek_;
+    MainDataModule& dm_;
+    BalanceData& balans_;
+    ProfitLossData& resRek_;
     Prompter& prompter_;
     Progress& progress_;
     QWidget* parent_;

@@ -90,7 +90,7 @@ int columnChars(const Field& field) {
 }
 
 // Whether the edited company row differs from what is stored.
-bool companyRowModified(TKormelanDM& dm) {
+bool companyRowModified(MainDataModule& dm) {
     DataSet& company = dm.BedrijfTB;
     if (company.state() == DataSet::State::Insert)
         return true;
@@ -119,9 +119,9 @@ bool companyRowModified(TKormelanDM& dm) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TSearchGrid
+// SearchGrid
 
-TSearchGrid::TSearchGrid(QWidget* parent) : QTableView(parent) {
+SearchGrid::SearchGrid(QWidget* parent) : QTableView(parent) {
     setVerticalHeader(new RowIndicator(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -140,7 +140,7 @@ TSearchGrid::TSearchGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 }
 
-void TSearchGrid::setModel(QAbstractItemModel* model) {
+void SearchGrid::setModel(QAbstractItemModel* model) {
     if (fixed_)
         fixed_->setModel(nullptr);
     QTableView::setModel(model);
@@ -156,7 +156,7 @@ void TSearchGrid::setModel(QAbstractItemModel* model) {
     buildFixedView();
 }
 
-void TSearchGrid::fitColumns() {
+void SearchGrid::fitColumns() {
     auto* m = qobject_cast<DataSetModel*>(model());
     if (!m)
         return;
@@ -187,12 +187,12 @@ void TSearchGrid::fitColumns() {
     }
 }
 
-void TSearchGrid::setFixedCols(int count) {
+void SearchGrid::setFixedCols(int count) {
     fixedCols_ = std::max(count, 0);
     buildFixedView();
 }
 
-int TSearchGrid::fixedWidth() const {
+int SearchGrid::fixedWidth() const {
     int width = 0;
     for (int column = 0; column < fixedCols_ && model() && column < model()->columnCount();
          ++column)
@@ -200,7 +200,7 @@ int TSearchGrid::fixedWidth() const {
     return width;
 }
 
-void TSearchGrid::buildFixedView() {
+void SearchGrid::buildFixedView() {
     const int columns = model() ? model()->columnCount() : 0;
     if (fixedCols_ == 0 || !model()) {
         delete fixed_;
@@ -255,7 +255,7 @@ void TSearchGrid::buildFixedView() {
     layoutFixedView();
 }
 
-void TSearchGrid::layoutFixedView() {
+void SearchGrid::layoutFixedView() {
     if (!fixed_)
         return;
     fixed_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), fixedWidth(),
@@ -263,17 +263,17 @@ void TSearchGrid::layoutFixedView() {
     fixed_->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
-void TSearchGrid::resizeEvent(QResizeEvent* event) {
+void SearchGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
     layoutFixedView();
 }
 
-void TSearchGrid::updateGeometries() {
+void SearchGrid::updateGeometries() {
     QTableView::updateGeometries();
     layoutFixedView();
 }
 
-QModelIndex TSearchGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex SearchGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const QModelIndex current = QTableView::moveCursor(action, modifiers);
     // A column moving left under the fixed ones is scrolled back into sight.
     if (fixed_ && action == MoveLeft && current.column() >= fixedCols_ &&
@@ -284,7 +284,7 @@ QModelIndex TSearchGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers m
     return current;
 }
 
-void TSearchGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+void SearchGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     if (!fixed_ || index.column() >= fixedCols_) {
         QTableView::scrollTo(index, hint);
         return;
@@ -296,9 +296,9 @@ void TSearchGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TSearchForm
+// SearchWindow
 
-TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent) {
+SearchWindow::SearchWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SearchForm"));
     setWindowTitle(QStringLiteral("Zoeken"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
@@ -315,32 +315,32 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent) {
     Navigator->setMovable(true);
     Navigator->setIconSize(QSize(16, 16));
     const QColor glyph = palette().color(QPalette::ButtonText);
-    auto addButton = [&](const QIcon& icon, const char* hint, void (TSearchForm::*op)()) {
+    auto addButton = [&](const QIcon& icon, const char* hint, void (SearchWindow::*op)()) {
         QAction* action = Navigator->addAction(icon, QString::fromUtf8(hint));
         action->setToolTip(QString::fromUtf8(hint));
         action->setStatusTip(QString::fromUtf8(hint));
         connect(action, &QAction::triggered, this, op);
         return action;
     };
-    FirstAction = addButton(navigatorIcon(Glyph::First, glyph), "Eerste", &TSearchForm::first);
-    PriorAction = addButton(navigatorIcon(Glyph::Prior, glyph), "Vorige", &TSearchForm::prior);
-    NextAction = addButton(navigatorIcon(Glyph::Next, glyph), "Volgende", &TSearchForm::next);
-    LastAction = addButton(navigatorIcon(Glyph::Last, glyph), "Laatse", &TSearchForm::last);
+    FirstAction = addButton(navigatorIcon(Glyph::First, glyph), "Eerste", &SearchWindow::first);
+    PriorAction = addButton(navigatorIcon(Glyph::Prior, glyph), "Vorige", &SearchWindow::prior);
+    NextAction = addButton(navigatorIcon(Glyph::Next, glyph), "Volgende", &SearchWindow::next);
+    LastAction = addButton(navigatorIcon(Glyph::Last, glyph), "Laatse", &SearchWindow::last);
     RefreshAction = addButton(style()->standardIcon(QStyle::SP_BrowserReload), "Refreshen",
-                              &TSearchForm::refresh);
+                              &SearchWindow::refresh);
     area->addToolBar(Qt::TopToolBarArea, Navigator);
 
     auto* central = new QWidget(area);
     ZoekLabel = new QLabel(QStringLiteral("Zoek"), central);
-    SearchEdit = new TDBSearchEdit(central);
+    SearchEdit = new IncrementalSearchEdit(central);
     InLabel = new QLabel(QStringLiteral("in"), central);
-    FieldComboBox = new TFieldComboBox(central);
+    FieldComboBox = new FieldChooser(central);
     FieldComboBox->setMinimumWidth(150);
     FieldComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SearchEdit->setFieldComboBox(FieldComboBox);
     ZoekLabel->setBuddy(SearchEdit);
-    DBGrid = new TSearchGrid(central);
-    connect(DBGrid, &QAbstractItemView::doubleClicked, this, &TSearchForm::DBGridDblClick);
+    DBGrid = new SearchGrid(central);
+    connect(DBGrid, &QAbstractItemView::doubleClicked, this, &SearchWindow::DBGridDblClick);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(ZoekLabel);
@@ -356,8 +356,8 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent) {
 
     OKButton = new QPushButton(QStringLiteral("&OK"), this);
     CancelButton = new QPushButton(QStringLiteral("&Annuleren"), this);
-    connect(OKButton, &QPushButton::clicked, this, &TSearchForm::OKButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &TSearchForm::CancelButtonClick);
+    connect(OKButton, &QPushButton::clicked, this, &SearchWindow::OKButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &SearchWindow::CancelButtonClick);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(8, 0, 8, 8);
     buttons->addStretch(1);
@@ -378,22 +378,22 @@ TSearchForm::TSearchForm(QWidget* parent) : QDialog(parent) {
     updateNavigator();
 }
 
-TSearchForm::~TSearchForm() = default;
+SearchWindow::~SearchWindow() = default;
 
-Prompter& TSearchForm::prompter() const {
+Prompter& SearchWindow::prompter() const {
     return prompter_ ? *prompter_ : GuiPrompter::instance();
 }
 
-void TSearchForm::setPrompter(Prompter* prompter) {
+void SearchWindow::setPrompter(Prompter* prompter) {
     prompter_ = prompter;
     SearchEdit->setPrompter(prompter);
 }
 
-template <typename Fn> void TSearchForm::act(Fn&& fn) {
+template <typename Fn> void SearchWindow::act(Fn&& fn) {
     runGuarded(prompter(), std::forward<Fn>(fn));
 }
 
-void TSearchForm::unbind() {
+void SearchWindow::unbind() {
     DBGrid->setModel(nullptr);
     delete model_;
     model_ = nullptr;
@@ -401,7 +401,7 @@ void TSearchForm::unbind() {
     binding_ = nullptr;
 }
 
-void TSearchForm::setDataSource(DataSet* dataSet) {
+void SearchWindow::setDataSource(DataSet* dataSet) {
     unbind();
     dataSource_ = dataSet;
     FieldComboBox->setDataSource(dataSet);
@@ -430,20 +430,20 @@ void TSearchForm::setDataSource(DataSet* dataSet) {
     updateNavigator();
 }
 
-void TSearchForm::setFixedCols(int count) {
+void SearchWindow::setFixedCols(int count) {
     DBGrid->setFixedCols(count);
 }
 
-void TSearchForm::setFieldComboVisible(bool visible) {
+void SearchWindow::setFieldComboVisible(bool visible) {
     InLabel->setVisible(visible);
     FieldComboBox->setVisible(visible);
 }
 
-void TSearchForm::setSearchField(const QString& name) {
+void SearchWindow::setSearchField(const QString& name) {
     FieldComboBox->setDataField(name);
 }
 
-void TSearchForm::setModalUse(bool modal) {
+void SearchWindow::setModalUse(bool modal) {
     modalUse_ = modal;
     OKButton->setVisible(modal);
     OKButton->setDefault(modal);
@@ -451,7 +451,7 @@ void TSearchForm::setModalUse(bool modal) {
     CancelButton->setDefault(!modal);
 }
 
-void TSearchForm::followCursor(int row) {
+void SearchWindow::followCursor(int row) {
     if (!model_)
         return;
     following_ = true;
@@ -465,14 +465,14 @@ void TSearchForm::followCursor(int row) {
     DBGrid->verticalHeader()->viewport()->update();
 }
 
-void TSearchForm::DBGridRowChange(const QModelIndex& current) {
+void SearchWindow::DBGridRowChange(const QModelIndex& current) {
     DataSet* ds = dataSource_;
     if (following_ || !ds || !ds->active() || !current.isValid() || current.row() == ds->recNo())
         return;
     act([&] { ds->moveTo(current.row()); });
 }
 
-void TSearchForm::updateNavigator() {
+void SearchWindow::updateNavigator() {
     DataSet* ds = dataSource_;
     const bool open = ds && ds->active();
     const int row = open ? ds->recNo() : -1;
@@ -484,27 +484,27 @@ void TSearchForm::updateNavigator() {
     RefreshAction->setEnabled(open);
 }
 
-void TSearchForm::first() {
+void SearchWindow::first() {
     if (dataSource_ && dataSource_->active())
         act([&] { dataSource_->first(); });
 }
 
-void TSearchForm::prior() {
+void SearchWindow::prior() {
     if (dataSource_ && dataSource_->active())
         act([&] { dataSource_->prior(); });
 }
 
-void TSearchForm::next() {
+void SearchWindow::next() {
     if (dataSource_ && dataSource_->active())
         act([&] { dataSource_->next(); });
 }
 
-void TSearchForm::last() {
+void SearchWindow::last() {
     if (dataSource_ && dataSource_->active())
         act([&] { dataSource_->last(); });
 }
 
-void TSearchForm::refresh() {
+void SearchWindow::refresh() {
     if (!dataSource_ || !dataSource_->active())
         return;
     act([&] {
@@ -513,11 +513,11 @@ void TSearchForm::refresh() {
     });
 }
 
-void TSearchForm::OKButtonClick() {
+void SearchWindow::OKButtonClick() {
     accept();
 }
 
-void TSearchForm::CancelButtonClick() {
+void SearchWindow::CancelButtonClick() {
     // In non-modal use this is the one closing button, captioned "&OK".
     if (modalUse_)
         reject();
@@ -525,12 +525,12 @@ void TSearchForm::CancelButtonClick() {
         accept();
 }
 
-void TSearchForm::DBGridDblClick(const QModelIndex& index) {
+void SearchWindow::DBGridDblClick(const QModelIndex& index) {
     if (index.isValid())
         OKButtonClick();
 }
 
-void TSearchForm::showEvent(QShowEvent* event) {
+void SearchWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
@@ -542,7 +542,7 @@ void TSearchForm::showEvent(QShowEvent* event) {
     SearchEdit->setFocus();
 }
 
-void TSearchForm::keyPressEvent(QKeyEvent* event) {
+void SearchWindow::keyPressEvent(QKeyEvent* event) {
     // Only the cancel button of modal use answers Escape.
     if (event->key() == Qt::Key_Escape && !modalUse_) {
         event->ignore();
@@ -552,25 +552,25 @@ void TSearchForm::keyPressEvent(QKeyEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TSearchDlg
+// SearchDialog
 
-TSearchDlg::TSearchDlg(QObject* owner) : QObject(owner) {}
+SearchDialog::SearchDialog(QObject* owner) : QObject(owner) {}
 
-TSearchDlg::~TSearchDlg() {
-    for (const QPointer<TSearchForm>& form : forms_)
+SearchDialog::~SearchDialog() {
+    for (const QPointer<SearchWindow>& form : forms_)
         delete form.data();
 }
 
-TSearchForm* TSearchDlg::CreateForm() {
+SearchWindow* SearchDialog::CreateForm() {
     QWidget* parent = parentWidget_ ? parentWidget_.data() : qobject_cast<QWidget*>(this->parent());
-    auto* form = new TSearchForm(parent);
+    auto* form = new SearchWindow(parent);
     forms_.removeAll(nullptr);
     forms_ << form;
     form_ = form;
     if (!caption_.isEmpty())
         form->setWindowTitle(caption_);
     form->setPrompter(prompter_);
-    connect(form, &QDialog::finished, this, &TSearchDlg::SearchFormClose);
+    connect(form, &QDialog::finished, this, &SearchDialog::SearchFormClose);
     form->setModalUse(modal_);
     form->setDataSource(dataSource_);
     form->setFixedCols(fixedCols_);
@@ -579,19 +579,19 @@ TSearchForm* TSearchDlg::CreateForm() {
     return form;
 }
 
-void TSearchDlg::SearchFormClose() {
+void SearchDialog::SearchFormClose() {
     if (OnClose)
         runGuarded(prompter_ ? *prompter_ : GuiPrompter::instance(), [&] { OnClose(*this); });
 }
 
-bool TSearchDlg::Execute() {
-    TSearchForm* form = CreateForm();
+bool SearchDialog::Execute() {
+    SearchWindow* form = CreateForm();
     if (!modal_) {
         connect(form, &QDialog::finished, form, &QObject::deleteLater);
         form->show();
         return true;
     }
-    QPointer<TSearchForm> window(form);
+    QPointer<SearchWindow> window(form);
     const bool chosen = form->exec() == QDialog::Accepted;
     delete window.data();
     return chosen;
@@ -611,8 +611,8 @@ QStringList companySearchColumns() {
             QStringLiteral("Begin boekjaar")};
 }
 
-bool OpenCompanyDialog(TKormelanDM& dm, Prompter& prompter,
-                       const std::function<bool(TSearchDlg&)>& execute,
+bool OpenCompanyDialog(MainDataModule& dm, Prompter& prompter,
+                       const std::function<bool(SearchDialog&)>& execute,
                        const std::function<void()>& closeEntryWindows) {
     bool moved = false;
     runGuarded(prompter, [&] {
@@ -650,7 +650,7 @@ bool OpenCompanyDialog(TKormelanDM& dm, Prompter& prompter,
                           LocateOptions{true, false});
         }
 
-        TSearchDlg dialog;
+        SearchDialog dialog;
         dialog.setCaption(QStringLiteral("Openen Bedrijf"));
         dialog.setDataSource(&search);
         dialog.setModal(true);

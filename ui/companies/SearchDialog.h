@@ -14,16 +14,16 @@ class QAction;
 class QLabel;
 class QPushButton;
 class QToolBar;
-class TDBSearchEdit;
-class TFieldComboBox;
-class TKormelanDM;
+class IncrementalSearchEdit;
+class FieldChooser;
+class MainDataModule;
 
 // The search window's grid: read-only whole rows, a row indicator, resizable columns, and
 // FixedCols columns on the left that stay in place while the others scroll sideways.
-class TSearchGrid : public QTableView {
+class SearchGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit TSearchGrid(QWidget* parent = nullptr);
+    explicit SearchGrid(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
     int FixedCols() const { return fixedCols_; }
@@ -55,11 +55,11 @@ private:
 
 // The list-and-find window over a data set: a navigator, the search row "Zoek ... in ..." and a
 // read-only grid. It leaves the data set on the row the user picked.
-class TSearchForm : public QDialog {
+class SearchWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TSearchForm(QWidget* parent = nullptr);
-    ~TSearchForm() override;
+    explicit SearchWindow(QWidget* parent = nullptr);
+    ~SearchWindow() override;
 
     // Binds the navigator, the field chooser (and so the search box) and the grid.
     void setDataSource(DataSet* dataSet);
@@ -88,10 +88,10 @@ public:
     QAction* LastAction;
     QAction* RefreshAction;
     QLabel* ZoekLabel;
-    TDBSearchEdit* SearchEdit;
+    IncrementalSearchEdit* SearchEdit;
     QLabel* InLabel;
-    TFieldComboBox* FieldComboBox;
-    TSearchGrid* DBGrid;
+    FieldChooser* FieldComboBox;
+    SearchGrid* DBGrid;
     QPushButton* OKButton;
     QPushButton* CancelButton;
 
@@ -120,7 +120,7 @@ private:
 
 // The reusable search dialog: set its properties, call Execute, read the choice from the
 // data set's current row.
-class TSearchDlg : public QObject {
+class SearchDialog : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
     Q_PROPERTY(QString SearchField READ SearchField WRITE setSearchField)
@@ -129,8 +129,8 @@ class TSearchDlg : public QObject {
     Q_PROPERTY(bool FieldComboVisible READ FieldComboVisible WRITE setFieldComboVisible)
     Q_PROPERTY(bool Modal READ Modal WRITE setModal)
 public:
-    explicit TSearchDlg(QObject* owner = nullptr);
-    ~TSearchDlg() override;
+    explicit SearchDialog(QObject* owner = nullptr);
+    ~SearchDialog() override;
 
     const QString& Caption() const { return caption_; }
     void setCaption(const QString& caption) { caption_ = caption; }
@@ -147,15 +147,15 @@ public:
     void setModal(bool modal) { modal_ = modal; }
 
     // Fired when the search window closes.
-    std::function<void(TSearchDlg& sender)> OnClose;
+    std::function<void(SearchDialog& sender)> OnClose;
 
     // Modal: shows the window and returns true when the user chose a row (OK or a double
     // click). Non-modal: shows the window and returns true at once.
     bool Execute();
     // Builds a fresh search window configured by the properties, not yet shown.
-    TSearchForm* CreateForm();
+    SearchWindow* CreateForm();
     // The window built last, while it exists.
-    TSearchForm* Form() const { return form_; }
+    SearchWindow* Form() const { return form_; }
 
     // The windows' parent (for placement over the program); none by default.
     void setParentWidget(QWidget* parent) { parentWidget_ = parent; }
@@ -171,8 +171,8 @@ private:
     int fixedCols_ = 0;
     bool fieldComboVisible_ = true;
     bool modal_ = false;
-    QPointer<TSearchForm> form_;
-    QList<QPointer<TSearchForm>> forms_; // every window built, freed with the component
+    QPointer<SearchWindow> form_;
+    QList<QPointer<SearchWindow>> forms_; // every window built, freed with the component
     QPointer<QWidget> parentWidget_;
     Prompter* prompter_ = nullptr;
 };
@@ -182,8 +182,8 @@ private:
 // windows, lets the user pick a company-year from ZoekBedrijfTB and moves the company row to
 // it. ZoekBedrijfTB is closed on every path; errors are shown through the prompter. execute
 // replaces the modal Execute (tests). Returns true when the company row moved to a choice.
-bool OpenCompanyDialog(TKormelanDM& dm, Prompter& prompter,
-                       const std::function<bool(TSearchDlg&)>& execute = {},
+bool OpenCompanyDialog(MainDataModule& dm, Prompter& prompter,
+                       const std::function<bool(SearchDialog&)>& execute = {},
                        const std::function<void()>& closeEntryWindows = {});
 
 // The columns of the company search, in order.

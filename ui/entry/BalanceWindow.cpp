@@ -12,25 +12,25 @@
 
 namespace {
 
-TBalansForm* theInstance = nullptr;
+BalanceWindow* theInstance = nullptr;
 
 const QColor kInBalance(190, 254, 169);
 const QColor kOutOfBalance(255, 128, 128);
 
 } // namespace
 
-TBalansForm* TBalansForm::instance() {
+BalanceWindow* BalanceWindow::instance() {
     return theInstance;
 }
 
-TBalansForm* TBalansForm::Open(TMDIMainForm& main, TBalansDM& balans, int company, int year,
+BalanceWindow* BalanceWindow::Open(MainWindow& main, BalanceData& balans, int company, int year,
                                const QString& companyName, const QString& legalForm,
                                const std::function<void()>& markStepDone, Prompter& prompter) {
     if (theInstance) {
         FiguresGrid::bringToFront(*theInstance);
         return theInstance;
     }
-    TBalansForm* form = nullptr;
+    BalanceWindow* form = nullptr;
     runGuarded(prompter, [&] {
         const bool exists = balans.BalansExists(company, year) && balans.BalansExists(company, year - 1);
         if (!exists &&
@@ -43,15 +43,15 @@ TBalansForm* TBalansForm::Open(TMDIMainForm& main, TBalansDM& balans, int compan
                 markStepDone();
         }
         balans.OpenBalans(company, year);
-        form = new TBalansForm(main.MDIClient(), balans, prompter);
+        form = new BalanceWindow(main.MDIClient(), balans, prompter);
         form->showChild();
         form->SetCaptions(year, companyName, legalForm);
     });
     return form;
 }
 
-TBalansForm::TBalansForm(QMdiArea* area, TBalansDM& balans, Prompter& prompter)
-    : TBoekjaarForm(area, QStringLiteral("BalansForm")), balans_(balans) {
+BalanceWindow::BalanceWindow(QMdiArea* area, BalanceData& balans, Prompter& prompter)
+    : FiscalYearWindow(area, QStringLiteral("BalansForm")), balans_(balans) {
     theInstance = this;
     setObjectName(QStringLiteral("BalansForm"));
     setWindowTitle(QStringLiteral("Balans"));
@@ -71,8 +71,8 @@ TBalansForm::TBalansForm(QMdiArea* area, TBalansDM& balans, Prompter& prompter)
                                 {QStringLiteral("Saldo_1"), 0},
                                 {QStringLiteral("PM"), 40}},
                                this);
-    connect(figures_, &FiguresGrid::currentRowChanged, this, &TBalansForm::ShowCurrentLine);
-    connect(&balans_, &TBalansDM::rowApplied, this, &TBalansForm::BalansDMRowApplied);
+    connect(figures_, &FiguresGrid::currentRowChanged, this, &BalanceWindow::ShowCurrentLine);
+    connect(&balans_, &BalanceData::rowApplied, this, &BalanceWindow::BalansDMRowApplied);
 
     const int dpi = logicalDpiX();
     setMinimumSize(522 * dpi / 96, 340 * logicalDpiY() / 96);
@@ -80,29 +80,29 @@ TBalansForm::TBalansForm(QMdiArea* area, TBalansDM& balans, Prompter& prompter)
     ShowCurrentLine();
 }
 
-TBalansForm::~TBalansForm() {
+BalanceWindow::~BalanceWindow() {
     if (theInstance == this)
         theInstance = nullptr;
 }
 
-void TBalansForm::SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm) {
+void BalanceWindow::SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm) {
     year_ = year;
     setWindowTitle(QStringLiteral("Balans van: %1 %2").arg(bedrijfsnaam, rechtsvorm));
     figures_->setYear(year);
 }
 
-void TBalansForm::showEvent(QShowEvent* event) {
-    TBoekjaarForm::showEvent(event);
+void BalanceWindow::showEvent(QShowEvent* event) {
+    FiscalYearWindow::showEvent(event);
     if (balans_.BalansQR.active())
         ComputeTotals();
 }
 
-void TBalansForm::ComputeTotals() {
+void BalanceWindow::ComputeTotals() {
     totals_ = balans_.Totals();
     ShowBalanceStatus();
 }
 
-void TBalansForm::BalansDMRowApplied(const QString& zijde, qint64 saldoChange,
+void BalanceWindow::BalansDMRowApplied(const QString& zijde, qint64 saldoChange,
                                      qint64 saldoVorigChange) {
     if (zijde == u"Debet") {
         totals_.debet += saldoChange;
@@ -114,19 +114,19 @@ void TBalansForm::BalansDMRowApplied(const QString& zijde, qint64 saldoChange,
     ShowBalanceStatus();
 }
 
-void TBalansForm::ShowBalanceStatus() {
+void BalanceWindow::ShowBalanceStatus() {
     Query& view = balans_.BalansQR;
     int year = year_;
     if (view.active() && !view.isEmpty())
         year = view.fieldByName(QStringLiteral("Boekjaar")).asInteger();
-    StatusLabel()->setText(TBalansDM::BalanceStatusText(year, totals_));
+    StatusLabel()->setText(BalanceData::BalanceStatusText(year, totals_));
     figures_->model()->setColumnColour(QStringLiteral("Saldo"),
                                        totals_.yearBalanced() ? kInBalance : kOutOfBalance);
     figures_->model()->setColumnColour(QStringLiteral("Saldo_1"),
                                        totals_.priorYearBalanced() ? kInBalance : kOutOfBalance);
 }
 
-void TBalansForm::ShowCurrentLine() {
+void BalanceWindow::ShowCurrentLine() {
     Query& view = balans_.BalansQR;
     const bool onLine = view.active() && !view.isEmpty();
     HeaderLabel()->setText(
@@ -134,12 +134,12 @@ void TBalansForm::ShowCurrentLine() {
     groep_->setText(onLine ? view.fieldByName(QStringLiteral("Groep")).asString() : QString());
 }
 
-void TBalansForm::closeEvent(QCloseEvent* event) {
+void BalanceWindow::closeEvent(QCloseEvent* event) {
     // No figure may be lost: when writing back fails the window stays open.
     if (!figures_->writeBack([this] { balans_.ApplyBalansUpdates(); })) {
         event->ignore();
         return;
     }
-    TBoekjaarForm::closeEvent(event);
+    FiscalYearWindow::closeEvent(event);
     balans_.CloseBalans();
 }

@@ -7,22 +7,22 @@
 
 class FiguresGrid;
 class Prompter;
-class TMDIMainForm;
+class MainWindow;
 
 // The balance sheet entry window: a company-year's balance lines beside the prior year's, with
 // the equilibrium of both years shown at every moment. One at a time.
-class TBalansForm : public TBoekjaarForm {
+class BalanceWindow : public FiscalYearWindow {
     Q_OBJECT
 public:
     // Opens the balance of a company-year, generating it after asking when a year lacks one;
     // an existing balance window is brought forward instead. Returns the window, if any.
-    static TBalansForm* Open(TMDIMainForm& main, TBalansDM& balans, int company, int year,
+    static BalanceWindow* Open(MainWindow& main, BalanceData& balans, int company, int year,
                              const QString& companyName, const QString& legalForm,
                              const std::function<void()>& markStepDone, Prompter& prompter);
-    static TBalansForm* instance();
+    static BalanceWindow* instance();
 
-    TBalansForm(QMdiArea* area, TBalansDM& balans, Prompter& prompter);
-    ~TBalansForm() override;
+    BalanceWindow(QMdiArea* area, BalanceData& balans, Prompter& prompter);
+    ~BalanceWindow() override;
 
     void SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm);
     // The status text and the colours of the two amount columns, from the totals.
@@ -41,7 +41,7 @@ private:
     void BalansDMRowApplied(const QString& zijde, qint64 saldoChange, qint64 saldoVorigChange);
     void ShowCurrentLine();
 
-    TBalansDM& balans_;
+    BalanceData& balans_;
     FiguresGrid* figures_;
     QLabel* groep_;
     BalansTotals totals_;

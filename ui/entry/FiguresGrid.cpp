@@ -401,7 +401,7 @@ bool FiguresGrid::paste(const QString& text) {
     });
 }
 
-void FiguresGrid::bringToFront(TMDIChildForm& window) {
+void FiguresGrid::bringToFront(ChildWindow& window) {
     if (QMdiSubWindow* sub = window.subWindow()) {
         if (sub->isMinimized())
             sub->showNormal();

@@ -10,7 +10,7 @@
 
 class Query;
 class QTableView;
-class TMDIChildForm;
+class ChildWindow;
 
 // An amount as typed or pasted: Dutch thousands separators ("1.234"), plain digits ("-1234") or
 // the accountant's parentheses ("(1.234)") for a negative. Empty text gives an empty value.
@@ -114,7 +114,7 @@ public:
     QWidget* openEditor() const;
 
     // Raises an existing single-instance window, whatever it shows.
-    static void bringToFront(TMDIChildForm& window);
+    static void bringToFront(ChildWindow& window);
 
 signals:
     // The view's current row changed (the header strip follows it).

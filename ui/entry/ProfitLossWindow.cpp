@@ -10,27 +10,27 @@
 #include <QMdiSubWindow>
 
 namespace {
-TResRekForm* theInstance = nullptr;
+ProfitLossWindow* theInstance = nullptr;
 }
 
-TResRekForm* TResRekForm::instance() {
+ProfitLossWindow* ProfitLossWindow::instance() {
     return theInstance;
 }
 
-TResRekForm* TResRekForm::Open(TMDIMainForm& main, TResRekDM& resRek, int company, int year,
+ProfitLossWindow* ProfitLossWindow::Open(MainWindow& main, ProfitLossData& resRek, int company, int year,
                                const QString& companyName, const QString& legalForm,
                                const std::function<void()>& markStepDone, Prompter& prompter) {
     if (theInstance) {
         FiguresGrid::bringToFront(*theInstance);
         return theInstance;
     }
-    TResRekForm* form = nullptr;
+    ProfitLossWindow* form = nullptr;
     runGuarded(prompter, [&] {
         const bool exists = resRek.ResRekExists(company, year) && resRek.ResRekExists(company, year - 1);
         if (exists) {
             WaitCursor wait;
             resRek.OpenResRek(company, year);
-            form = new TResRekForm(main.MDIClient(), resRek, prompter);
+            form = new ProfitLossWindow(main.MDIClient(), resRek, prompter);
             form->showChild();
             form->SetCaptions(year, companyName, legalForm);
             return;
@@ -44,7 +44,7 @@ TResRekForm* TResRekForm::Open(TMDIMainForm& main, TResRekDM& resRek, int compan
         if (markStepDone)
             markStepDone();
         // Here the window comes first and the view opens into it.
-        form = new TResRekForm(main.MDIClient(), resRek, prompter);
+        form = new ProfitLossWindow(main.MDIClient(), resRek, prompter);
         form->showChild();
         try {
             resRek.OpenResRek(company, year);
@@ -59,8 +59,8 @@ TResRekForm* TResRekForm::Open(TMDIMainForm& main, TResRekDM& resRek, int compan
     return form;
 }
 
-TResRekForm::TResRekForm(QMdiArea* area, TResRekDM& resRek, Prompter& prompter)
-    : TBoekjaarForm(area, QStringLiteral("ResRekForm")), resRek_(resRek) {
+ProfitLossWindow::ProfitLossWindow(QMdiArea* area, ProfitLossData& resRek, Prompter& prompter)
+    : FiscalYearWindow(area, QStringLiteral("ResRekForm")), resRek_(resRek) {
     theInstance = this;
     setObjectName(QStringLiteral("ResRekForm"));
     setWindowTitle(QStringLiteral("Resultatenrekening"));
@@ -69,36 +69,36 @@ TResRekForm::TResRekForm(QMdiArea* area, TResRekDM& resRek, Prompter& prompter)
                                 {QStringLiteral("Saldo"), 0},
                                 {QStringLiteral("Saldo_1"), 64}},
                                this);
-    connect(figures_, &FiguresGrid::currentRowChanged, this, &TResRekForm::ShowCurrentLine);
-    connect(&resRek_.ResRekQR, &DataSet::dataSetChanged, this, &TResRekForm::ShowCurrentLine);
+    connect(figures_, &FiguresGrid::currentRowChanged, this, &ProfitLossWindow::ShowCurrentLine);
+    connect(&resRek_.ResRekQR, &DataSet::dataSetChanged, this, &ProfitLossWindow::ShowCurrentLine);
     // Opens wide enough for the description and both amounts, as the balance window does.
     resize(std::max(minimumWidth(), 522 * logicalDpiX() / 96), minimumHeight());
     ShowCurrentLine();
 }
 
-TResRekForm::~TResRekForm() {
+ProfitLossWindow::~ProfitLossWindow() {
     if (theInstance == this)
         theInstance = nullptr;
 }
 
-void TResRekForm::SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm) {
+void ProfitLossWindow::SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm) {
     setWindowTitle(QStringLiteral("Resultatenrekening van: %1 %2").arg(bedrijfsnaam, rechtsvorm));
     figures_->setYear(year);
 }
 
-void TResRekForm::ShowCurrentLine() {
+void ProfitLossWindow::ShowCurrentLine() {
     Query& view = resRek_.ResRekQR;
     HeaderLabel()->setText(view.active() && !view.isEmpty()
                                ? view.fieldByName(QStringLiteral("Groep")).asString()
                                : QString());
 }
 
-void TResRekForm::closeEvent(QCloseEvent* event) {
+void ProfitLossWindow::closeEvent(QCloseEvent* event) {
     // No figure may be lost: when writing back fails the window stays open.
     if (!figures_->writeBack([this] { resRek_.ApplyResRekUpdates(); })) {
         event->ignore();
         return;
     }
-    TBoekjaarForm::closeEvent(event);
+    FiscalYearWindow::closeEvent(event);
     resRek_.CloseResRek();
 }

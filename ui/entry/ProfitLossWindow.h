@@ -7,21 +7,21 @@
 
 class FiguresGrid;
 class Prompter;
-class TMDIMainForm;
+class MainWindow;
 
 // The profit-and-loss entry window: a company-year's lines beside the prior year's. One at a time.
-class TResRekForm : public TBoekjaarForm {
+class ProfitLossWindow : public FiscalYearWindow {
     Q_OBJECT
 public:
     // Opens the profit-and-loss account of a company-year, generating it after asking when a
     // year lacks one; an existing window is brought forward instead. Returns the window, if any.
-    static TResRekForm* Open(TMDIMainForm& main, TResRekDM& resRek, int company, int year,
+    static ProfitLossWindow* Open(MainWindow& main, ProfitLossData& resRek, int company, int year,
                              const QString& companyName, const QString& legalForm,
                              const std::function<void()>& markStepDone, Prompter& prompter);
-    static TResRekForm* instance();
+    static ProfitLossWindow* instance();
 
-    TResRekForm(QMdiArea* area, TResRekDM& resRek, Prompter& prompter);
-    ~TResRekForm() override;
+    ProfitLossWindow(QMdiArea* area, ProfitLossData& resRek, Prompter& prompter);
+    ~ProfitLossWindow() override;
 
     void SetCaptions(int year, const QString& bedrijfsnaam, const QString& rechtsvorm);
 
@@ -33,6 +33,6 @@ protected:
 private:
     void ShowCurrentLine();
 
-    TResRekDM& resRek_;
+    ProfitLossData& resRek_;
     FiguresGrid* figures_;
 };

@@ -8,9 +8,9 @@
 #include <memory>
 
 class QWidget;
-class TWizard;
+class WizardDialog;
 
-using StepWizardFactory = std::function<std::unique_ptr<TWizard>(QWidget* parent)>;
+using StepWizardFactory = std::function<std::unique_ptr<WizardDialog>(QWidget* parent)>;
 
 void registerStepWizard(const QString& wizardClass, StepWizardFactory factory);
 // Empty when no wizard of that class exists (yet).

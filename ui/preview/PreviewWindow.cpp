@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 // The current page on a sheet with a shadow, at the zoom's scale.
-class TPreviewForm::PageView : public QWidget {
+class PreviewWindow::PageView : public QWidget {
 public:
     explicit PageView(QWidget* parent) : QWidget(parent) {}
     const rpt::Page* page = nullptr;
@@ -47,9 +47,9 @@ protected:
     }
 };
 
-TPreviewForm::TPreviewForm(QMdiArea* area, std::shared_ptr<TKormelanReport> report,
+PreviewWindow::PreviewWindow(QMdiArea* area, std::shared_ptr<ReportForm> report,
                            Prompter& prompter, const QString& pdfName)
-    : TMDIChildForm(area, QStringLiteral("PreviewForm"), Placement::SystemPositionAndSize),
+    : ChildWindow(area, QStringLiteral("PreviewForm"), Placement::SystemPositionAndSize),
       report_(std::move(report)), prompter_(prompter), pdfName_(pdfName) {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("Afdrukvoorbeeld - ") + report_->title);
@@ -101,15 +101,15 @@ TPreviewForm::TPreviewForm(QMdiArea* area, std::shared_ptr<TKormelanReport> repo
     updatePage();
 }
 
-TPreviewForm::~TPreviewForm() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-QString TPreviewForm::pageCounterText() const {
+QString PreviewWindow::pageCounterText() const {
     if (pages_.pageCount() == 0)
         return QStringLiteral("Geen pagina's");
     return QStringLiteral("Pagina %1 van %2").arg(page_ + 1).arg(pages_.pageCount());
 }
 
-void TPreviewForm::showPage(int page) {
+void PreviewWindow::showPage(int page) {
     if (pages_.pageCount() == 0)
         return;
     page_ = std::clamp(page, 0, pages_.pageCount() - 1);
@@ -117,12 +117,12 @@ void TPreviewForm::showPage(int page) {
     scroll_->verticalScrollBar()->setValue(0);
 }
 
-void TPreviewForm::setZoom(Zoom zoom) {
+void PreviewWindow::setZoom(Zoom zoom) {
     zoom_ = zoom;
     updatePage();
 }
 
-void TPreviewForm::updatePage() {
+void PreviewWindow::updatePage() {
     const rpt::Page* page = pages_.pageCount() ? &pages_.pages[page_] : nullptr;
     const QSizeF size = page ? page->size : rpt::a4Points();
     const QSize room = scroll_->viewport()->size() - QSize(2 * PageView::kGap, 2 * PageView::kGap);
@@ -138,23 +138,23 @@ void TPreviewForm::updatePage() {
     next_->setEnabled(page_ + 1 < pages_.pageCount());
 }
 
-void TPreviewForm::keyPressEvent(QKeyEvent* event) {
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_PageDown)
         nextPage();
     else if (event->key() == Qt::Key_PageUp)
         priorPage();
     else
-        TMDIChildForm::keyPressEvent(event);
+        ChildWindow::keyPressEvent(event);
 }
 
-bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
     // The fitting zooms follow the room the page has.
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoom_ != Zoom::Actual)
         updatePage();
-    return TMDIChildForm::eventFilter(watched, event);
+    return ChildWindow::eventFilter(watched, event);
 }
 
-void TPreviewForm::print() {
+void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report_->title);
     printer.setFullPage(true);
@@ -189,7 +189,7 @@ void printPages(QPrinter& printer, const rpt::PreparedPages& pages, int first, i
         throw KorError(QStringLiteral("Het afdrukken is mislukt."));
 }
 
-void TPreviewForm::exportPdf() {
+void PreviewWindow::exportPdf() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exporteren naar PDF"),
                                                       folder + u'/' + pdfName_,
@@ -199,7 +199,7 @@ void TPreviewForm::exportPdf() {
     writePdfTo(path);
 }
 
-void TPreviewForm::writePdfTo(const QString& path) {
+void PreviewWindow::writePdfTo(const QString& path) {
     WaitCursor wait;
     rpt::writePdf(pages_, path, report_->title);
 }

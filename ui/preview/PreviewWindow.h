@@ -10,21 +10,21 @@ class QLabel;
 class QPrinter;
 class QScrollArea;
 class Prompter;
-class TKormelanReport;
+class ReportForm;
 
 // The print preview of one document: its prepared pages at a chosen zoom, page by page, with
 // printing through the system's print dialog and export to a PDF/A file. It owns its report;
 // whoever keeps a QPointer to it sees the reference cleared when the window closes.
-class TPreviewForm : public TMDIChildForm {
+class PreviewWindow : public ChildWindow {
     Q_OBJECT
 public:
     enum class Zoom { WholePage, PageWidth, Actual };
 
     // Prepares the report's pages (hourglass meanwhile) and shows them. pdfName is the file
     // name the export offers.
-    TPreviewForm(QMdiArea* area, std::shared_ptr<TKormelanReport> report, Prompter& prompter,
+    PreviewWindow(QMdiArea* area, std::shared_ptr<ReportForm> report, Prompter& prompter,
                  const QString& pdfName);
-    ~TPreviewForm() override;
+    ~PreviewWindow() override;
 
     const rpt::PreparedPages& pages() const { return pages_; }
     int pageCount() const { return pages_.pageCount(); }
@@ -49,7 +49,7 @@ private:
     class PageView;
     void updatePage();
 
-    std::shared_ptr<TKormelanReport> report_;
+    std::shared_ptr<ReportForm> report_;
     Prompter& prompter_;
     QString pdfName_;
     rpt::PreparedPages pages_;

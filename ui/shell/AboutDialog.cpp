@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(const TMDIMainForm& main, QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(const MainWindow& main, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Info"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 16, 18, 12);

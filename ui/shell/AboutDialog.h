@@ -2,11 +2,11 @@
 
 #include <QDialog>
 
-class TMDIMainForm;
+class MainWindow;
 
 // "Info": what the program says of itself, its user and organisation, and the maker's links.
-class TAboutBox : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    TAboutBox(const TMDIMainForm& main, QWidget* parent = nullptr);
+    AboutDialog(const MainWindow& main, QWidget* parent = nullptr);
 };

@@ -30,8 +30,8 @@ QFormLayout* groupForm(QGroupBox* group) {
 
 } // namespace
 
-TConfigDialog::TConfigDialog(TOrganisatie& organisatie, QWidget* parent)
-    : TPropertyDialog(parent), organisatie_(organisatie) {
+BasicDataDialog::BasicDataDialog(OfficeData& organisatie, QWidget* parent)
+    : PropertyDialog(parent), organisatie_(organisatie) {
     setObjectName(QStringLiteral("ConfigDialog"));
     setWindowTitle(QStringLiteral("Basisgegevens"));
 
@@ -78,32 +78,32 @@ TConfigDialog::TConfigDialog(TOrganisatie& organisatie, QWidget* parent)
     layout->addWidget(CommunicatieGroupBox);
     layout->addStretch();
 
-    for (const QString& name : TOrganisatie::valueNames())
+    for (const QString& name : OfficeData::valueNames())
         edit(name)->setText(*organisatie_.value(name));
     finishCreation();
 }
 
-QLineEdit* TConfigDialog::edit(const QString& valueName) const {
+QLineEdit* BasicDataDialog::edit(const QString& valueName) const {
     return findChild<QLineEdit*>(valueName);
 }
 
-bool TConfigDialog::requiredFilled() const {
-    return TOrganisatie::hasRequiredValues(NaamEdit->text(), AdresEdit->text(), PlaatsEdit->text());
+bool BasicDataDialog::requiredFilled() const {
+    return OfficeData::hasRequiredValues(NaamEdit->text(), AdresEdit->text(), PlaatsEdit->text());
 }
 
-void TConfigDialog::ApplySettings() {
+void BasicDataDialog::ApplySettings() {
     // Checked before copying, so a refused apply leaves the letters' data as it was too.
     if (!requiredFilled())
-        throw KorError(TOrganisatie::kRequiredMessage);
-    for (const QString& name : TOrganisatie::valueNames())
+        throw KorError(OfficeData::kRequiredMessage);
+    for (const QString& name : OfficeData::valueNames())
         *organisatie_.value(name) = edit(name)->text();
     organisatie_.Save();
 }
 
-bool TConfigDialog::ok() {
+bool BasicDataDialog::ok() {
     if (!requiredFilled()) {
-        prompter().error(TOrganisatie::kRequiredMessage);
+        prompter().error(OfficeData::kRequiredMessage);
         return false;
     }
-    return TPropertyDialog::ok();
+    return PropertyDialog::ok();
 }

@@ -5,14 +5,14 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class TOrganisatie;
+class OfficeData;
 
 // "Basisgegevens": the office's name, address and communication data. Writes them through the
 // organisation settings object; name, address and town are required.
-class TConfigDialog : public TPropertyDialog {
+class BasicDataDialog : public PropertyDialog {
     Q_OBJECT
 public:
-    explicit TConfigDialog(TOrganisatie& organisatie, QWidget* parent = nullptr);
+    explicit BasicDataDialog(OfficeData& organisatie, QWidget* parent = nullptr);
 
     void ApplySettings() override;
     bool ok() override;
@@ -35,5 +35,5 @@ public:
 
 private:
     bool requiredFilled() const;
-    TOrganisatie& organisatie_;
+    OfficeData& organisatie_;
 };

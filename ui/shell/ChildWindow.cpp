@@ -4,20 +4,20 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-TMDIChildForm::TMDIChildForm(QMdiArea* area, const QString& section, Placement placement)
-    : QWidget(nullptr), TPersistentForm(this, section, placement), area_(area) {
+ChildWindow::ChildWindow(QMdiArea* area, const QString& section, Placement placement)
+    : QWidget(nullptr), PersistentWindow(this, section, placement), area_(area) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-QMdiSubWindow* TMDIChildForm::subWindow() const {
+QMdiSubWindow* ChildWindow::subWindow() const {
     return sub_;
 }
 
-QWidget* TMDIChildForm::frame() const {
-    return sub_ ? static_cast<QWidget*>(sub_) : const_cast<TMDIChildForm*>(this);
+QWidget* ChildWindow::frame() const {
+    return sub_ ? static_cast<QWidget*>(sub_) : const_cast<ChildWindow*>(this);
 }
 
-void TMDIChildForm::showChild() {
+void ChildWindow::showChild() {
     if (!sub_) {
         const QSize designed = size();
         sub_ = area_->addSubWindow(this);
@@ -35,11 +35,11 @@ void TMDIChildForm::showChild() {
     area_->setActiveSubWindow(sub_);
 }
 
-bool TMDIChildForm::closeChild() {
+bool ChildWindow::closeChild() {
     return frame()->close();
 }
 
-void TMDIChildForm::closeEvent(QCloseEvent* event) {
+void ChildWindow::closeEvent(QCloseEvent* event) {
     persist();
     QWidget::closeEvent(event);
 }

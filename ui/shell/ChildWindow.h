@@ -8,10 +8,10 @@ class QMdiArea;
 class QMdiSubWindow;
 
 // A persistent child window of the main window's MDI area; closing it frees it.
-class TMDIChildForm : public QWidget, public TPersistentForm {
+class ChildWindow : public QWidget, public PersistentWindow {
     Q_OBJECT
 public:
-    TMDIChildForm(QMdiArea* area, const QString& section,
+    ChildWindow(QMdiArea* area, const QString& section,
                   Placement placement = Placement::SystemPositionAndSize);
 
     QMdiSubWindow* subWindow() const;

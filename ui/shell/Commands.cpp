@@ -20,16 +20,16 @@ namespace {
 
 // The entry windows show figures of the current year; they close before it changes or goes.
 void closeEntryWindows() {
-    if (TBalansForm* balans = TBalansForm::instance())
+    if (BalanceWindow* balans = BalanceWindow::instance())
         balans->closeChild();
-    if (TResRekForm* resRek = TResRekForm::instance())
+    if (ProfitLossWindow* resRek = ProfitLossWindow::instance())
         resRek->closeChild();
 }
 
 } // namespace
 
-void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
-    using Command = TMDIMainForm::Command;
+void wireCommands(MainWindow& main, MainDataModule& kormelan) {
+    using Command = MainWindow::Command;
     // Mode 0 a new company, 1 a new fiscal year of the current company; the New button
     // repeats the mode last started.
     const auto addCompany = [&main, &kormelan](int mode) {
@@ -40,19 +40,19 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
     main.setCommandHandler(Command::NewCompany, [addCompany] { addCompany(0); });
     main.setCommandHandler(Command::NewFiscalYear, [addCompany] { addCompany(1); });
     main.setCommandHandler(Command::BasicData, [&main] {
-        TConfigDialog dialog(main.organisatie(), &main);
+        BasicDataDialog dialog(main.organisatie(), &main);
         dialog.exec();
     });
     main.setCommandHandler(Command::Options, [&main] {
-        TOptionsDialog dialog(main, &main);
+        OptionsDialog dialog(main, &main);
         dialog.exec();
     });
     main.runWelcomeDialog = [&main] {
-        TWelcomeDlg dialog(&main);
+        WelcomeDialog dialog(&main);
         dialog.exec();
     };
     main.runBasicDataDialog = [&main](bool firstRun) {
-        TConfigDialog dialog(main.organisatie(), &main);
+        BasicDataDialog dialog(main.organisatie(), &main);
         dialog.setCancelAllowed(!firstRun);
         dialog.exec();
     };
@@ -60,28 +60,28 @@ void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan) {
         OpenCompanyDialog(kormelan, GuiPrompter::instance());
     });
     main.setCommandHandler(Command::KvkGegevens, [&main, &kormelan] {
-        TKVKForm::Open(main, kormelan);
+        ChamberDistrictsWindow::Open(main, kormelan);
     });
     main.setCommandHandler(Command::Save, [] {
-        if (TCompanyForm* company = TCompanyForm::instance())
+        if (CompanyWindow* company = CompanyWindow::instance())
             company->SaveCompanyMessage();
     });
     main.setCommandHandler(Command::DeleteFiscalYear, [] {
         closeEntryWindows();
-        if (TCompanyForm* company = TCompanyForm::instance())
+        if (CompanyWindow* company = CompanyWindow::instance())
             company->DeleteFiscalYear();
     });
     // From the company window the print run; from an entry window the preview of its document.
     const auto printActive = [&main](bool pdf) {
         QMdiSubWindow* active = main.MDIClient()->activeSubWindow();
-        TCompanyForm* company = TCompanyForm::instance();
+        CompanyWindow* company = CompanyWindow::instance();
         if (!active || !company)
             return;
         if (active->widget() == company)
             company->PrintRun(company->CurrentBoekjaar(), pdf);
-        else if (qobject_cast<TBalansForm*>(active->widget()))
+        else if (qobject_cast<BalanceWindow*>(active->widget()))
             company->PreviewBalance(company->CurrentBoekjaar());
-        else if (qobject_cast<TResRekForm*>(active->widget()))
+        else if (qobject_cast<ProfitLossWindow*>(active->widget()))
             company->PreviewProfitLoss(company->CurrentBoekjaar());
     };
     main.setCommandHandler(Command::Print, [printActive] { printActive(false); });

@@ -1,7 +1,7 @@
 #pragma once
 
-class TMDIMainForm;
-class TKormelanDM;
+class MainWindow;
+class MainDataModule;
 
 // Connects the main window's commands to the windows and dialogs that carry them out.
-void wireCommands(TMDIMainForm& main, TKormelanDM& kormelan);
+void wireCommands(MainWindow& main, MainDataModule& kormelan);

@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TBoekjaarForm::TBoekjaarForm(QMdiArea* area, const QString& section)
-    : TMDIChildForm(area, section, Placement::SystemPositionAndSize) {
+FiscalYearWindow::FiscalYearWindow(QMdiArea* area, const QString& section)
+    : ChildWindow(area, section, Placement::SystemPositionAndSize) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

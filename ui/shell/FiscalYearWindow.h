@@ -8,10 +8,10 @@ class QFrame;
 
 // The frame of the per-fiscal-year entry windows: a dark header strip with the title of the
 // current line, a grid, and a status strip at the bottom.
-class TBoekjaarForm : public TMDIChildForm {
+class FiscalYearWindow : public ChildWindow {
     Q_OBJECT
 public:
-    TBoekjaarForm(QMdiArea* area, const QString& section);
+    FiscalYearWindow(QMdiArea* area, const QString& section);
 
     QLabel* HeaderLabel() const { return header_; }
     QTableView* Grid() const { return grid_; }

@@ -10,8 +10,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-TWhatsNewForm::TWhatsNewForm(TMDIMainForm& main, const QString& folder)
-    : TMDIChildForm(main.MDIClient(), QStringLiteral("WhatsNewForm"), Placement::SystemPosition) {
+InformationWindow::InformationWindow(MainWindow& main, const QString& folder)
+    : ChildWindow(main.MDIClient(), QStringLiteral("WhatsNewForm"), Placement::SystemPosition) {
     setObjectName(QStringLiteral("WhatsNewForm"));
     setWindowTitle(QStringLiteral("Kormelan Informatie"));
     resize(560, 420);

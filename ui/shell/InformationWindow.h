@@ -4,17 +4,17 @@
 
 class QCheckBox;
 class QTextEdit;
-class TMDIMainForm;
+class MainWindow;
 
 // "Kormelan Informatie": the information text of the installation, shown at start-up unless
 // the user turned it off.
-class TWhatsNewForm : public TMDIChildForm {
+class InformationWindow : public ChildWindow {
     Q_OBJECT
 public:
     static inline const QString kFileName = QStringLiteral("Kormelan Informatie.rtf");
 
     // Loads the text from the folder; a missing file is reported and the window stays empty.
-    TWhatsNewForm(TMDIMainForm& main, const QString& folder);
+    InformationWindow(MainWindow& main, const QString& folder);
 
     QTextEdit* Text() const { return text_; }
     QCheckBox* ShowAtStartup() const { return check_; }

@@ -39,7 +39,7 @@
 
 namespace {
 
-TMDIMainForm* theInstance = nullptr;
+MainWindow* theInstance = nullptr;
 
 const QString kInstallationSection = Product::shortVersion();
 
@@ -65,9 +65,9 @@ QString firstCdRomDrive() {
 
 } // namespace
 
-TMDIMainForm::TMDIMainForm(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent),
-      TPersistentForm(this, QStringLiteral("MDIMainForm"), Placement::AsDesigned) {
+      PersistentWindow(this, QStringLiteral("MDIMainForm"), Placement::AsDesigned) {
     setObjectName(QStringLiteral("MDIMainForm"));
     setWindowTitle(Product::kTitle);
     setWindowIcon(icon(QStringLiteral("kormelan")));
@@ -90,17 +90,17 @@ TMDIMainForm::TMDIMainForm(QWidget* parent)
                                    [this] { UpdateCommandStates(true); });
         connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
             // The entry windows can not delete a fiscal year while they are active.
-            if (window && qobject_cast<TBoekjaarForm*>(window->widget())) {
+            if (window && qobject_cast<FiscalYearWindow*>(window->widget())) {
                 action(QStringLiteral("DeleteBedrijf"))->setEnabled(false);
             }
             UpdateCommandStates(true);
         });
 
         readInstallationSettings();
-        organisatie_ = std::make_unique<TOrganisatie>();
+        organisatie_ = std::make_unique<OfficeData>();
 
         bannerTimer_.setInterval(10000);
-        connect(&bannerTimer_, &QTimer::timeout, this, &TMDIMainForm::nextBanner);
+        connect(&bannerTimer_, &QTimer::timeout, this, &MainWindow::nextBanner);
         UpdateCommandStates(true);
     } catch (...) {
         hide();
@@ -111,7 +111,7 @@ TMDIMainForm::TMDIMainForm(QWidget* parent)
     theInstance = this;
 }
 
-TMDIMainForm::~TMDIMainForm() {
+MainWindow::~MainWindow() {
     // The base destructor still moves the focus; nothing here may react to it any more.
     disconnect(focusConnection_);
     disconnect(mdiArea_, nullptr, this, nullptr);
@@ -120,20 +120,20 @@ TMDIMainForm::~TMDIMainForm() {
         theInstance = nullptr;
 }
 
-TMDIMainForm* TMDIMainForm::instance() {
+MainWindow* MainWindow::instance() {
     return theInstance;
 }
 
-QAction* TMDIMainForm::action(const QString& name) const {
+QAction* MainWindow::action(const QString& name) const {
     const auto it = actions_.find(name);
     return it == actions_.end() ? nullptr : it->second;
 }
 
-QLabel* TMDIMainForm::statusPanel(int index) const {
+QLabel* MainWindow::statusPanel(int index) const {
     return index >= 0 && index < panels_.size() ? panels_.at(index) : nullptr;
 }
 
-QAction* TMDIMainForm::addAction(QMenu* menu, const QString& name, const QString& caption,
+QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& caption,
                                  const QString& hint, const QKeySequence& shortcut,
                                  const QString& iconName) {
     auto* a = new QAction(icon(iconName), caption, this);
@@ -149,16 +149,16 @@ QAction* TMDIMainForm::addAction(QMenu* menu, const QString& name, const QString
 
 namespace {
 // The menu actions that run a command handler.
-const std::pair<const char*, TMDIMainForm::Command> kCommandActions[] = {
-    {"NieuwBedrijf", TMDIMainForm::Command::NewCompany},   {"NieuwBoekjaar", TMDIMainForm::Command::NewFiscalYear},
-    {"OpenBedrijf", TMDIMainForm::Command::OpenCompany},   {"Afdrukken", TMDIMainForm::Command::Print},
-    {"ExporterenPDF", TMDIMainForm::Command::ExportPdf},   {"Modellen", TMDIMainForm::Command::Models},
-    {"KVKGegevens", TMDIMainForm::Command::KvkGegevens},   {"Basisgegevens", TMDIMainForm::Command::BasicData},
-    {"Opties", TMDIMainForm::Command::Options},
+const std::pair<const char*, MainWindow::Command> kCommandActions[] = {
+    {"NieuwBedrijf", MainWindow::Command::NewCompany},   {"NieuwBoekjaar", MainWindow::Command::NewFiscalYear},
+    {"OpenBedrijf", MainWindow::Command::OpenCompany},   {"Afdrukken", MainWindow::Command::Print},
+    {"ExporterenPDF", MainWindow::Command::ExportPdf},   {"Modellen", MainWindow::Command::Models},
+    {"KVKGegevens", MainWindow::Command::KvkGegevens},   {"Basisgegevens", MainWindow::Command::BasicData},
+    {"Opties", MainWindow::Command::Options},
 };
 } // namespace
 
-void TMDIMainForm::setCommandHandler(Command command, std::function<void()> handler) {
+void MainWindow::setCommandHandler(Command command, std::function<void()> handler) {
     handlers_[command] = std::move(handler);
     for (const auto& [name, wired] : kCommandActions)
         if (wired == command)
@@ -166,7 +166,7 @@ void TMDIMainForm::setCommandHandler(Command command, std::function<void()> hand
     UpdateCommandStates();
 }
 
-void TMDIMainForm::runCommand(Command command) {
+void MainWindow::runCommand(Command command) {
     const auto it = handlers_.find(command);
     if (it == handlers_.end() || !it->second)
         return;
@@ -174,7 +174,7 @@ void TMDIMainForm::runCommand(Command command) {
     UpdateCommandStates();
 }
 
-void TMDIMainForm::buildMenus() {
+void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Bestand"));
     QMenu* newMenu = file->addMenu(icon(QStringLiteral("new-company")), QStringLiteral("&Nieuw"));
     connect(addAction(newMenu, QStringLiteral("NieuwBedrijf"), QStringLiteral("&Bedrijf"),
@@ -278,7 +278,7 @@ void TMDIMainForm::buildMenus() {
             &QAction::triggered, this, [this] { runCommand(Command::Options); });
 
     windowMenu_ = menuBar()->addMenu(QStringLiteral("&Venster"));
-    connect(windowMenu_, &QMenu::aboutToShow, this, &TMDIMainForm::fillWindowMenu);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
     connect(addAction(nullptr, QStringLiteral("Trapsgewijs"), QStringLiteral("&Trapsgewijs"),
                       QStringLiteral("Trapsgewijs|De vensters trapsgewijs schikken")),
             &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
@@ -288,18 +288,18 @@ void TMDIMainForm::buildMenus() {
     connect(addAction(nullptr, QStringLiteral("PictogrammenSchikken"),
                       QStringLiteral("&Pictogrammen schikken"),
                       QStringLiteral("Pictogrammen schikken|De geminimaliseerde vensters schikken")),
-            &QAction::triggered, this, &TMDIMainForm::arrangeIcons);
+            &QAction::triggered, this, &MainWindow::arrangeIcons);
     connect(addAction(nullptr, QStringLiteral("AllesMinimaliseren"),
                       QStringLiteral("&Alles minimaliseren"),
                       QStringLiteral("Alles minimaliseren|Alle vensters minimaliseren")),
-            &QAction::triggered, this, &TMDIMainForm::minimiseAll);
+            &QAction::triggered, this, &MainWindow::minimiseAll);
     fillWindowMenu();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     connect(addAction(help, QStringLiteral("HelpOnderwerpen"), QStringLiteral("Help-&onderwerpen"),
                       QStringLiteral("Help|De onderwerpen van de online-help afbeelden"),
                       QKeySequence(QStringLiteral("F1"))),
-            &QAction::triggered, this, &TMDIMainForm::openHelp);
+            &QAction::triggered, this, &MainWindow::openHelp);
     QAction* web = addAction(help, QStringLiteral("Website"), webAddress(),
                              QStringLiteral("Valdor op internet|De website van Valdor bezoeken"), {},
                              QStringLiteral("website"));
@@ -308,10 +308,10 @@ void TMDIMainForm::buildMenus() {
     help->addSeparator();
     connect(addAction(help, QStringLiteral("Info"), QStringLiteral("&Info..."),
                       QStringLiteral("Info|Algemene informatie tonen over Kormelan 97")),
-            &QAction::triggered, this, &TMDIMainForm::showAbout);
+            &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-void TMDIMainForm::fillWindowMenu() {
+void MainWindow::fillWindowMenu() {
     windowMenu_->clear();
     for (const char* name : {"Trapsgewijs", "NaastElkaar", "PictogrammenSchikken", "AllesMinimaliseren"})
         windowMenu_->addAction(action(QString::fromLatin1(name)));
@@ -328,7 +328,7 @@ void TMDIMainForm::fillWindowMenu() {
     }
 }
 
-void TMDIMainForm::buildToolBars() {
+void MainWindow::buildToolBars() {
     standardBar_ = addToolBar(QStringLiteral("Standaard"));
     standardBar_->setObjectName(QStringLiteral("Standaard"));
     standardBar_->setIconSize(QSize(22, 22));
@@ -396,16 +396,16 @@ void TMDIMainForm::buildToolBars() {
     editBar_->addWidget(font);
 }
 
-bool TMDIMainForm::toolbarVisible(int which) const {
+bool MainWindow::toolbarVisible(int which) const {
     const QToolBar* bar = which == Standaard ? standardBar_ : editBar_;
     return !bar->isHidden();
 }
 
-void TMDIMainForm::setToolbarVisible(int which, bool visible) {
+void MainWindow::setToolbarVisible(int which, bool visible) {
     (which == Standaard ? standardBar_ : editBar_)->setVisible(visible);
 }
 
-QMenu* TMDIMainForm::createPopupMenu() {
+QMenu* MainWindow::createPopupMenu() {
     auto* menu = new QMenu(this);
     QAction* standard = menu->addAction(QStringLiteral("&Standaard"));
     standard->setCheckable(true);
@@ -418,7 +418,7 @@ QMenu* TMDIMainForm::createPopupMenu() {
     return menu;
 }
 
-void TMDIMainForm::setNewMode(int mode) {
+void MainWindow::setNewMode(int mode) {
     newMode_ = mode;
     QAction* source = action(mode == 0 ? QStringLiteral("NieuwBedrijf") : QStringLiteral("NieuwBoekjaar"));
     newButton_->setIcon(source->icon());
@@ -427,7 +427,7 @@ void TMDIMainForm::setNewMode(int mode) {
     newButton_->setStatusTip(hint.section(u'|', 1));
 }
 
-void TMDIMainForm::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     const int widths[] = {320, 100, 32, 32, 34, 31, 50};
     for (int i = 0; i < 7; ++i) {
         auto* panel = new QLabel(this);
@@ -450,7 +450,7 @@ void TMDIMainForm::buildStatusBar() {
     updateLockPanels(0);
 }
 
-void TMDIMainForm::updateLockPanels(int key) {
+void MainWindow::updateLockPanels(int key) {
     switch (key) {
     case Qt::Key_Insert:
         overwrite_ = !overwrite_;
@@ -473,7 +473,7 @@ void TMDIMainForm::updateLockPanels(int key) {
     panels_[5]->setText(scrollLock_ ? QStringLiteral("SCR") : QString());
 }
 
-void TMDIMainForm::readInstallationSettings() {
+void MainWindow::readInstallationSettings() {
     const SettingsStore installation(SettingsStore::Scope::Installation);
     userName_ = installation.readString(kInstallationSection, QStringLiteral("Name"),
                                         QStringLiteral("<Onbekende gebruiker>"));
@@ -488,31 +488,31 @@ void TMDIMainForm::readInstallationSettings() {
     cdRom_ = machine.readString(QStringLiteral("Options"), QStringLiteral("CD-ROM"), firstCdRomDrive());
 }
 
-QString TMDIMainForm::webAddress() const {
+QString MainWindow::webAddress() const {
     const SettingsStore installation(SettingsStore::Scope::Installation);
     return installation.readString(kInstallationSection, QStringLiteral("WebURL"),
                                    QStringLiteral("https://www.valdor.nl"));
 }
 
-QString TMDIMainForm::mailAddress() const {
+QString MainWindow::mailAddress() const {
     const SettingsStore installation(SettingsStore::Scope::Installation);
     return installation.readString(kInstallationSection, QStringLiteral("EMail"),
                                    QStringLiteral("info@valdor.nl"));
 }
 
-void TMDIMainForm::LoadSettings(SettingsStore& store) {
-    TPersistentForm::LoadSettings(store);
+void MainWindow::LoadSettings(SettingsStore& store) {
+    PersistentWindow::LoadSettings(store);
     standardBar_->setVisible(store.readBool(QStringLiteral("Toolbar"), QStringLiteral("Main"), true));
     showWhatsNew_ = store.readBool(section(), QStringLiteral("ShowWhatsNewAtStartup"), true);
 }
 
-void TMDIMainForm::SaveSettings(SettingsStore& store) {
-    TPersistentForm::SaveSettings(store);
+void MainWindow::SaveSettings(SettingsStore& store) {
+    PersistentWindow::SaveSettings(store);
     store.writeBool(QStringLiteral("Toolbar"), QStringLiteral("Main"), !standardBar_->isHidden());
     store.writeBool(section(), QStringLiteral("ShowWhatsNewAtStartup"), showWhatsNew_);
 }
 
-bool TMDIMainForm::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         panels_[0]->setText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
@@ -520,7 +520,7 @@ bool TMDIMainForm::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-bool TMDIMainForm::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Every key event reaches the filter once per receiver; count it at the focused widget.
@@ -540,7 +540,7 @@ bool TMDIMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMDIMainForm::UpdateCommandStates(bool focusChanged) {
+void MainWindow::UpdateCommandStates(bool focusChanged) {
     QWidget* focus = QApplication::focusWidget();
     auto* line = qobject_cast<QLineEdit*>(focus);
     auto* text = qobject_cast<QTextEdit*>(focus);
@@ -579,7 +579,7 @@ void TMDIMainForm::UpdateCommandStates(bool focusChanged) {
         action(QStringLiteral("DeleteBedrijf"))->setEnabled(false);
 }
 
-void TMDIMainForm::editCommand(const QString& which) {
+void MainWindow::editCommand(const QString& which) {
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
         if (which == u"Undo")
@@ -627,7 +627,7 @@ void TMDIMainForm::editCommand(const QString& which) {
     UpdateCommandStates();
 }
 
-void TMDIMainForm::arrangeIcons() {
+void MainWindow::arrangeIcons() {
     int x = 0;
     const int bottom = mdiArea_->viewport()->height();
     for (QMdiSubWindow* w : mdiArea_->subWindowList()) {
@@ -638,18 +638,18 @@ void TMDIMainForm::arrangeIcons() {
     }
 }
 
-void TMDIMainForm::minimiseAll() {
+void MainWindow::minimiseAll() {
     const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         (*it)->showMinimized();
 }
 
-void TMDIMainForm::showAbout() {
-    TAboutBox about(*this, this);
+void MainWindow::showAbout() {
+    AboutDialog about(*this, this);
     about.exec();
 }
 
-void TMDIMainForm::openHelp() {
+void MainWindow::openHelp() {
     const QString path = QDir(installDir_).filePath(QStringLiteral("help/index.html"));
     if (!QFileInfo::exists(path)) {
         prompter().error(
@@ -659,8 +659,8 @@ void TMDIMainForm::openHelp() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-bool TMDIMainForm::ShowBanner() {
-    TKormelanDM* dm = TKormelanDM::instance();
+bool MainWindow::ShowBanner() {
+    MainDataModule* dm = MainDataModule::instance();
     if (!dm || !dm->InviterTB.active() || dm->InviterTB.isEmpty())
         return false;
     const QString file = dm->InviterTB.fieldByName(QStringLiteral("Picture File")).asString();
@@ -676,12 +676,12 @@ bool TMDIMainForm::ShowBanner() {
     return true;
 }
 
-void TMDIMainForm::nextBanner() {
+void MainWindow::nextBanner() {
     if (closing_)
         return;
     bannerTimer_.stop();
     runGuarded(GuiPrompter::instance(), [this] {
-        TKormelanDM* dm = TKormelanDM::instance();
+        MainDataModule* dm = MainDataModule::instance();
         if (dm && dm->InviterTB.active() && !dm->InviterTB.isEmpty()) {
             if (dm->InviterTB.recNo() + 1 >= dm->InviterTB.recordCount())
                 dm->InviterTB.first();
@@ -693,15 +693,15 @@ void TMDIMainForm::nextBanner() {
     bannerTimer_.start();
 }
 
-void TMDIMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        QMetaObject::invokeMethod(this, &TMDIMainForm::FormShown, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::FormShown, Qt::QueuedConnection);
     }
 }
 
-void TMDIMainForm::FormShown() {
+void MainWindow::FormShown() {
     userAction([this] {
         if (firstRun_) {
             if (runWelcomeDialog)
@@ -709,8 +709,8 @@ void TMDIMainForm::FormShown() {
             if (runBasicDataDialog)
                 runBasicDataDialog(true);
         }
-        QMetaObject::invokeMethod(this, &TMDIMainForm::ShownNotification, Qt::QueuedConnection);
-        if (TKormelanDM* dm = TKormelanDM::instance(); dm && dm->InviterTB.active()) {
+        QMetaObject::invokeMethod(this, &MainWindow::ShownNotification, Qt::QueuedConnection);
+        if (MainDataModule* dm = MainDataModule::instance(); dm && dm->InviterTB.active()) {
             dm->InviterTB.first();
             ShowBanner();
         }
@@ -720,9 +720,9 @@ void TMDIMainForm::FormShown() {
     emit startedUp();
 }
 
-void TMDIMainForm::ShownNotification() {
+void MainWindow::ShownNotification() {
     userAction([this] {
-        TKormelanDM* dm = TKormelanDM::instance();
+        MainDataModule* dm = MainDataModule::instance();
         if (!dm)
             return;
         if (dm->BedrijfTB.isEmpty()) {
@@ -738,11 +738,11 @@ void TMDIMainForm::ShownNotification() {
     });
 }
 
-Prompter& TMDIMainForm::prompter() const {
+Prompter& MainWindow::prompter() const {
     return prompter_ ? *prompter_ : GuiPrompter::instance();
 }
 
-bool TMDIMainForm::confirmClose() {
+bool MainWindow::confirmClose() {
     if (!prompter().ask(QStringLiteral("Weet u zeker dat u ") + Product::kTitle +
                                      QStringLiteral(" wilt afsluiten.")))
         return false;
@@ -758,7 +758,7 @@ bool TMDIMainForm::confirmClose() {
     return true;
 }
 
-void TMDIMainForm::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (closing_ || !confirmClose()) {
         event->setAccepted(closing_);
         return;

@@ -15,12 +15,12 @@ class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
 class QToolButton;
-class TOrganisatie;
+class OfficeData;
 class Prompter;
 
 // The frame window: menus, the two toolbars, the status bar, the commands, the installation
 // settings, the first run, the inviter banner and the closing question.
-class TMDIMainForm : public QMainWindow, public TPersistentForm, public OptionsHost {
+class MainWindow : public QMainWindow, public PersistentWindow, public OptionsHost {
     Q_OBJECT
 public:
     // Commands whose windows live elsewhere; their owners wire them (disabled until then).
@@ -38,9 +38,9 @@ public:
         OpenCompany,
     };
 
-    explicit TMDIMainForm(QWidget* parent = nullptr);
-    ~TMDIMainForm() override;
-    static TMDIMainForm* instance();
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+    static MainWindow* instance();
 
     QMdiArea* MDIClient() const { return mdiArea_; }
     QAction* action(const QString& name) const;
@@ -55,7 +55,7 @@ public:
     QString mailAddress() const;
     bool firstRun() const { return firstRun_; }
     bool closing() const { return closing_; }
-    TOrganisatie& organisatie() { return *organisatie_; }
+    OfficeData& organisatie() { return *organisatie_; }
 
     bool showWhatsNewAtStartup() const { return showWhatsNew_; }
     void setShowWhatsNewAtStartup(bool show) { showWhatsNew_ = show; }
@@ -135,7 +135,7 @@ private:
     QList<QLabel*> panels_;
     std::map<QString, QAction*> actions_;
     std::map<Command, std::function<void()>> handlers_;
-    std::unique_ptr<TOrganisatie> organisatie_;
+    std::unique_ptr<OfficeData> organisatie_;
     QString userName_, organisationName_, installDir_, cdRom_;
     bool firstRun_ = false;
     bool closing_ = false;

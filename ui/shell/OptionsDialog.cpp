@@ -81,11 +81,11 @@ QList<DriveEntry> availableDrives() {
     return drives;
 }
 
-TOptionsDialog::TOptionsDialog(OptionsHost& host, QWidget* parent)
-    : TOptionsDialog(host, availableDrives(), parent) {}
+OptionsDialog::OptionsDialog(OptionsHost& host, QWidget* parent)
+    : OptionsDialog(host, availableDrives(), parent) {}
 
-TOptionsDialog::TOptionsDialog(OptionsHost& host, const QList<DriveEntry>& drives, QWidget* parent)
-    : TPropertyDialog(parent), host_(host) {
+OptionsDialog::OptionsDialog(OptionsHost& host, const QList<DriveEntry>& drives, QWidget* parent)
+    : PropertyDialog(parent), host_(host) {
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Opties"));
     build(drives);
@@ -99,7 +99,7 @@ TOptionsDialog::TOptionsDialog(OptionsHost& host, const QList<DriveEntry>& drive
     setModified(false);
 }
 
-void TOptionsDialog::build(const QList<DriveEntry>& drives) {
+void OptionsDialog::build(const QList<DriveEntry>& drives) {
     // Algemeen
     QFrame* general = addPage(QStringLiteral("Algemeen"));
     auto* driveLabel = new QLabel(QStringLiteral("Locatie CD-ROM:"));
@@ -164,11 +164,11 @@ void TOptionsDialog::build(const QList<DriveEntry>& drives) {
     lettersLayout->addStretch();
 }
 
-QString TOptionsDialog::selectedDrive() const {
+QString OptionsDialog::selectedDrive() const {
     return DriveComboBox->currentData().toString();
 }
 
-void TOptionsDialog::selectDrive(const QString& drive) {
+void OptionsDialog::selectDrive(const QString& drive) {
     if (drive.isEmpty())
         return;
     int at = DriveComboBox->findData(drive, Qt::UserRole, Qt::MatchFixedString);
@@ -181,7 +181,7 @@ void TOptionsDialog::selectDrive(const QString& drive) {
     DriveComboBox->setCurrentIndex(at);
 }
 
-void TOptionsDialog::LoadSettings(SettingsStore& store) {
+void OptionsDialog::LoadSettings(SettingsStore& store) {
 #ifdef Q_OS_WIN
     const QString defaultDrive = QStringLiteral("D");
 #else
@@ -191,13 +191,13 @@ void TOptionsDialog::LoadSettings(SettingsStore& store) {
     BriefOffsetSpinEdit->setValue(store.readInteger(kSection, kBriefOffset, 0));
 }
 
-void TOptionsDialog::SaveSettings(SettingsStore& store) {
+void OptionsDialog::SaveSettings(SettingsStore& store) {
     store.writeString(kSection, kCdRom, selectedDrive());
     store.writeInteger(kSection, kBriefOffset, BriefOffsetSpinEdit->value());
 }
 
-void TOptionsDialog::ApplySettings() {
-    TPropertyDialog::ApplySettings();
+void OptionsDialog::ApplySettings() {
+    PropertyDialog::ApplySettings();
     host_.setToolbarVisible(OptionsHost::Standaard, StandaardCheckBox->isChecked());
     host_.setToolbarVisible(OptionsHost::Bewerken, BewerkenCheckBox->isChecked());
     host_.setShowInformationAtStartup(InformatieCheckBox->isChecked());

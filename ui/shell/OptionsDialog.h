@@ -37,7 +37,7 @@ QList<DriveEntry> availableDrives();
 
 // "Opties": the CD-ROM drive, the toolbars, the information window at start-up ("Algemeen") and
 // the position of the address block in the letters ("Brieven").
-class TOptionsDialog : public TPropertyDialog {
+class OptionsDialog : public PropertyDialog {
     Q_OBJECT
 public:
     static inline const QString kSection = QStringLiteral("Options");
@@ -47,8 +47,8 @@ public:
     static constexpr int kBriefOffsetMaximum = 100;
 
     // The drive list offers 'drives' (the machine's own when not given).
-    explicit TOptionsDialog(OptionsHost& host, QWidget* parent = nullptr);
-    TOptionsDialog(OptionsHost& host, const QList<DriveEntry>& drives, QWidget* parent = nullptr);
+    explicit OptionsDialog(OptionsHost& host, QWidget* parent = nullptr);
+    OptionsDialog(OptionsHost& host, const QList<DriveEntry>& drives, QWidget* parent = nullptr);
 
     void LoadSettings(SettingsStore& store) override;
     void SaveSettings(SettingsStore& store) override;

@@ -2,17 +2,17 @@
 
 #include <QWidget>
 
-TPersistentForm::TPersistentForm(QWidget* window, const QString& section, Placement placement)
+PersistentWindow::PersistentWindow(QWidget* window, const QString& section, Placement placement)
     : window_(window), section_(section), placement_(placement),
       settings_(std::make_unique<SettingsStore>(SettingsStore::Scope::User)) {}
 
-TPersistentForm::~TPersistentForm() = default;
+PersistentWindow::~PersistentWindow() = default;
 
-QWidget* TPersistentForm::frame() const {
+QWidget* PersistentWindow::frame() const {
     return window_;
 }
 
-int TPersistentForm::stateValue() const {
+int PersistentWindow::stateValue() const {
     const Qt::WindowStates s = frame()->windowState();
     if (s & Qt::WindowMinimized)
         return Minimised;
@@ -21,16 +21,16 @@ int TPersistentForm::stateValue() const {
     return Normal;
 }
 
-void TPersistentForm::restoreSettings() {
+void PersistentWindow::restoreSettings() {
     LoadSettings(*settings_);
 }
 
-void TPersistentForm::persist() {
+void PersistentWindow::persist() {
     SaveSettings(*settings_);
     settings_->sync();
 }
 
-void TPersistentForm::LoadSettings(SettingsStore& store) {
+void PersistentWindow::LoadSettings(SettingsStore& store) {
     QWidget* f = frame();
     const QRect current = f->geometry();
     const int top = store.readInteger(section_, QStringLiteral("Top"), current.top());
@@ -48,7 +48,7 @@ void TPersistentForm::LoadSettings(SettingsStore& store) {
         f->setWindowState(f->windowState() | Qt::WindowMaximized);
 }
 
-void TPersistentForm::SaveSettings(SettingsStore& store) {
+void PersistentWindow::SaveSettings(SettingsStore& store) {
     const int state = stateValue();
     // A minimised or maximised window leaves its last normal bounds in the store.
     if (state == Normal) {

@@ -8,7 +8,7 @@ class QWidget;
 
 // Keeps a window's placement (Top, Left, Width, Height, State) and other settings in the
 // per-user settings store, in the section named after the window.
-class TPersistentForm {
+class PersistentWindow {
 public:
     enum class Placement {
         AsDesigned,            // position and size restored
@@ -17,10 +17,10 @@ public:
     };
     enum WindowStateValue { Normal = 0, Minimised = 1, Maximised = 2 };
 
-    TPersistentForm(QWidget* window, const QString& section, Placement placement);
-    virtual ~TPersistentForm();
-    TPersistentForm(const TPersistentForm&) = delete;
-    TPersistentForm& operator=(const TPersistentForm&) = delete;
+    PersistentWindow(QWidget* window, const QString& section, Placement placement);
+    virtual ~PersistentWindow();
+    PersistentWindow(const PersistentWindow&) = delete;
+    PersistentWindow& operator=(const PersistentWindow&) = delete;
 
     const QString& section() const { return section_; }
     SettingsStore& settings() { return *settings_; }

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TProgressForm::TProgressForm(QWidget* parent)
+ProgressWindow::ProgressWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowStaysOnTopHint) {
     auto* layout = new QVBoxLayout(this);
@@ -21,14 +21,14 @@ TProgressForm::TProgressForm(QWidget* parent)
     setFixedSize(247, 58 + 8);
 }
 
-void TProgressForm::showEvent(QShowEvent* event) {
+void ProgressWindow::showEvent(QShowEvent* event) {
     // Every showing starts at the beginning.
     bar_->setValue(bar_->minimum());
     centreOnScreen(this);
     QDialog::showEvent(event);
 }
 
-void TProgressForm::start(const QString& caption, const QString& message, int maximum) {
+void ProgressWindow::start(const QString& caption, const QString& message, int maximum) {
     setWindowTitle(caption);
     message_->setText(message);
     bar_->setMaximum(maximum);
@@ -37,22 +37,22 @@ void TProgressForm::start(const QString& caption, const QString& message, int ma
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TProgressForm::step() {
+void ProgressWindow::step() {
     bar_->setValue(std::min(bar_->value() + 1, bar_->maximum()));
     bar_->repaint();
 }
 
-void TProgressForm::stepWith(const QString& message) {
+void ProgressWindow::stepWith(const QString& message) {
     message_->setText(message);
     message_->repaint();
     step();
 }
 
-void TProgressForm::finish() {
+void ProgressWindow::finish() {
     hide();
 }
 
-void TProgressForm::busy(bool on) {
+void ProgressWindow::busy(bool on) {
     if (on)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else

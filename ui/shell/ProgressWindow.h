@@ -8,10 +8,10 @@ class QLabel;
 class QProgressBar;
 
 // The one progress window of long operations: caption, message and bar, always on top.
-class TProgressForm : public QDialog, public Progress {
+class ProgressWindow : public QDialog, public Progress {
     Q_OBJECT
 public:
-    explicit TProgressForm(QWidget* parent = nullptr);
+    explicit ProgressWindow(QWidget* parent = nullptr);
 
     void start(const QString& caption, const QString& message, int maximum) override;
     void step() override;

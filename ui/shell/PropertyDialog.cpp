@@ -39,7 +39,7 @@ QTabBar::tab:selected { border-color: palette(dark); background: palette(midligh
 
 } // namespace
 
-TPropertyDialog::TPropertyDialog(QWidget* parent)
+PropertyDialog::PropertyDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       settings_(std::make_unique<SettingsStore>(SettingsStore::Scope::Machine)) {
@@ -79,9 +79,9 @@ TPropertyDialog::TPropertyDialog(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TPropertyDialog::~TPropertyDialog() = default;
+PropertyDialog::~PropertyDialog() = default;
 
-QFrame* TPropertyDialog::addPage(const QString& caption) {
+QFrame* PropertyDialog::addPage(const QString& caption) {
     auto* bevel = new QFrame;
     bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bevel->setLineWidth(1);
@@ -89,13 +89,13 @@ QFrame* TPropertyDialog::addPage(const QString& caption) {
     return bevel;
 }
 
-void TPropertyDialog::finishCreation() {
+void PropertyDialog::finishCreation() {
     LoadSettings(*settings_);
     watchControls();
     setModified(false);
 }
 
-void TPropertyDialog::watchControls() {
+void PropertyDialog::watchControls() {
     const auto changed = [this] { setModified(true); };
     for (auto* edit : findChildren<QLineEdit*>()) {
         // The editors inside spin and combo boxes report through their owner.
@@ -126,45 +126,45 @@ void TPropertyDialog::watchControls() {
     }
 }
 
-void TPropertyDialog::setModified(bool modified) {
+void PropertyDialog::setModified(bool modified) {
     modified_ = modified;
     ApplyBtn->setEnabled(modified);
 }
 
-void TPropertyDialog::LoadSettings(SettingsStore&) {}
+void PropertyDialog::LoadSettings(SettingsStore&) {}
 
-void TPropertyDialog::SaveSettings(SettingsStore&) {}
+void PropertyDialog::SaveSettings(SettingsStore&) {}
 
-void TPropertyDialog::ApplySettings() {
+void PropertyDialog::ApplySettings() {
     SaveSettings(*settings_);
     settings_->sync();
 }
 
-bool TPropertyDialog::apply() {
+bool PropertyDialog::apply() {
     if (!guarded([this] { ApplySettings(); }))
         return false;
     setModified(false);
     return true;
 }
 
-bool TPropertyDialog::ok() {
+bool PropertyDialog::ok() {
     if (modified_ && !apply())
         return false;
     accept();
     return true;
 }
 
-void TPropertyDialog::cancel() {
+void PropertyDialog::cancel() {
     if (cancelAllowed_)
         QDialog::reject();
 }
 
-void TPropertyDialog::reject() {
+void PropertyDialog::reject() {
     // Escape and the close box end up here as well.
     cancel();
 }
 
-void TPropertyDialog::setCancelAllowed(bool allowed) {
+void PropertyDialog::setCancelAllowed(bool allowed) {
     cancelAllowed_ = allowed;
     CancelBtn->setEnabled(allowed);
     const bool visible = isVisible();
@@ -173,15 +173,15 @@ void TPropertyDialog::setCancelAllowed(bool allowed) {
         show(); // changing the window flags hides the window
 }
 
-void TPropertyDialog::setPrompter(Prompter* prompter) {
+void PropertyDialog::setPrompter(Prompter* prompter) {
     prompter_ = prompter;
 }
 
-Prompter& TPropertyDialog::prompter() const {
+Prompter& PropertyDialog::prompter() const {
     return prompter_ ? *prompter_ : GuiPrompter::instance();
 }
 
-void TPropertyDialog::showEvent(QShowEvent* event) {
+void PropertyDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         setModified(false);

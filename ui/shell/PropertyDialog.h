@@ -13,11 +13,11 @@ class QTabWidget;
 // Base of the settings dialogs: a page control whose tabs look like flat buttons, pages inside a
 // raised bevel, and the buttons "&OK", "&Annuleren" and "&Toepassen". It keeps the machine-wide
 // settings open while it lives and knows whether anything was changed since it was shown.
-class TPropertyDialog : public QDialog {
+class PropertyDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPropertyDialog(QWidget* parent = nullptr);
-    ~TPropertyDialog() override;
+    explicit PropertyDialog(QWidget* parent = nullptr);
+    ~PropertyDialog() override;
 
     virtual void LoadSettings(SettingsStore& store);
     virtual void SaveSettings(SettingsStore& store);

@@ -7,18 +7,18 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-TSplashForm::TSplashForm() : QSplashScreen(QPixmap(460, 260)) {
+SplashWindow::SplashWindow() : QSplashScreen(QPixmap(460, 260)) {
     paintPicture();
 }
 
-void TSplashForm::setNames(const QString& user, const QString& organisation) {
+void SplashWindow::setNames(const QString& user, const QString& organisation) {
     user_ = user;
     organisation_ = organisation;
     paintPicture();
     repaint();
 }
 
-void TSplashForm::paintPicture() {
+void SplashWindow::paintPicture() {
     QPixmap picture(460, 260);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);

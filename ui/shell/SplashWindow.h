@@ -4,10 +4,10 @@
 
 // Shown from the start until the main window is on screen: the program's picture, its
 // version and the names of its user and organisation.
-class TSplashForm : public QSplashScreen {
+class SplashWindow : public QSplashScreen {
     Q_OBJECT
 public:
-    TSplashForm();
+    SplashWindow();
     void setNames(const QString& user, const QString& organisation);
 
 private:

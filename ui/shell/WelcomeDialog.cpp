@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TWelcomeDlg::TWelcomeDlg(QWidget* parent)
+WelcomeDialog::WelcomeDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("WelcomeDlg"));
@@ -60,7 +60,7 @@ TWelcomeDlg::TWelcomeDlg(QWidget* parent)
     NextBtn = new QPushButton(QStringLiteral("Volgende >"));
     NextBtn->setObjectName(QStringLiteral("NextBtn"));
     NextBtn->setDefault(true);
-    connect(NextBtn, &QPushButton::clicked, this, &TWelcomeDlg::next);
+    connect(NextBtn, &QPushButton::clicked, this, &WelcomeDialog::next);
 
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 10, 12, 10);
@@ -81,11 +81,11 @@ TWelcomeDlg::TWelcomeDlg(QWidget* parent)
     layout->addLayout(body, 1);
 }
 
-void TWelcomeDlg::next() {
+void WelcomeDialog::next() {
     accept();
 }
 
-void TWelcomeDlg::showEvent(QShowEvent* event) {
+void WelcomeDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!centred_) {
         centred_ = true;

@@ -6,10 +6,10 @@ class QLabel;
 class QPushButton;
 
 // "Welkom": shown once, on the first run, before the basic data are asked for.
-class TWelcomeDlg : public QDialog {
+class WelcomeDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TWelcomeDlg(QWidget* parent = nullptr);
+    explicit WelcomeDialog(QWidget* parent = nullptr);
 
     // "Volgende >": closes the dialog with OK.
     void next();

@@ -99,9 +99,9 @@ QWidget* firstFocusTarget(QWidget* page) {
 
 } // namespace
 
-TWizard::TWizard(QWidget* parent)
+WizardDialog::WizardDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      WizardPageControl(new TWizardPageControl(this)), TitleLabel(new QLabel(this)),
+      PageControl(new WizardPageControl(this)), TitleLabel(new QLabel(this)),
       SubtitleLabel(new QLabel(this)), BackBtn(new QPushButton(QStringLiteral("< Vorige"), this)),
       NextBtn(new QPushButton(QStringLiteral("Volgende >"), this)),
       CancelBtn(new QPushButton(QStringLiteral("Annuleren"), this)) {
@@ -133,7 +133,7 @@ TWizard::TWizard(QWidget* parent)
     auto* pageArea = new QWidget(this);
     auto* pageLayout = new QVBoxLayout(pageArea);
     pageLayout->setContentsMargins(10, 10, 10, 10);
-    pageLayout->addWidget(WizardPageControl);
+    pageLayout->addWidget(PageControl);
 
     for (QPushButton* button : {BackBtn, NextBtn, CancelBtn})
         button->setFixedSize(kButtonWidth, kButtonHeight);
@@ -158,78 +158,78 @@ TWizard::TWizard(QWidget* parent)
     layout->addWidget(horizontalLine(this));
     layout->addLayout(buttonRow);
 
-    WizardPageControl->onChanging = [this] { return WizardPageControlChanging(); };
-    connect(WizardPageControl, &TWizardPageControl::changed, this,
+    PageControl->onChanging = [this] { return WizardPageControlChanging(); };
+    connect(PageControl, &WizardPageControl::changed, this,
             [this] { WizardPageControlChange(); });
-    connect(WizardPageControl, &TWizardPageControl::pageVisibilityChanged, this,
+    connect(PageControl, &WizardPageControl::pageVisibilityChanged, this,
             [this] { updateButtons(); });
     connect(BackBtn, &QPushButton::clicked, this, [this] { previous(); });
     connect(NextBtn, &QPushButton::clicked, this, [this] { next(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-TWizard::~TWizard() = default;
+WizardDialog::~WizardDialog() = default;
 
-int TWizard::addPage(QWidget* page) {
-    const int index = WizardPageControl->addWidget(page);
+int WizardDialog::addPage(QWidget* page) {
+    const int index = PageControl->addWidget(page);
     updateButtons();
     return index;
 }
 
-int TWizard::pageCount() const {
-    return WizardPageControl->pageCount();
+int WizardDialog::pageCount() const {
+    return PageControl->pageCount();
 }
 
-int TWizard::lastPageIndex() const {
+int WizardDialog::lastPageIndex() const {
     return pageCount() - 1;
 }
 
-void TWizard::setPageVisible(int index, bool visible) {
-    WizardPageControl->setPageVisible(index, visible);
+void WizardDialog::setPageVisible(int index, bool visible) {
+    PageControl->setPageVisible(index, visible);
 }
 
-bool TWizard::isPageVisible(int index) const {
-    return WizardPageControl->isPageVisible(index);
+bool WizardDialog::isPageVisible(int index) const {
+    return PageControl->isPageVisible(index);
 }
 
-int TWizard::activePageIndex() const {
-    return WizardPageControl->activePageIndex();
+int WizardDialog::activePageIndex() const {
+    return PageControl->activePageIndex();
 }
 
-bool TWizard::onLastPage() const {
-    return WizardPageControl->findNextPage(activePageIndex(), true) < 0;
+bool WizardDialog::onLastPage() const {
+    return PageControl->findNextPage(activePageIndex(), true) < 0;
 }
 
-TWPDirection TWizard::direction() const {
-    return WizardPageControl->direction();
+TWPDirection WizardDialog::direction() const {
+    return PageControl->direction();
 }
 
-void TWizard::setTitle(const QString& title) {
+void WizardDialog::setTitle(const QString& title) {
     TitleLabel->setText(title);
 }
 
-void TWizard::setSubtitle(const QString& subtitle) {
+void WizardDialog::setSubtitle(const QString& subtitle) {
     SubtitleLabel->setText(subtitle);
 }
 
-void TWizard::SetDataSource(DataSet* dataSource) {
+void WizardDialog::SetDataSource(DataSet* dataSource) {
     dataSource_ = dataSource;
 }
 
-DataSet* TWizard::GetDataSource() const {
+DataSet* WizardDialog::GetDataSource() const {
     return dataSource_;
 }
 
-void TWizard::setPrompter(Prompter* prompter) {
+void WizardDialog::setPrompter(Prompter* prompter) {
     prompter_ = prompter;
 }
 
-Prompter& TWizard::prompter() const {
+Prompter& WizardDialog::prompter() const {
     return prompter_ ? *prompter_ : GuiPrompter::instance();
 }
 
-bool TWizard::ValidatePage() {
-    QWidget* page = WizardPageControl->activePage();
+bool WizardDialog::ValidatePage() {
+    QWidget* page = PageControl->activePage();
     if (!page)
         return true;
     for (const QWidget* control : page->findChildren<QWidget*>()) {
@@ -241,27 +241,27 @@ bool TWizard::ValidatePage() {
     return true;
 }
 
-void TWizard::next() {
+void WizardDialog::next() {
     if (onLastPage()) {
         finish();
         return;
     }
     runGuarded(prompter(), [this] {
-        WizardPageControl->setDirection(wpdForward);
-        if (WizardPageControl->selectNextPage(true))
+        PageControl->setDirection(wpdForward);
+        if (PageControl->selectNextPage(true))
             // The queued request of the page change then moves it to the page's first control.
-            WizardPageControl->setFocus();
+            PageControl->setFocus();
     });
 }
 
-void TWizard::previous() {
+void WizardDialog::previous() {
     runGuarded(prompter(), [this] {
-        WizardPageControl->setDirection(wpdBack);
-        WizardPageControl->selectNextPage(false);
+        PageControl->setDirection(wpdBack);
+        PageControl->selectNextPage(false);
     });
 }
 
-bool TWizard::finish() {
+bool WizardDialog::finish() {
     const bool done = runGuarded(prompter(), [this] {
         if (OnFinish)
             OnFinish();
@@ -275,11 +275,11 @@ bool TWizard::finish() {
     return true;
 }
 
-void TWizard::cancel() {
+void WizardDialog::cancel() {
     reject();
 }
 
-void TWizard::showEvent(QShowEvent* event) {
+void WizardDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         centreOnScreen(this);
         FormShow();
@@ -287,32 +287,32 @@ void TWizard::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TWizard::FormShow() {
-    WizardPageControl->setActivePageIndex(WizardPageControl->findNextPage(-1, true));
+void WizardDialog::FormShow() {
+    PageControl->setActivePageIndex(PageControl->findNextPage(-1, true));
     BackBtn->setEnabled(false);
     WizardPageControlChange();
 }
 
-bool TWizard::WizardPageControlChanging() {
-    QWidget* page = WizardPageControl->activePage();
-    if (WizardPageControl->direction() != wpdForward || !page ||
+bool WizardDialog::WizardPageControlChanging() {
+    QWidget* page = PageControl->activePage();
+    if (PageControl->direction() != wpdForward || !page ||
         page->findChildren<QWidget*>().isEmpty())
         return true;
     return ValidatePage();
 }
 
-void TWizard::WizardPageControlChange() {
+void WizardDialog::WizardPageControlChange() {
     updateButtons();
     focusFirstControl();
 }
 
-void TWizard::updateButtons() {
+void WizardDialog::updateButtons() {
     NextBtn->setText(onLastPage() ? QStringLiteral("Voltooien") : QStringLiteral("Volgende >"));
-    BackBtn->setEnabled(WizardPageControl->findNextPage(activePageIndex(), false) >= 0);
+    BackBtn->setEnabled(PageControl->findNextPage(activePageIndex(), false) >= 0);
 }
 
-void TWizard::focusFirstControl() {
-    QPointer<QWidget> target = firstFocusTarget(WizardPageControl->activePage());
+void WizardDialog::focusFirstControl() {
+    QPointer<QWidget> target = firstFocusTarget(PageControl->activePage());
     if (!target)
         return;
     // Asynchronously: the page may not be on screen yet, and a button press still holds focus.

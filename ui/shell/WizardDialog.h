@@ -16,11 +16,11 @@ class QPushButton;
 // checks the required fields of the page; moving back never does. Finish runs OnFinish and
 // ends with OK unless it fails. Subclasses add their pages and fill the title strip in their
 // constructor; they may extend the page-change handlers (calling the frame's first).
-class TWizard : public QDialog {
+class WizardDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TWizard(QWidget* parent = nullptr);
-    ~TWizard() override;
+    explicit WizardDialog(QWidget* parent = nullptr);
+    ~WizardDialog() override;
 
     // Pages, in order; answers the new page's index. The wizard takes ownership.
     int addPage(QWidget* page);
@@ -60,7 +60,7 @@ public:
     // Set by the subclass; an error thrown from it keeps the wizard open.
     std::function<void()> OnFinish;
 
-    TWizardPageControl* const WizardPageControl;
+    WizardPageControl* const PageControl;
     QLabel* const TitleLabel;
     QLabel* const SubtitleLabel;
     QPushButton* const BackBtn;

@@ -5,21 +5,21 @@ namespace {
 const char* const kHiddenProperty = "kormelanWizardPageHidden";
 } // namespace
 
-TWizardPageControl::TWizardPageControl(QWidget* parent) : QStackedWidget(parent) {
+WizardPageControl::WizardPageControl(QWidget* parent) : QStackedWidget(parent) {
     setFrameShape(QFrame::NoFrame);
 }
 
-void TWizardPageControl::setActivePageIndex(int index) {
+void WizardPageControl::setActivePageIndex(int index) {
     if (index >= 0 && index < count())
         setCurrentIndex(index);
 }
 
-bool TWizardPageControl::isPageVisible(int index) const {
+bool WizardPageControl::isPageVisible(int index) const {
     const QWidget* p = page(index);
     return p && !p->property(kHiddenProperty).toBool();
 }
 
-void TWizardPageControl::setPageVisible(int index, bool visible) {
+void WizardPageControl::setPageVisible(int index, bool visible) {
     QWidget* p = page(index);
     if (!p || isPageVisible(index) == visible)
         return;
@@ -27,7 +27,7 @@ void TWizardPageControl::setPageVisible(int index, bool visible) {
     emit pageVisibilityChanged();
 }
 
-int TWizardPageControl::findNextPage(int from, bool forward) const {
+int WizardPageControl::findNextPage(int from, bool forward) const {
     const int step = forward ? 1 : -1;
     for (int i = from + step; i >= 0 && i < count(); i += step)
         if (isPageVisible(i))
@@ -35,7 +35,7 @@ int TWizardPageControl::findNextPage(int from, bool forward) const {
     return -1;
 }
 
-bool TWizardPageControl::selectNextPage(bool forward) {
+bool WizardPageControl::selectNextPage(bool forward) {
     const int target = findNextPage(currentIndex(), forward);
     if (target < 0)
         return false;

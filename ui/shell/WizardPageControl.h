@@ -9,10 +9,10 @@ enum TWPDirection { wpdBack, wpdForward };
 // The page container of the wizards: pages in order, one shown at a time, no tabs. A hidden
 // page keeps its index (wizards number their pages including hidden ones) and is passed by
 // when moving between pages.
-class TWizardPageControl : public QStackedWidget {
+class WizardPageControl : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit TWizardPageControl(QWidget* parent = nullptr);
+    explicit WizardPageControl(QWidget* parent = nullptr);
 
     int pageCount() const { return count(); }
     QWidget* page(int index) const { return widget(index); }
