@@ -9,14 +9,40 @@
 
 namespace {
 
+// What the user can make of the engine's commonest failures; its own text follows.
+const struct {
+    const char* engine;
+    const char* dutch;
+} kEngineFailures[] = {
+    {"unable to open database file",
+     "De database kan niet worden geopend. Controleer of de databasemap bestaat en of u er "
+     "rechten op hebt."},
+    {"database disk image is malformed",
+     "De database is beschadigd. Zet de laatste reservekopie terug of vraag uw systeembeheerder "
+     "om hulp."},
+    {"file is not a database",
+     "Het bestand is geen database. Controleer de databasemap in de instellingen."},
+    {"attempt to write a readonly database",
+     "De database kan niet worden gewijzigd: het bestand of de map is alleen-lezen. Controleer de "
+     "rechten."},
+    {"database is locked",
+     "De database is in gebruik door een ander programma. Probeer het over enkele ogenblikken "
+     "opnieuw."},
+};
+
+} // namespace
+
 QString engineMessage(const QSqlError& error) {
     QString text = error.databaseText();
     if (text.isEmpty())
         text = error.text();
-    return text.isEmpty() ? QStringLiteral("Onbekende databasefout") : text;
+    if (text.isEmpty())
+        return QStringLiteral("Onbekende databasefout");
+    for (const auto& failure : kEngineFailures)
+        if (text.contains(QLatin1String(failure.engine), Qt::CaseInsensitive))
+            return QString::fromUtf8(failure.dutch) + QStringLiteral("\n(") + text + u')';
+    return text;
 }
-
-} // namespace
 
 void throwIfFailed(bool ok, const QSqlQuery& query) {
     if (!ok)

@@ -37,6 +37,12 @@ private:
     bool inTransaction_ = false;
 };
 
+class QSqlError;
+
+// The message for an engine error: for the common failures a Dutch sentence saying what
+// happened and what to do, with the engine's text after it; otherwise the engine's text.
+QString engineMessage(const QSqlError& error);
+
 // Throws DatabaseError with the engine's message when ok is false.
 void throwIfFailed(bool ok, const QSqlQuery& query);
 

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -150,6 +152,30 @@ void removeDatabaseFiles(const QString& path) {
         QFile::remove(path + suffix);
 }
 
+// A link to nowhere would make the engine create a database wherever it points.
+void refuseDanglingLink(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists())
+        throw KorError(QStringLiteral("De database ") + path +
+                       QStringLiteral(" is een koppeling naar een bestand dat niet bestaat (") +
+                       info.symLinkTarget() + QStringLiteral("). Herstel of verwijder de koppeling."));
+}
+
+// An existing database: an empty file gets the schema, ours is brought forward, and a database
+// of another program is left alone.
+std::unique_ptr<Database> openExisting(const QString& path, const QString& password) {
+    auto db = std::make_unique<Database>(path, password);
+    if (isEmptyDatabase(*db)) {
+        initialise(*db);
+    } else {
+        if (db->userVersion() == 0)
+            throw KorError(QStringLiteral("Het bestand ") + path +
+                           QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd."));
+        Schema::migrate(*db);
+    }
+    return db;
+}
+
 } // namespace
 
 const FieldDef* TableDef::field(const QString& fieldName) const {
@@ -209,28 +235,45 @@ void Schema::loadReferenceData(Database& db) {
 }
 
 std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
-    if (QFile::exists(path))
-        throw KorError(QStringLiteral("Er bestaat al een database: %1").arg(path));
-    std::unique_ptr<Database> db;
+    refuseDanglingLink(path);
+    if (QFileInfo::exists(path))
+        throw KorError(QStringLiteral("Er bestaat al een database: ") + path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Built under a name of its own and renamed into place when complete, so that another
+    // program starting at the same time never meets a half-made database, and a failure here
+    // removes only what this attempt made.
+    QString building;
+    {
+        QTemporaryFile reserve(path + QStringLiteral(".nieuw-XXXXXX"));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            throw KorError(QStringLiteral("De database kan niet worden aangemaakt in ") +
+                           QFileInfo(path).absolutePath() + QStringLiteral(": ") + reserve.errorString());
+        building = reserve.fileName();
+    }
     try {
-        db = std::make_unique<Database>(path, password);
-        initialise(*db);
+        Database db(building, password);
+        initialise(db);
     } catch (...) {
-        db.reset();
-        removeDatabaseFiles(path);
+        removeDatabaseFiles(building);
         throw;
     }
-    return db;
+    // Rename refuses to replace: when another program was first, its database is the one.
+    const bool placed = QFile::rename(building, path);
+    if (!placed) {
+        removeDatabaseFiles(building);
+        if (!QFileInfo::exists(path))
+            throw KorError(QStringLiteral("De database kan niet worden aangemaakt: ") + path);
+    }
+    return openExisting(path, password);
 }
 
 std::unique_ptr<Database> Schema::openFolder(const QString& folder, const QString& password) {
+    if (folder.trimmed().isEmpty())
+        throw KorError(QStringLiteral("Er is geen databasemap opgegeven."));
     const QString path = QDir(folder).filePath(QStringLiteral("Kormelan.db"));
-    if (!QFile::exists(path))
+    refuseDanglingLink(path);
+    if (!QFileInfo::exists(path))
         return create(path, password);
-    auto db = std::make_unique<Database>(path, password);
-    if (isEmptyDatabase(*db))
-        initialise(*db);
-    else
-        migrate(*db);
-    return db;
+    return openExisting(path, password);
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QSqlError>
 #include <QtTest>
 
 #include <optional>
@@ -158,6 +159,44 @@ private:
     }
 
 private slots:
+    // The engine's common failures reach the user as a Dutch sentence with the engine's text.
+    void engineMessagesInDutch_data() {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("starts");
+        QTest::newRow("cannot open") << "unable to open database file" << "De database kan niet worden geopend.";
+        QTest::newRow("malformed") << "database disk image is malformed" << "De database is beschadigd.";
+        QTest::newRow("not a database") << "file is not a database" << "Het bestand is geen database.";
+        QTest::newRow("read-only") << "attempt to write a readonly database" << "De database kan niet worden gewijzigd";
+        QTest::newRow("locked") << "database is locked" << "De database is in gebruik door een ander programma.";
+        QTest::newRow("other") << "UNIQUE constraint failed: Bedrijf.Boekjaar" << "UNIQUE constraint failed";
+    }
+
+    void engineMessagesInDutch() {
+        QFETCH(QString, engine);
+        QFETCH(QString, starts);
+        const QString message = engineMessage(QSqlError(QString(), engine, QSqlError::StatementError));
+        QVERIFY2(message.startsWith(starts), qPrintable(message));
+        QVERIFY2(message.contains(engine), qPrintable(message));
+    }
+
+    // A database held by another program's write is waited for, then reported in Dutch.
+    void lockedDatabaseIsReported() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("k.db"));
+        Database holder(path);
+        holder.exec(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+        Database other(path);
+        holder.startTransaction();
+        holder.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        try {
+            other.exec(QStringLiteral("INSERT INTO t VALUES (2)"));
+            QFAIL("written while locked");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("De database is in gebruik")), qPrintable(e.message()));
+        }
+        holder.rollback();
+    }
+
     void initTestCase() {
         // The program runs with the Dutch locale; typed numbers and dates follow it.
         Dates::applyProcessFormat();

@@ -1109,6 +1109,109 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(KorError, Schema::create(path));
         QCOMPARE(fileHash(path), before);
     }
+    // Programs starting together on an empty folder end on one complete database; none of
+    // them removes what another made.
+    void simultaneousFirstStarts() {
+        const QString folder = newFolder(QStringLiteral("samen"));
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < 6; ++i) {
+            auto process = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KORMELAN_CONFIG_DIR"), m_config);
+            process->setProcessEnvironment(env);
+            process->start(QStringLiteral(KORCLI_PATH),
+                           {QStringLiteral("open"), QStringLiteral("--data"), folder});
+            starts.push_back(std::move(process));
+        }
+        for (auto& process : starts) {
+            QVERIFY(process->waitForFinished(60000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.nieuw-*")}, QDir::Files | QDir::Hidden),
+                 QStringList());
+        Database db(QDir(folder).filePath(QStringLiteral("Kormelan.db")));
+        QCOMPARE(db.userVersion(), Schema::currentVersion());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM \"Rekening\"")).toInt() > 0, true);
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A database made by another program since this one looked stays, with its companies.
+    void createLosingTheRaceKeepsTheWinner() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        {
+            auto winner = Schema::create(path);
+            winner->exec(QStringLiteral(
+                "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") VALUES (1, 2015, 'K1', "
+                "'Bakkerij Jansen', 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
+                "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries')"));
+        }
+        auto db = Schema::openFolder(dir.path());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(KorError, Schema::create(path));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")).toInt(), 1);
+    }
+
+    // What is not a database of ours is refused and left exactly as it was.
+    void foreignFilesAreLeftAlone_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("database of another program") << "vreemd" << "geen Kormelan-database";
+        QTest::newRow("text file") << "tekst" << "Het bestand is geen database";
+        QTest::newRow("damaged database") << "beschadigd" << "De database is beschadigd";
+    }
+
+    void foreignFilesAreLeftAlone() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        if (kind == u"tekst") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        } else if (kind == u"vreemd") {
+            Database other(path);
+            other.exec(QStringLiteral("CREATE TABLE klanten (naam TEXT)"));
+            other.exec(QStringLiteral("INSERT INTO klanten VALUES ('Jansen')"));
+        } else {
+            Schema::create(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Page 1 stays readable; the catalogue's pages behind it are overwritten.
+            file.seek(4096);
+            file.write(QByteArray(file.size() - 4096, '\xA5'));
+        }
+        const QByteArray before = fileHash(path);
+        try {
+            auto db = Schema::openFolder(dir.path());
+            db->exec(QStringLiteral("SELECT count(*) FROM \"Bedrijf\""));
+            QFAIL("opened");
+        } catch (const KorError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(fileHash(path), before);
+    }
+
+    // A link named like the database that leads nowhere is reported, not followed or removed.
+    void danglingLinkIsRefused() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        const QString target = QDir(dir.path()).filePath(QStringLiteral("weg/Kormelan.db"));
+        QVERIFY(QFile::link(target, path));
+        try {
+            Schema::openFolder(dir.path());
+            QFAIL("opened");
+        } catch (const KorError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("koppeling")), qPrintable(e.message()));
+        }
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY_THROWS_EXCEPTION(KorError, Schema::openFolder(QString()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSchema)
