@@ -9,15 +9,6 @@ const QString kGroupedColumns =
 const QString kColumns = QStringLiteral("Rekening.\"Omschrijving\",");
 const QString kMiddelgrootGeconsolideerd = QStringLiteral("Middelgrote onderneming geconsolideerd");
 
-// The running totals reach the side totals' expressions as report constants.
-const QString kVasteActiva = QStringLiteral("VASTEACTIVATOTAAL");
-const QString kEigenVermogen = QStringLiteral("EIGENVERMOGENTOTAAL");
-const QString kVreemdVermogen = QStringLiteral("VREEMDVERMOGENTOTAAL");
-
-QString column(const QString& name, int year) {
-    return year == 0 ? name : name + QStringLiteral("_1");
-}
-
 } // namespace
 
 MediumBalanceSheet::MediumBalanceSheet(Database& db)
@@ -53,25 +44,16 @@ MediumBalanceSheet::MediumBalanceSheet(Database& db)
                                           "Rekening.\"Categorie\" = 'Vreemd vermogen'")))) {
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kBalansTitle);
-    for (const QString& total : {kVasteActiva, kEigenVermogen, kVreemdVermogen})
-        for (int year : {0, 1})
-            setConstant(column(total, year), rpt::Value::integer(0));
     addCompanyHeading(QStringLiteral("BedrijfQR"));
     addTitle().label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)")).at(6);
     titleBand().height(16);
-    // Every printing starts from 0, also when a side's total (0) did not print last time.
-    titleBand().beforePrint = [this] {
-        for (qint32* total : {VasteActivaTotaal, EigenVermogenTotaal, VreemdVermogenTotaal})
-            total[0] = total[1] = 0;
-        return true;
-    };
 
     auto heading = [](Band& band, const QString& text, qreal space) {
         band.label(0, 0, text).bold().at(space);
         band.height(kLineHeight + space + 1);
     };
-    // Grouped on Groepsnaam: heading, indented lines, a subtotal that the running total takes in.
-    auto grouped = [&](const QString& name, Query& query, qint32* total) -> rpt::SubDetail& {
+    // Grouped on Groepsnaam: heading, indented lines, a subtotal under each group.
+    auto grouped = [&](const QString& name, Query& query) -> rpt::SubDetail& {
         auto& sub = addSubDetail(query, name);
         auto& group = sub.group(name + QStringLiteral(".Groepsnaam"));
         group.header.expr(0, 0, name + QStringLiteral(".Groepsnaam")).bold().at(2);
@@ -82,35 +64,19 @@ MediumBalanceSheet::MediumBalanceSheet(Database& db)
                      QStringLiteral("SUM(%1.Saldo_1)").arg(name), std::nullopt);
         current->resetAfterPrint();
         prior->resetAfterPrint();
-        group.footer.beforePrint = [this, current, prior, total] {
-            total[0] += qint32(current->expression().evaluate(environment()).toInteger());
-            total[1] += qint32(prior->expression().evaluate(environment()).toInteger());
-            return true;
-        };
         return sub;
     };
     // A side's total sits at the foot of the page and prints only when it is not 0.
-    auto sideTotal = [&](const QString& label, const QString& expression,
-                         std::function<void()> publish, std::function<void()> clear) {
+    auto sideTotal = [&](const QString& label, const Amount& amount) {
         Band& band = addBand();
-        auto [current, prior] = addTotal(band, label, expression.arg(QString()),
-                                         expression.arg(QStringLiteral("_1")), Rule::Double);
-        current->resetAfterPrint();
-        prior->resetAfterPrint();
+        addTotal(band, label, amount, Rule::Double);
         band.alignToBottom = true;
-        band.beforePrint = [this, current, prior, publish] {
-            publish();
-            return current->expression().evaluate(environment()).toInteger() != 0 ||
-                   prior->expression().evaluate(environment()).toInteger() != 0;
-        };
-        band.afterPrint = clear;
-        return &band;
+        band.beforePrint = [amount] { return amount(0) != 0 || amount(1) != 0; };
     };
 
     addSideHeading(QStringLiteral("A c t i v a"),
                 {&DebetRekeningPerGroepQR, &VoorradenQR, &VorderingenQR, &RestActivaQR}, 0);
-    auto& vast = grouped(QStringLiteral("DebetRekeningPerGroepQR"), DebetRekeningPerGroepQR,
-                         VasteActivaTotaal);
+    auto& vast = grouped(QStringLiteral("DebetRekeningPerGroepQR"), DebetRekeningPerGroepQR);
     heading(vast.header(), QStringLiteral("VASTE ACTIVA"), 1);
 
     Band& vlottend = addBand();
@@ -130,41 +96,19 @@ MediumBalanceSheet::MediumBalanceSheet(Database& db)
     auto& rest = addSubDetail(RestActivaQR, QStringLiteral("RestActivaQR"));
     addLineBand(rest, QStringLiteral("RestActivaQR"), QStringLiteral("Omschrijving"), 0, true);
 
-    sideTotal(
-        QStringLiteral("Totaal activa"),
-        kVasteActiva + QStringLiteral("%1 + SUM(VoorradenQR.Saldo%1) + SUM(RestActivaQR.Saldo%1) + "
-                                      "SUM(VorderingenQR.Saldo%1)"),
-        [this] {
-            for (int year : {0, 1})
-                setConstant(column(kVasteActiva, year),
-                            rpt::Value::integer(VasteActivaTotaal[year]));
-        },
-        [this] { VasteActivaTotaal[0] = VasteActivaTotaal[1] = 0; });
+    sideTotal(QStringLiteral("Totaal activa"),
+              linesTotal({&vast, &voorraden, &vorderingen, &rest}));
 
     addSideHeading(QStringLiteral("P a s s i v a"),
                 {&EVNormaalQR, &EVGeconsolideerdQR, &CreditRekeningPerGroepQR}, 20);
-    evNormaal_ = &grouped(QStringLiteral("EVNormaalQR"), EVNormaalQR, EigenVermogenTotaal);
+    evNormaal_ = &grouped(QStringLiteral("EVNormaalQR"), EVNormaalQR);
     evGeconsolideerd_ = &addSubDetail(EVGeconsolideerdQR, QStringLiteral("EVGeconsolideerdQR"));
     addLineBand(*evGeconsolideerd_, QStringLiteral("EVGeconsolideerdQR"), QStringLiteral("Omschrijving"), 0, true);
-    grouped(QStringLiteral("CreditRekeningPerGroepQR"), CreditRekeningPerGroepQR,
-            VreemdVermogenTotaal);
+    auto& credit = grouped(QStringLiteral("CreditRekeningPerGroepQR"), CreditRekeningPerGroepQR);
 
-    sideTotal(
-        QStringLiteral("Totaal passiva"),
-        QStringLiteral("SUM(EVGeconsolideerdQR.Saldo%1) + ") + kEigenVermogen +
-            QStringLiteral("%1 + ") + kVreemdVermogen + QStringLiteral("%1"),
-        [this] {
-            for (int year : {0, 1}) {
-                setConstant(column(kEigenVermogen, year),
-                            rpt::Value::integer(EigenVermogenTotaal[year]));
-                setConstant(column(kVreemdVermogen, year),
-                            rpt::Value::integer(VreemdVermogenTotaal[year]));
-            }
-        },
-        [this] {
-            EigenVermogenTotaal[0] = EigenVermogenTotaal[1] = 0;
-            VreemdVermogenTotaal[0] = VreemdVermogenTotaal[1] = 0;
-        });
+    // Equity by group or the group equity, whichever afterOpen() left switched on.
+    sideTotal(QStringLiteral("Totaal passiva"),
+              linesTotal({evGeconsolideerd_, evNormaal_, &credit}));
 }
 
 void MediumBalanceSheet::afterOpen() {

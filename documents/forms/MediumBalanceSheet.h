@@ -18,11 +18,6 @@ public:
     Query& EVGeconsolideerdQR;
     Query& CreditRekeningPerGroepQR;
 
-    // Running totals of the printed group subtotals, per column.
-    qint32 VasteActivaTotaal[2] = {0, 0};
-    qint32 EigenVermogenTotaal[2] = {0, 0};
-    qint32 VreemdVermogenTotaal[2] = {0, 0};
-
 protected:
     void afterOpen() override;
 

@@ -41,16 +41,6 @@ QString group(const QString& groepsnaam, const QString& categorie) {
         .arg(groepsnaam, categorie);
 }
 
-// The sum of a column over all rows of a line query; an empty amount counts as 0.
-qint64 total(const Query& query, const QString& column) {
-    if (!query.active())
-        return 0;
-    qint64 sum = 0;
-    for (int row = 0; row < query.recordCount(); ++row)
-        sum += query.valueAt(row, column).toLongLong();
-    return sum;
-}
-
 bool hasRows(const Query& query) {
     return query.active() && !query.isEmpty();
 }
@@ -88,13 +78,7 @@ ProfitAndLoss::ProfitAndLoss(Database& db)
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kResRekTitle);
     addCompanyHeading(QStringLiteral("BedrijfQR"));
-    Band& title = addTitle();
-    title.height(10);
-    // The results are worked out once per printing, before the first line.
-    title.beforePrint = [this] {
-        computeResults();
-        return true;
-    };
+    addTitle().height(10);
 
     // Column headings: the period of each year, a rule and the currency symbol.
     Band& heading = addBand();
@@ -131,15 +115,8 @@ ProfitAndLoss::ProfitAndLoss(Database& db)
     // A computed line: its label bold, a rule above the amounts and a dotted rule below.
     auto computed = [this](Band& band, const QString& label, qint64 Results::*value,
                            std::optional<Rule> below = Rule::Dotted, bool bold = true) {
-        auto [current, prior] = addTotal(band, label, {}, {}, below, bold);
-        current->onPrint([this, value](QString& text) {
-            text = rpt::formatNumber(double(results[0].*value), QStringLiteral("#,##0"),
-                                     environment().locale);
-        });
-        prior->onPrint([this, value](QString& text) {
-            text = rpt::formatNumber(double(results[1].*value), QStringLiteral("#,##0"),
-                                     environment().locale);
-        });
+        addTotal(
+            band, label, [this, value](int column) { return results(column).*value; }, below, bold);
         band.height(band.minHeight + 1.5);
     };
     auto plainBand = [this](std::function<bool()> when = {}) -> Band& {
@@ -184,22 +161,19 @@ ProfitAndLoss::ProfitAndLoss(Database& db)
     computed(plainBand(), QStringLiteral("Netto-resultaat"), &Results::netto, Rule::Double);
 }
 
-void ProfitAndLoss::computeResults() {
+ProfitAndLoss::Results ProfitAndLoss::results(int column) const {
     // Every line of a kind counts: the financial expenses, the taxes and the extraordinary
     // income are added over all their lines, not taken from the last one.
-    for (int year : {0, 1}) {
-        const QString saldo = year == 0 ? QStringLiteral("Saldo") : QStringLiteral("Saldo_1");
-        Results& r = results[year];
-        r = {};
-        r.brutoMarge = total(BrutoMargeQR, saldo);
-        r.bedrijfslasten = total(BedrijfslastenQR, saldo);
-        r.bedrijfsresultaat = r.brutoMarge - r.bedrijfslasten;
-        r.F = total(FinancieleBatenQR, saldo) - total(FinancieleLastenQR, saldo);
-        r.V = r.bedrijfsresultaat + r.F;
-        r.N = r.V - total(BelastingenGewoonQR, saldo);
-        r.B = total(BuitengewoneBatenQR, saldo) - total(BuitengewoneLastenQR, saldo);
-        const bool extraordinary = hasRows(BuitengewoneBatenQR) || hasRows(BuitengewoneLastenQR);
-        r.R = extraordinary ? r.N + r.B : r.N;
-        r.netto = r.R - total(AandeelQR, saldo);
-    }
+    Results r;
+    r.brutoMarge = sumOf(BrutoMargeQR, column);
+    r.bedrijfslasten = sumOf(BedrijfslastenQR, column);
+    r.bedrijfsresultaat = r.brutoMarge - r.bedrijfslasten;
+    r.F = sumOf(FinancieleBatenQR, column) - sumOf(FinancieleLastenQR, column);
+    r.V = r.bedrijfsresultaat + r.F;
+    r.N = r.V - sumOf(BelastingenGewoonQR, column);
+    r.B = sumOf(BuitengewoneBatenQR, column) - sumOf(BuitengewoneLastenQR, column);
+    const bool extraordinary = hasRows(BuitengewoneBatenQR) || hasRows(BuitengewoneLastenQR);
+    r.R = extraordinary ? r.N + r.B : r.N;
+    r.netto = r.R - sumOf(AandeelQR, column);
+    return r;
 }

@@ -18,14 +18,13 @@ public:
     Query& BuitengewoneLastenQR;
     Query& AandeelQR;
 
-    // The running values of one column: financial result, ordinary result before and after
+    // The computed lines of one column: financial result, ordinary result before and after
     // taxes, extraordinary result, running result.
     struct Results {
         qint64 brutoMarge = 0, bedrijfslasten = 0, bedrijfsresultaat = 0;
         qint64 F = 0, V = 0, N = 0, B = 0, R = 0, netto = 0;
     };
-    Results results[2];
-
-private:
-    void computeResults();
+    // Worked out from the figures of a column (0 the year, 1 the prior year) whenever a line
+    // prints, so no result depends on what printed before it.
+    Results results(int column) const;
 };

@@ -206,18 +206,55 @@ QDate ReportForm::priorBegin() {
     return begin.isValid() ? begin.addYears(-1) : QDate();
 }
 
+qreal ReportForm::addTotalLine(Band& band, const QString& label,
+                               std::optional<Printable::RuleStyle> below, bool boldLabel) {
+    constexpr qreal textTop = 1.2;
+    addRules(band, 0.4, Printable::RuleStyle::Single);
+    band.label(0, kDescriptionWidth, label).bold(boldLabel).at(textTop);
+    if (below)
+        addRules(band, textTop + kLineHeight + 0.3, *below);
+    band.height(textTop + kLineHeight + (below ? 2.6 : 0.8));
+    return textTop;
+}
+
 std::pair<ReportForm::Printable*, ReportForm::Printable*>
 ReportForm::addTotal(Band& band, const QString& label, const QString& current,
                           const QString& prior, std::optional<Printable::RuleStyle> below,
                           bool boldLabel) {
-    constexpr qreal textTop = 1.2;
-    addRules(band, 0.4, Printable::RuleStyle::Single);
-    band.label(0, kDescriptionWidth, label).bold(boldLabel).at(textTop);
-    auto amounts = addAmounts(band, current, prior, textTop);
-    if (below)
-        addRules(band, textTop + kLineHeight + 0.3, *below);
-    band.height(textTop + kLineHeight + (below ? 2.6 : 0.8));
-    return amounts;
+    return addAmounts(band, current, prior, addTotalLine(band, label, below, boldLabel));
+}
+
+void ReportForm::addTotal(Band& band, const QString& label, Amount amount,
+                          std::optional<Printable::RuleStyle> below, bool boldLabel) {
+    const qreal top = addTotalLine(band, label, below, boldLabel);
+    for (int column : {0, 1})
+        band.label(column == 0 ? kCurrentLeft : kPriorLeft, kAmountWidth, {})
+            .right()
+            .at(top)
+            .onPrint([this, amount, column](QString& text) {
+                text = rpt::formatNumber(double(amount(column)), QStringLiteral("#,##0"),
+                                         environment().locale);
+            });
+}
+
+qint64 ReportForm::sumOf(const DataSet& lines, int column) {
+    if (!lines.active())
+        return 0;
+    const QString saldo = column == 0 ? QStringLiteral("Saldo") : QStringLiteral("Saldo_1");
+    qint64 sum = 0;
+    for (int row = 0; row < lines.recordCount(); ++row)
+        sum += lines.valueAt(row, saldo).toLongLong();
+    return sum;
+}
+
+ReportForm::Amount ReportForm::linesTotal(std::initializer_list<const rpt::SubDetail*> lines) {
+    return [list = std::vector<const rpt::SubDetail*>(lines)](int column) {
+        qint64 sum = 0;
+        for (const rpt::SubDetail* sub : list)
+            if (sub->enabled)
+                sum += sumOf(sub->dataSet(), column);
+        return sum;
+    };
 }
 
 std::function<bool()> ReportForm::anyRows(std::initializer_list<const Query*> queries) {

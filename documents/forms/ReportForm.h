@@ -79,6 +79,17 @@ protected:
                                                const QString& current, const QString& prior,
                                                std::optional<Printable::RuleStyle> below,
                                                bool boldLabel = true);
+    // An amount worked out from the figures for a column (0 the year, 1 the prior year), so it
+    // does not depend on which bands printed before it or in which order.
+    using Amount = std::function<qint64(int column)>;
+    // A total line whose amounts are computed from the figures, printed "#,##0".
+    void addTotal(Band& band, const QString& label, Amount amount,
+                  std::optional<Printable::RuleStyle> below, bool boldLabel = true);
+    // The amounts of a column (Saldo, or Saldo_1 for the prior year) added over every row of a
+    // line query in 64 bits, so a total of 32-bit amounts cannot overflow; empty counts as 0.
+    static qint64 sumOf(const DataSet& lines, int column);
+    // The sum of the lines the sub-details print (none of a sub-detail that is switched off).
+    static Amount linesTotal(std::initializer_list<const rpt::SubDetail*> lines);
     // A band printed only when one of the queries has rows.
     static std::function<bool()> anyRows(std::initializer_list<const Query*> queries);
     // A rule over both amount columns at the given top.
@@ -93,6 +104,10 @@ protected:
     Database& db_;
 
 private:
+    // The rules and the label of a total line; returns the top of its text.
+    qreal addTotalLine(Band& band, const QString& label, std::optional<Printable::RuleStyle> below,
+                       bool boldLabel);
+
     QString className_;
     QString titlePattern_;
     std::unique_ptr<Query> master_;

@@ -36,7 +36,6 @@ SmallBalanceSheet::SmallBalanceSheet(Database& db)
     addTitle().label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)")).at(6);
     titleBand().height(16);
 
-
     addSideHeading(QStringLiteral("A c t i v a"), {&VasteActivaQR, &VlottendeActivaQR}, 0);
 
     auto& vast = addSubDetail(VasteActivaQR, QStringLiteral("VasteActivaQR"));
@@ -50,10 +49,7 @@ SmallBalanceSheet::SmallBalanceSheet(Database& db)
     addLineBand(vlottend, QStringLiteral("VlottendeActivaQR"), QStringLiteral("Rekening"), 0, true);
 
     Band& activa = addBand();
-    addTotal(activa, QStringLiteral("Totaal activa"),
-             QStringLiteral("SUM(VasteActivaQR.Saldo) + SUM(VlottendeActivaQR.Saldo)"),
-             QStringLiteral("SUM(VasteActivaQR.Saldo_1) + SUM(VlottendeActivaQR.Saldo_1)"),
-             Rule::Double);
+    addTotal(activa, QStringLiteral("Totaal activa"), linesTotal({&vast, &vlottend}), Rule::Double);
     activa.beforePrint = anyRows({&VasteActivaQR, &VlottendeActivaQR});
 
     addSideHeading(QStringLiteral("P a s s i v a"), {&EigenVermogenQR, &VreemdVermogenQR}, 12);
@@ -70,9 +66,7 @@ SmallBalanceSheet::SmallBalanceSheet(Database& db)
     addLineBand(vreemd, QStringLiteral("VreemdVermogenQR"), QStringLiteral("Rekening"), 0, true);
 
     Band& passiva = addBand();
-    addTotal(passiva, QStringLiteral("Totaal passiva"),
-             QStringLiteral("SUM(EigenVermogenQR.Saldo) + SUM(VreemdVermogenQR.Saldo)"),
-             QStringLiteral("SUM(EigenVermogenQR.Saldo_1) + SUM(VreemdVermogenQR.Saldo_1)"),
+    addTotal(passiva, QStringLiteral("Totaal passiva"), linesTotal({&eigen, &vreemd}),
              Rule::Double);
     passiva.beforePrint = anyRows({&EigenVermogenQR, &VreemdVermogenQR});
 }

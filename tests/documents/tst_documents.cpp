@@ -6,7 +6,6 @@
 #include "Currency.h"
 #include "db/Database.h"
 #include "forms/ReportForm.h"
-#include "forms/MediumBalanceSheet.h"
 #include "forms/ProfitAndLoss.h"
 #include "forms/ReportRegistry.h"
 
@@ -136,6 +135,8 @@ private slots:
     void profitAndLoss_data();
     void profitAndLoss();
     void profitAndLossSumsEveryFinancialExpenseLine();
+    void totalsBeyond32Bits_data();
+    void totalsBeyond32Bits();
     void coverSheetDirectors_data();
     void coverSheetDirectors();
     void goldenDumps_data();
@@ -325,10 +326,8 @@ void TestDocuments::consolidatedMediumBalanceWithGroupEquity() {
     QCOMPARE(texts.count("Groepsvermogen"), 1);
     QCOMPARE(amountsOf(runs, "Groepsvermogen"), (QStringList{"1.500", "800"}));
     QCOMPARE(amountsOf(runs, "Totaal passiva"), (QStringList{"2.000", "1.000"}));
-    // The totals start from 0 at the next printing.
-    auto& middel = static_cast<MediumBalanceSheet&>(*report);
-    QCOMPARE(middel.VasteActivaTotaal[0], 0);
-    QCOMPARE(middel.VreemdVermogenTotaal[1], 0);
+    // The totals start from 0 at the next printing: it prints the same texts again.
+    QCOMPARE(textsOf(runsOf(report->prepare())), texts);
     QCOMPARE(runsOf(report->prepare()).size(), runs.size());
     QCOMPARE(amountsOf(runsOf(report->prepare()), "Totaal passiva"),
              (QStringList{"2.000", "1.000"}));
@@ -453,6 +452,52 @@ void TestDocuments::profitAndLossSumsEveryFinancialExpenseLine() {
                                     "Financiële baten en lasten"}));
     QCOMPARE(amountsOf(runs, "Financiële baten en lasten"), (QStringList{"-250", "-125"}));
     QCOMPARE(amountsOf(runs, "Netto-resultaat"), (QStringList{"9.750", "9.875"}));
+}
+
+// Every amount fits in 32 bits, their totals do not.
+void TestDocuments::totalsBeyond32Bits_data() {
+    QTest::addColumn<QString>("reportClass");
+    QTest::addColumn<QString>("omvang");
+    QTest::addColumn<Amounts>("amounts");
+    QTest::addColumn<QStringList>("expected"); // "label=current|prior"
+    constexpr int max = 2147483647;
+    QTest::newRow("medium balance")
+        << "TQRBalansMiddelgroot" << kMiddel
+        << Amounts{{1, 2000000000, -2000000000}, {4, 2000000000, -2000000000},
+                   {6, 1500000000, 0},           {25, max, 0},
+                   {26, max, max},               {49, max, max}}
+        << QStringList{"Totaal activa=7.647.483.647|-4.000.000.000",
+                       "Totaal passiva=4.294.967.294|4.294.967.294"};
+    QTest::newRow("small balance")
+        << "TQRBalansKlein" << kKlein
+        << Amounts{{101, 2000000000, -2000000000}, {104, 2000000000, -2000000000},
+                   {107, 2000000000, -2000000000}, {108, 2000000000, -2000000000},
+                   {112, 2000000000, -2000000000}, {117, 2000000000, -2000000000}}
+        << QStringList{"Totaal activa=6.000.000.000|-6.000.000.000",
+                       "Totaal passiva=6.000.000.000|-6.000.000.000"};
+    QTest::newRow("profit and loss")
+        << "TQRResRek" << kMiddel
+        << Amounts{{201, 2000000000, max}, {202, -2000000000, 0}, {214, 2000000000, max}}
+        << QStringList{"Som der bedrijfslasten=-2.000.000.000|0",
+                       "Bedrijfsresultaat=4.000.000.000|2.147.483.647",
+                       "Resultaat na belastingen=6.000.000.000|4.294.967.294",
+                       "Netto-resultaat=6.000.000.000|4.294.967.294"};
+}
+
+void TestDocuments::totalsBeyond32Bits() {
+    QFETCH(QString, reportClass);
+    QFETCH(QString, omvang);
+    QFETCH(Amounts, amounts);
+    QFETCH(QStringList, expected);
+    Books b;
+    b.company({.omvang = omvang});
+    const QString table = reportClass == u"TQRResRek" ? QStringLiteral("ResRek")
+                                                       : QStringLiteral("Balans");
+    for (const QList<int>& a : amounts)
+        b.set(table, a[0], a[1], a[2]);
+    const QList<Run> runs = runsOf(b.prepare(reportClass));
+    for (const QString& e : expected)
+        QCOMPARE(amountsOf(runs, e.section(u'=', 0, 0)), e.section(u'=', 1).split(u'|'));
 }
 
 void TestDocuments::coverSheetDirectors_data() {
