@@ -4,6 +4,8 @@
 #include "Prompter.h"
 #include "db/Database.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 QString linesOfClass(const QString& chartType) {
@@ -97,10 +99,7 @@ TwoYearFigures::TwoYearFigures(Database& db, Config config, QObject* parent)
 bool TwoYearFigures::exists(int company, int year) {
     OfCompanyQR.setParam(QStringLiteral("Bedrijfsnummer"), company);
     OfCompanyQR.setParam(QStringLiteral("Boekjaar"), year);
-    struct Closer {
-        Query& q;
-        ~Closer() { q.close(); }
-    } closer{OfCompanyQR};
+    const auto closeQuery = qScopeGuard([this] { OfCompanyQR.close(); });
     OfCompanyQR.open();
     return !OfCompanyQR.isEmpty();
 }
@@ -123,10 +122,7 @@ void TwoYearFigures::generateYear(int company, int year, const QString& omvang) 
     source.setParam(QStringLiteral("Omvang"), omvang);
     source.setParam(QStringLiteral("Bedrijfsnummer"), company);
     source.setParam(QStringLiteral("Boekjaar"), year);
-    struct Closer {
-        Query& q;
-        ~Closer() { q.close(); }
-    } closer{source};
+    const auto closeQuery = qScopeGuard([&source] { source.close(); });
     source.open();
     TransactionScope scope(db_);
     AppendQR.setParam(QStringLiteral("Boekjaar"), year);

@@ -4,6 +4,7 @@
 #include "figures/BalanceData.h"
 #include "figures/ProfitLossData.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -56,12 +57,6 @@ bool hasCompanyYearRow(Table& table, int company, int year) {
         table.open();
     return table.lookup(kCompanyYearKey, {company, year}, kBedrijfsnummer).isValid();
 }
-
-// Closes the query on every path out of the scope.
-struct CloseOnExit {
-    DataSet& ds;
-    ~CloseOnExit() { ds.close(); }
-};
 
 bool containsCaseInsensitive(const QList<StepsTree::Node>& nodes, const QString& text) {
     for (const StepsTree::Node& node : nodes)
@@ -128,7 +123,7 @@ bool AllParticipationsFile(MainDataModule& dm, int company, int year) {
     dochters.close();
     dochters.setParam(kBedrijfsnummer, company);
     dochters.setParam(kBoekjaar, year);
-    CloseOnExit closer{dochters};
+    const auto closeQuery = qScopeGuard([&dochters] { dochters.close(); });
     dochters.open();
     const int deponeert = dochters.fieldIndex(QStringLiteral("Deponeert"));
     for (int row = 0; row < dochters.recordCount(); ++row)

@@ -10,6 +10,8 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 QString q(const char* s) {
@@ -32,12 +34,6 @@ std::vector<FieldDef> directorFields() {
             fields.push_back(def);
     return fields;
 }
-
-// Closes a query on every path out of a scope.
-struct Closer {
-    DataSet& ds;
-    ~Closer() { ds.close(); }
-};
 
 // The candidates of a year's companies (the rows of an open query) outside the excluded set.
 QList<Candidate> candidatesOf(const DataSet& companies, const QSet<int>& excluded) {
@@ -94,7 +90,7 @@ QString companyText(const QString& name, const QString& form) {
 int NextCompanyNumber(MainDataModule& dm) {
     Query& max = dm.MaxBedrijfQR;
     max.close();
-    Closer closer{max};
+    const auto closeQuery = qScopeGuard([&max] { max.close(); });
     max.open();
     return (max.isEmpty() ? 0 : max.valueAt(0, 0).toInt()) + 1;
 }
@@ -448,7 +444,7 @@ void NewCompany::FinishCopyFiscalYear() {
 
     Query& source = dm_.ExistingBJQR;
     source.close();
-    Closer closer{source};
+    const auto closeQuery = qScopeGuard([&source] { source.close(); });
     setCompanyYear(source, c, s);
     source.open();
     if (source.isEmpty())
@@ -506,10 +502,7 @@ void NewCompany::FinishCopyFiscalYear() {
     Database& db = dm_.KorDB();
     BusyScope busy(dm_.progress());
     NieuwBedrijfQR.disableControls();
-    struct Resume {
-        DataSet& ds;
-        ~Resume() { ds.enableControls(); }
-    } resume{NieuwBedrijfQR};
+    const auto resume = qScopeGuard([this] { NieuwBedrijfQR.enableControls(); });
     try {
         TransactionScope transaction(db);
         *NieuwBedrijfQR.editBuffer() = values;
