@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -629,15 +630,12 @@ bool OpenCompanyDialog(MainDataModule& dm, Prompter& prompter,
 
         Table& search = dm.ZoekBedrijfTB;
         // Closed on every way out, before an error is shown.
-        struct Closer {
-            DataSet& ds;
-            ~Closer() {
-                try {
-                    ds.close();
-                } catch (...) {
-                }
+        const auto closeSearch = qScopeGuard([&search] {
+            try {
+                search.close();
+            } catch (...) {
             }
-        } closer{search};
+        });
         {
             WaitCursor wait;
             if (search.active())
