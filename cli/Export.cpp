@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTextStream>
@@ -121,19 +122,16 @@ extern "C" void requestStop(int signal) {
     std::signal(signal, SIG_DFL);
 }
 
-struct StopOnSignals {
-    using Handler = void (*)(int);
-    Handler previousInt, previousTerm;
-    StopOnSignals() {
-        stopRequested = 0;
-        previousInt = std::signal(SIGINT, requestStop);
-        previousTerm = std::signal(SIGTERM, requestStop);
-    }
-    ~StopOnSignals() {
+// Catches the requests until the returned guard goes, then gives them their old handlers back.
+auto stopOnSignals() {
+    stopRequested = 0;
+    const auto previousInt = std::signal(SIGINT, requestStop);
+    const auto previousTerm = std::signal(SIGTERM, requestStop);
+    return qScopeGuard([previousInt, previousTerm] {
         std::signal(SIGINT, previousInt);
         std::signal(SIGTERM, previousTerm);
-    }
-};
+    });
+}
 
 // A company-year's job: the parts to print and the parts left out because they have no report.
 struct Job {
@@ -292,7 +290,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
     QStringList failures;
     QMap<QString, int> withoutReport;
     const QDir dir(folder);
-    const StopOnSignals stopOnSignals;
+    const auto restoreSignals = stopOnSignals();
     qsizetype done = 0;
     for (; done < entries.size() && !stopRequested; ++done) {
         const Entry& e = entries.at(done);
