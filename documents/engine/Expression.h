@@ -5,14 +5,13 @@
 // TIME, report constants and functions registered for all reports. Nothing in here throws:
 // an expression that does not parse or cannot be evaluated gives an error value.
 
-#include <QDate>
+#include "engine/NumberFormat.h"
+#include "engine/Value.h"
+
 #include <QHash>
 #include <QList>
 #include <QLocale>
-#include <QSet>
 #include <QString>
-#include <QTime>
-#include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,44 +19,6 @@
 class DataSet;
 
 namespace rpt {
-
-class Value {
-public:
-    enum class Kind { Null, Integer, Float, String, Boolean, Date, Time, Error };
-
-    Value() = default;
-    static Value integer(qint64 v);
-    static Value real(double v);
-    static Value string(const QString& v);
-    static Value boolean(bool v);
-    static Value date(const QDate& v);
-    static Value time(const QTime& v);
-    static Value error(const QString& why);
-    // A field's value: invalid is null.
-    static Value fromVariant(const QVariant& v);
-
-    Kind kind() const { return kind_; }
-    bool isNull() const { return kind_ == Kind::Null; }
-    bool isError() const { return kind_ == Kind::Error; }
-    bool isNumber() const { return kind_ == Kind::Integer || kind_ == Kind::Float; }
-    qint64 toInteger() const;
-    double toDouble() const;
-    bool toBool() const;
-    QString toString() const; // strings as they are; the error's reason for an error
-    QDate toDate() const { return kind_ == Kind::Date ? date_ : QDate(); }
-    QTime toTime() const { return kind_ == Kind::Time ? time_ : QTime(); }
-
-    bool operator==(const Value& other) const;
-
-private:
-    Kind kind_ = Kind::Null;
-    qint64 int_ = 0;
-    double float_ = 0;
-    bool bool_ = false;
-    QString text_;
-    QDate date_;
-    QTime time_;
-};
 
 // What expressions see: the data sets by name, the report's constants and its locale.
 class Environment {
@@ -115,11 +76,6 @@ private:
     QString parseError_;
     const DataSet* countSource_ = nullptr;
 };
-
-// Masks: "#,##0", "#,##0.00" (grouping and decimals of the locale, leading minus), dates
-// "dd-mm-yyyy". Without a mask numbers print plainly and dates as dd-mm-yyyy.
-QString formatNumber(double value, const QString& mask, const QLocale& locale);
-QString formatValue(const Value& value, const QString& mask, const QLocale& locale);
 
 // Replaces every {expression} in the text by its printed value; a placeholder that does not
 // parse or evaluate prints as "{?expression}".

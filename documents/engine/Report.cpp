@@ -1,6 +1,7 @@
 #include "engine/Report.h"
 
 #include "db/DataSet.h"
+#include "engine/NumberFormat.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -5,6 +5,7 @@
 #include "Dates.h"
 #include "Errors.h"
 #include "db/Database.h"
+#include "engine/NumberFormat.h"
 
 #include <mutex>
 
