@@ -64,7 +64,7 @@ void prepareAggregates(Node& node, const DataSet* countSource) {
 }
 
 bool anyAggregate(const Node& node) {
-    if (node.op == Op::Sum || node.op == Op::Count)
+    if (categoryOf(node.op) == OpCategory::Aggregate)
         return true;
     for (const auto& arg : node.args)
         if (anyAggregate(*arg))
@@ -194,7 +194,8 @@ Value evaluateNode(const Node& n, const Environment& env) {
         const Value b = arg(1);
         if (b.isError())
             return b;
-        return n.op <= Op::Div ? arithmetic(n.op, a, b) : compare(n.op, a, b);
+        return categoryOf(n.op) == OpCategory::Arithmetic ? arithmetic(n.op, a, b)
+                                                          : compare(n.op, a, b);
     }
     case Op::And:
     case Op::Or: {
