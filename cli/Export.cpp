@@ -1,15 +1,17 @@
 #include "Export.h"
 
-#include "filing/DocumentParts.h"
 #include "Errors.h"
 #include "MainDataModule.h"
 #include "Settings.h"
 #include "db/Schema.h"
-#include "forms/FilingSet.h"
-#include "forms/ReportRegistry.h"
 #include "figures/BalanceData.h"
 #include "figures/ProfitLossData.h"
+#include "filing/DocumentParts.h"
+#include "forms/FilingSet.h"
+#include "forms/ReportRegistry.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -18,78 +20,35 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <csignal>
+#include <limits>
 
 using KormelanDocuments::FilingPart;
 
 namespace {
 
-struct Options {
-    std::optional<int> company;
-    int year = 0;
-    std::optional<QList<int>> parts;
-    QString out, outDir;
-};
+const QString kCompany = QStringLiteral("company");
+const QString kYear = QStringLiteral("year");
+const QString kParts = QStringLiteral("parts");
+const QString kOut = QStringLiteral("out");
+const QString kOutDir = QStringLiteral("out-dir");
 
-// Reads "--name value" pairs; nullopt (after saying why on err) on anything else.
-std::optional<Options> parse(const QStringList& args, QTextStream& err) {
-    Options o;
-    for (qsizetype i = 0; i < args.size(); i += 2) {
-        const QString& name = args.at(i);
-        if (!name.startsWith(u"--")) {
-            err << "Onverwacht argument: " << name << "\n";
+// The number in text when it is one within [low, high].
+std::optional<int> numberIn(const QString& text, int low, int high) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= low && n <= high ? std::optional(n) : std::nullopt;
+}
+
+std::optional<QList<int>> partsIn(const QString& text) {
+    QList<int> parts;
+    for (const QString& p : text.split(u',')) {
+        // The cover sheet is not chosen: a filing company always gets it.
+        const std::optional<int> part = numberIn(p.trimmed(), 1, int(DocumentPartNames.size()) - 1);
+        if (!part)
             return std::nullopt;
-        }
-        if (i + 1 >= args.size()) {
-            err << "Bij " << name << " ontbreekt de waarde.\n";
-            return std::nullopt;
-        }
-        const QString& value = args.at(i + 1);
-        bool ok = true;
-        if (name == u"--company" && !o.company) {
-            o.company = value.toInt(&ok);
-            ok = ok && *o.company > 0;
-        } else if (name == u"--year" && o.year == 0) {
-            o.year = value.toInt(&ok);
-            ok = ok && o.year >= 1900 && o.year <= 9999;
-        } else if (name == u"--parts" && !o.parts) {
-            QList<int> parts;
-            for (const QString& p : value.split(u',')) {
-                const int part = p.trimmed().toInt(&ok);
-                // The cover sheet is not chosen: a filing company always gets it.
-                if (!ok || part < 1 || part >= DocumentPartNames.size()) {
-                    ok = false;
-                    break;
-                }
-                parts << part;
-            }
-            o.parts = parts;
-        } else if (name == u"--out" && o.out.isEmpty()) {
-            o.out = value;
-            ok = !value.isEmpty();
-        } else if (name == u"--out-dir" && o.outDir.isEmpty()) {
-            o.outDir = value;
-            ok = !value.isEmpty();
-        } else {
-            err << (name == u"--company" || name == u"--year" || name == u"--parts" ||
-                            name == u"--out" || name == u"--out-dir"
-                        ? "Optie staat er dubbel: "
-                        : "Onbekende optie: ")
-                << name << "\n";
-            return std::nullopt;
-        }
-        if (!ok) {
-            err << "Ongeldige waarde voor " << name << ": " << value << "\n";
-            return std::nullopt;
-        }
+        parts << *part;
     }
-    const bool single = o.company.has_value();
-    if (o.year == 0 || (single && (o.out.isEmpty() || !o.outDir.isEmpty())) ||
-        (!single && (o.outDir.isEmpty() || !o.out.isEmpty() || o.parts))) {
-        err << "Geef --company, --year en --out voor één bedrijf, of --year en --out-dir voor alle "
-               "bedrijven van een jaar.\n";
-        return std::nullopt;
-    }
-    return o;
+    return parts;
 }
 
 QString cannotWrite(const QString& path) {
@@ -333,15 +292,54 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
     return failures.isEmpty() && !stopped ? 0 : 1;
 }
 
-int exportCommand(const QStringList& args, const QString& dataFolder, QTextStream& out,
-                  QTextStream& err) {
-    const std::optional<Options> o = parse(args, err);
-    if (!o) {
-        err << "Gebruik:\n" << exportUsage();
-        err.flush();
-        return 2;
+QList<QCommandLineOption> exportOptions() {
+    // The value names only tell the parser that each option takes a value; the usage text is
+    // korcli's own.
+    return {{kCompany, {}, QStringLiteral("NUMMER")},
+            {kYear, {}, QStringLiteral("JAAR")},
+            {kParts, {}, QStringLiteral("1,3,4")},
+            {kOut, {}, QStringLiteral("BESTAND.pdf")},
+            {kOutDir, {}, QStringLiteral("MAP")}};
+}
+
+std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTextStream& err) {
+    const auto invalid = [&](const QString& name) {
+        err << "Ongeldige waarde voor --" << name << ": " << parser.value(name) << "\n";
+        return std::nullopt;
+    };
+    ExportRequest r;
+    if (parser.isSet(kCompany) &&
+        !(r.company = numberIn(parser.value(kCompany), 1, std::numeric_limits<int>::max())))
+        return invalid(kCompany);
+    if (parser.isSet(kYear)) {
+        const std::optional<int> year = numberIn(parser.value(kYear), 1900, 9999);
+        if (!year)
+            return invalid(kYear);
+        r.year = *year;
     }
+    if (parser.isSet(kParts) && !(r.parts = partsIn(parser.value(kParts))))
+        return invalid(kParts);
+    r.out = parser.value(kOut);
+    if (parser.isSet(kOut) && r.out.isEmpty())
+        return invalid(kOut);
+    r.outDir = parser.value(kOutDir);
+    if (parser.isSet(kOutDir) && r.outDir.isEmpty())
+        return invalid(kOutDir);
+
+    const bool single = r.company.has_value();
+    if (r.year == 0 || (single && (r.out.isEmpty() || !r.outDir.isEmpty())) ||
+        (!single && (r.outDir.isEmpty() || !r.out.isEmpty() || r.parts))) {
+        err << "Geef --company, --year en --out voor één bedrijf, of --year en --out-dir voor alle "
+               "bedrijven van een jaar.\n";
+        return std::nullopt;
+    }
+    return r;
+}
+
+int exportCommand(const ExportRequest& request, const QString& dataFolder, QTextStream& out,
+                  QTextStream& err) {
     FilingExport exporter(Schema::openFolder(dataFolder, DataLocation::tablePassword()));
-    return o->company ? exporter.exportCompany(*o->company, o->year, o->parts, o->out, out, err)
-                      : exporter.exportYear(o->year, o->outDir, out);
+    return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
+                                                    request.out, out, err)
+                           : exporter.exportYear(request.year, request.outDir, out);
 }

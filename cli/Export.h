@@ -9,14 +9,31 @@
 #include <optional>
 
 class Database;
+class QCommandLineOption;
+class QCommandLineParser;
 class QTextStream;
 
 // The export lines of korcli's usage text.
 QString exportUsage();
 
-// Runs "korcli export" with the arguments after the command. Returns the exit status: 0 all
-// written, 1 something failed, 2 bad arguments (after the reason and the usage on err).
-int exportCommand(const QStringList& args, const QString& dataFolder, QTextStream& out,
+// What "korcli export" is asked to write: one company-year to out, or every company of the
+// year into outDir.
+struct ExportRequest {
+    std::optional<int> company;
+    int year = 0;
+    std::optional<QList<int>> parts;
+    QString out, outDir;
+};
+
+// The options of "korcli export", for korcli's parser.
+QList<QCommandLineOption> exportOptions();
+
+// The request from a parsed command line; nullopt (after saying why on err) when the values do
+// not make one.
+std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTextStream& err);
+
+// Writes what was asked. Returns the exit status: 0 all written, 1 something failed.
+int exportCommand(const ExportRequest& request, const QString& dataFolder, QTextStream& out,
                   QTextStream& err);
 
 // Writes filing sets of the company-years of one database as PDF files.

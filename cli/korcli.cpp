@@ -6,10 +6,14 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QSet>
 #include <QTextStream>
+#include <algorithm>
 
 namespace {
 
@@ -23,16 +27,49 @@ QTextStream& err() {
     return s;
 }
 
-int usage() {
-    err() << "Gebruik: korcli <opdracht> [opties] [--data MAP]\n"
-             "  init    maakt een nieuwe database met de referentiegegevens\n"
-             "  open    opent de database zoals het programma dat doet (maakt haar bij het eerste\n"
-             "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
-             "  check   controleert de database en meldt de schemaversie\n"
-          << exportUsage()
-          << "  --data MAP  de gegevensmap (standaard: de ingestelde map of KORMELAN_DATA_DIR)\n";
+// The usage for bad arguments to a command (export has its own); returns their exit status.
+int usage(const QString& command) {
+    if (command == u"export")
+        err() << "Gebruik:\n" << exportUsage();
+    else
+        err() << "Gebruik: korcli <opdracht> [opties] [--data MAP]\n"
+                 "  init    maakt een nieuwe database met de referentiegegevens\n"
+                 "  open    opent de database zoals het programma dat doet (maakt haar bij het "
+                 "eerste\n"
+                 "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
+                 "  check   controleert de database en meldt de schemaversie\n"
+              << exportUsage()
+              << "  --data MAP  de gegevensmap (standaard: de ingestelde map of "
+                 "KORMELAN_DATA_DIR)\n";
     err().flush();
     return 2;
+}
+
+// Why the parsed command line is not one korcli takes, in the user's words; empty when it is.
+QString argumentProblem(const QCommandLineParser& parser, bool parsed,
+                        const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    // A one-letter name came as a short option ("-x").
+    if (!unknown.isEmpty())
+        return QStringLiteral("Onbekende optie: %1%2")
+            .arg(unknown.first().size() == 1 ? u"-" : u"--", unknown.first());
+    // Every option takes a value, so the parser only fails on a last argument without one.
+    if (!parsed)
+        return QStringLiteral("Bij %1 ontbreekt de waarde.").arg(arguments.last());
+    // The parser takes the next argument as the value even when it is another option.
+    for (const QString& name : parser.optionNames())
+        for (const QString& value : parser.values(name))
+            if (value.startsWith(u"--"))
+                return QStringLiteral("Bij --%1 ontbreekt de waarde.").arg(name);
+    if (parser.positionalArguments().size() > 1)
+        return QStringLiteral("Onverwacht argument: %1").arg(parser.positionalArguments().at(1));
+    QSet<QString> seen;
+    for (const QString& name : parser.optionNames()) {
+        if (seen.contains(name))
+            return QStringLiteral("Optie staat er dubbel: --%1").arg(name);
+        seen.insert(name);
+    }
+    return {};
 }
 
 int init(const QString& folder) {
@@ -91,31 +128,44 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QString folder;
-    const qsizetype at = args.indexOf(QStringLiteral("--data"));
-    if (at >= 0) {
-        if (at + 1 >= args.size())
-            return usage();
-        folder = args.at(at + 1);
-        args.remove(at, 2);
+    const QCommandLineOption data(QStringLiteral("data"), {}, QStringLiteral("MAP"));
+    QCommandLineParser parser;
+    parser.addOption(data);
+    parser.addOptions(exportOptions());
+    const QStringList arguments = app.arguments();
+    const bool parsed = parser.parse(arguments);
+    const QString command = parser.positionalArguments().value(0);
+    if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
+                     QStringLiteral("export")}
+             .contains(command))
+        return usage(command);
+    if (const QString problem = argumentProblem(parser, parsed, arguments); !problem.isEmpty()) {
+        err() << problem << "\n";
+        return usage(command);
     }
-    if (args.isEmpty() || (args.first() != u"export" && args.size() != 1))
-        return usage();
+    std::optional<ExportRequest> request;
+    if (command == u"export") {
+        request = exportRequest(parser, err());
+        if (!request)
+            return usage(command);
+    } else if (std::ranges::any_of(exportOptions(), [&parser](const QCommandLineOption& option) {
+                   return parser.isSet(option);
+               })) {
+        return usage(command);
+    }
+    QString folder = parser.value(data);
     if (folder.isEmpty())
         folder = DataLocation::dataFolder();
     try {
-        if (args.first() == u"export")
-            return exportCommand(args.mid(1), folder, out(), err());
-        if (args.first() == u"init")
+        if (request)
+            return exportCommand(*request, folder, out(), err());
+        if (command == u"init")
             return init(folder);
-        if (args.first() == u"open")
+        if (command == u"open")
             return open(folder);
-        if (args.first() == u"check")
-            return check(folder);
+        return check(folder);
     } catch (const KorError& e) {
         err() << e.message() << "\n";
         return 1;
     }
-    return usage();
 }

@@ -14,7 +14,7 @@ struct Run {
     QString out, err;
 };
 
-// Starts korcli export over the office; temporary files go to tempFolder when one is given.
+// Starts korcli over the office; temporary files go to tempFolder when one is given.
 void start(QProcess& process, const TestOffice& office, const QStringList& args,
            const QString& tempFolder = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,13 +27,13 @@ void start(QProcess& process, const TestOffice& office, const QStringList& args,
         env.insert(QStringLiteral("TMPDIR"), tempFolder);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(KORCLI_PATH),
-                  QStringList{QStringLiteral("export")} + args +
-                      QStringList{QStringLiteral("--data"), office.folder()});
+                  args + QStringList{QStringLiteral("--data"), office.folder()});
 }
 
-Run korcli(const TestOffice& office, const QStringList& args) {
+Run korcli(const TestOffice& office, const QStringList& args,
+           const QString& command = QStringLiteral("export")) {
     QProcess process;
-    start(process, office, args);
+    start(process, office, QStringList{command} + args);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -105,6 +105,9 @@ private slots:
         QTest::newRow("option twice")
             << QStringList{"--year", "2015", "--year", "2014", "--out-dir", "map"}
             << QStringLiteral("Optie staat er dubbel: --year");
+        QTest::newRow("data folder twice")
+            << QStringList{"--data", "elders", "--year", "2015", "--out-dir", "map"}
+            << QStringLiteral("Optie staat er dubbel: --data");
         QTest::newRow("missing value") << QStringList{"--year", "2015", "--out-dir"}
                                        << QStringLiteral("Bij --out-dir ontbreekt de waarde.");
         QTest::newRow("stray word") << QStringList{"2015", "--year", "2015", "--out-dir", "map"}
@@ -128,6 +131,24 @@ private slots:
                  qPrintable(run.err));
         QVERIFY(!QFile::exists(QDir(office.folder()).filePath(QStringLiteral("uit.pdf"))));
         QVERIFY(!QFile::exists(QDir(office.folder()).filePath(QStringLiteral("map"))));
+    }
+
+    // The export's options are refused by the other commands, which then do nothing.
+    void otherCommandsRefuseExportOptions_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("init") << QStringLiteral("init");
+        QTest::newRow("open") << QStringLiteral("open");
+        QTest::newRow("check") << QStringLiteral("check");
+    }
+
+    void otherCommandsRefuseExportOptions() {
+        QFETCH(QString, command);
+        TestOffice office;
+        const Run run = korcli(office, {"--year", "2015"}, command);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("Gebruik: korcli <opdracht>")),
+                 qPrintable(run.err));
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
     }
 
     // What a company-year's file holds, in order, and what was left out.
@@ -355,7 +376,7 @@ private slots:
         QVERIFY(QDir().mkpath(temp));
 
         QProcess process;
-        start(process, office, {"--year", "2015", "--out-dir", folder}, temp);
+        start(process, office, {"export", "--year", "2015", "--out-dir", folder}, temp);
         // The first company's line comes once its file is written.
         QVERIFY(process.waitForReadyRead(30000));
         process.terminate();
