@@ -239,8 +239,8 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
         if (used.contains(e.file.toLower()))
             e.file =
                 KormelanDocuments::safeFileName(QStringLiteral("%1 (%2).pdf")
-                                                    .arg(KormelanDocuments::jobTitle(e.name, year))
-                                                    .arg(e.number));
+                                                    .arg(KormelanDocuments::jobTitle(e.name, year),
+                                                         QString::number(e.number)));
         used.insert(e.file.toLower());
         entries << e;
     }
@@ -268,7 +268,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
                 out << e.file << ", " << pages << " pagina's\n";
             }
         } catch (const KorError& err) {
-            failures << QStringLiteral("%1 %2: %3").arg(e.number).arg(e.name, err.message());
+            failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), e.name, err.message());
             out << "mislukt: " << err.message() << "\n";
         }
         out.flush();

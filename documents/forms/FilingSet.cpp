@@ -13,12 +13,18 @@
 namespace KormelanDocuments {
 
 QString jobTitle(const QString& companyName, int year) {
-    return QStringLiteral("Kormelansrapport %1 %2").arg(companyName).arg(year);
+    // Joined, not formatted: a "%1" in the name stays text.
+    return QStringLiteral("Kormelansrapport ") + companyName + u' ' + QString::number(year);
 }
 
 QString safeFileName(const QString& name) {
-    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
-    QString safe = name;
+    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|])"));
+    // Control and format characters (tabs, line breaks, direction overrides) go: they would
+    // make a name look like another one.
+    QString safe;
+    for (const char32_t c : name.toUcs4())
+        if (QChar::category(c) != QChar::Other_Control && QChar::category(c) != QChar::Other_Format)
+            safe += QString::fromUcs4(&c, 1);
     safe.replace(unsafe, QStringLiteral("_"));
     return safe.trimmed();
 }

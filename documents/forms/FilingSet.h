@@ -25,7 +25,7 @@ struct FilingPart {
 // "Kormelansrapport " + name + " " + year: the print job's title and the PDF's.
 QString jobTitle(const QString& companyName, int year);
 // A name made safe for a file: characters a path cannot hold become "_", so a company name
-// can never steer where a file goes.
+// can never steer where a file goes; control and format characters are removed.
 QString safeFileName(const QString& name);
 // The job title as a PDF file name.
 QString jobFileName(const QString& companyName, int year);

@@ -297,6 +297,9 @@ private slots:
             office, CompanyRow{.nummer = 5, .naam = QStringLiteral("Dochter"), .deponeert = false});
         // Another year is not exported.
         office.addCompany(CompanyRow{.nummer = 6, .jaar = 2014, .naam = QStringLiteral("Oud")});
+        // A placeholder in a name is text, also in the numbered name of a second company.
+        addWithBalance(office, CompanyRow{.nummer = 7, .naam = QStringLiteral("Foo %1")});
+        addWithBalance(office, CompanyRow{.nummer = 8, .naam = QStringLiteral("Foo %1")});
         const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit/2015"));
 
         const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
@@ -306,6 +309,8 @@ private slots:
         QCOMPARE(files, (QStringList{"Kormelansrapport Bakkerij Jansen 2015 (2).pdf",
                                      "Kormelansrapport Bakkerij Jansen 2015.pdf",
                                      "Kormelansrapport Dochter 2015.pdf",
+                                     "Kormelansrapport Foo %1 2015 (8).pdf",
+                                     "Kormelansrapport Foo %1 2015.pdf",
                                      "Kormelansrapport Smit_.._Beheer 2015.pdf"}));
         for (const QString& file : files)
             QVERIFY2(pdfText(QDir(folder).filePath(file)).contains(kBalans), qPrintable(file));
@@ -313,15 +318,17 @@ private slots:
                      .contains(kCover));
 
         const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\d/5 "))).size(), 5);
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\d/7 "))).size(), 7);
+        QVERIFY2(run.out.contains(QStringLiteral("8 Foo %1: Kormelansrapport Foo %1 2015 (8).pdf")),
+                 qPrintable(run.out));
         QVERIFY2(run.out.contains(
                      QStringLiteral("3 Garage De Vries: overgeslagen, niets af te drukken")),
                  qPrintable(run.out));
         QVERIFY2(run.out.contains(QStringLiteral(
-                     "Klaar: 4 geschreven, 1 overgeslagen (niets af te drukken), 0 mislukt.")),
+                     "Klaar: 6 geschreven, 1 overgeslagen (niets af te drukken), 0 mislukt.")),
                  qPrintable(run.out));
         // Parts without a report are counted, not listed per company.
-        QVERIFY2(run.out.contains(QStringLiteral("Notulen (4×)")) &&
+        QVERIFY2(run.out.contains(QStringLiteral("Notulen (6×)")) &&
                      run.out.contains(QStringLiteral("Instemmingsverklaring (1×)")),
                  qPrintable(run.out));
         QCOMPARE(run.out.count(QStringLiteral("Notulen")), 1);

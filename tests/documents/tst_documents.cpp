@@ -5,6 +5,7 @@
 #include "TestOffice.h"
 #include "Currency.h"
 #include "db/Database.h"
+#include "forms/FilingSet.h"
 #include "forms/ReportForm.h"
 #include "forms/ProfitAndLoss.h"
 #include "forms/ReportRegistry.h"
@@ -125,6 +126,8 @@ private slots:
     void reportTitles_data();
     void reportTitles();
     void registryByClassName();
+    void jobFileNames_data();
+    void jobFileNames();
     void smallBalanceWithPmLines();
     void smallBalanceOnlyFixedAssets();
     void mediumBalanceWithoutStocks();
@@ -173,6 +176,41 @@ void TestDocuments::reportTitles() {
     QCOMPARE(KormelanDocuments::reportTitle(pattern, omvang, eind), title);
     QCOMPARE(KormelanDocuments::dutchMonthName(5), QStringLiteral("mei"));
     QCOMPARE(KormelanDocuments::dutchMonthName(10), QStringLiteral("oktober"));
+}
+
+// The company name is text, never a format or a path: placeholders stay, path characters become
+// "_", and control and format characters (which can make a name read as another) are removed.
+void TestDocuments::jobFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "Bakkerij Jansen" << "Kormelansrapport Bakkerij Jansen 2015"
+                           << "Kormelansrapport Bakkerij Jansen 2015.pdf";
+    QTest::newRow("placeholder") << "Foo %1" << "Kormelansrapport Foo %1 2015"
+                                 << "Kormelansrapport Foo %1 2015.pdf";
+    QTest::newRow("placeholders") << "%2 en %1%" << "Kormelansrapport %2 en %1% 2015"
+                                  << "Kormelansrapport %2 en %1% 2015.pdf";
+    QTest::newRow("path") << "Smit/../Beheer" << "Kormelansrapport Smit/../Beheer 2015"
+                          << "Kormelansrapport Smit_.._Beheer 2015.pdf";
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("Jansen \u202Efdp.exe") << QStringLiteral("Kormelansrapport Jansen \u202Efdp.exe 2015")
+        << "Kormelansrapport Jansen fdp.exe 2015.pdf";
+    QTest::newRow("right-to-left mark")
+        << QStringLiteral("De\u200FVries") << QStringLiteral("Kormelansrapport De\u200FVries 2015")
+        << "Kormelansrapport DeVries 2015.pdf";
+    QTest::newRow("tab and line break") << "De\tVries\r\nBV" << "Kormelansrapport De\tVries\r\nBV 2015"
+                                        << "Kormelansrapport DeVriesBV 2015.pdf";
+    QTest::newRow("tag character beyond the basic plane")
+        << QStringLiteral("Smit\U000E0041") << QStringLiteral("Kormelansrapport Smit\U000E0041 2015")
+        << "Kormelansrapport Smit 2015.pdf";
+}
+
+void TestDocuments::jobFileNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QString, file);
+    QCOMPARE(KormelanDocuments::jobTitle(name, 2015), title);
+    QCOMPARE(KormelanDocuments::jobFileName(name, 2015), file);
 }
 
 void TestDocuments::registryByClassName() {
