@@ -10,16 +10,20 @@
 #include "forms/FilingSet.h"
 #include "forms/ReportRegistry.h"
 
+#include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <csignal>
+#include <filesystem>
 #include <limits>
 
 using KormelanDocuments::FilingPart;
@@ -56,19 +60,47 @@ QString cannotWrite(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+// The export's temporary files: hidden, next to the file they become.
+const QString kTemporaryPattern = QStringLiteral(".kormelan-XXXXXX.pdf");
+
 // Writes through a temporary file next to the target, so that a failed write leaves no half
-// file behind and an older file as it was.
-void writeFile(const rpt::PreparedPages& pages, const QString& path, const QString& title) {
+// file behind and an older file as it was. Every step is checked and the file read back before
+// it takes the target's place: a full disk may refuse only the flush or the close.
+void writeFile(const QByteArray& pdf, const QString& path,
+               const std::function<QIODevice&(QFile&)>& writeThrough) {
     const QFileInfo target(path);
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".kormelan-XXXXXX.pdf")));
+    QTemporaryFile temporary(target.absoluteDir().filePath(kTemporaryPattern));
     if (!temporary.open())
         throw KorError(cannotWrite(path));
+    const bool written = writeThrough(temporary).write(pdf) == pdf.size() && temporary.flush();
     temporary.close();
-    rpt::writePdf(pages, temporary.fileName(), title);
+    QFile back(temporary.fileName());
+    if (!written || temporary.error() != QFileDevice::NoError ||
+        !back.open(QIODevice::ReadOnly) || back.readAll() != pdf)
+        throw KorError(cannotWrite(path));
+    back.close();
     QFile::setPermissions(temporary.fileName(), QFile::ReadOwner | QFile::WriteOwner |
                                                     QFile::ReadGroup | QFile::ReadOther);
-    if ((target.exists() && !QFile::remove(path)) || !QFile::rename(temporary.fileName(), path))
+    // Replaces the older file in one step, so there is never a moment without either.
+    std::error_code error;
+    std::filesystem::rename(temporary.fileName().toStdU16String(), path.toStdU16String(), error);
+    if (error)
         throw KorError(cannotWrite(path));
+    temporary.setAutoRemove(false);
+}
+
+// Removes the temporary files a killed run left in folder. Only the export's own kind and only
+// stale ones: the PDF is made in memory before its temporary file is created, so a running
+// export keeps one only for the moment of one write; a file untouched since well before this run
+// began cannot be another run's file in hand.
+void removeStaleTemporaries(const QDir& folder, const QDateTime& runStart) {
+    static const QRegularExpression own(QStringLiteral(R"(^\.kormelan-[A-Za-z0-9]{6}\.pdf$)"));
+    const QDateTime before = runStart.addSecs(-10 * 60);
+    const QFileInfoList files = folder.entryInfoList(
+        {QStringLiteral(".kormelan-*.pdf")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : files)
+        if (own.match(file.fileName()).hasMatch() && file.lastModified() < before)
+            QFile::remove(file.absoluteFilePath());
 }
 
 // Ctrl+C or a termination request during a year's export: the company in hand is finished
@@ -164,7 +196,8 @@ struct FilingExport::Modules {
     }
 
     // Prepares and writes the current company-year; the pages written (0: nothing to print).
-    int write(const Job& job, const QString& path) {
+    int write(const Job& job, const QString& path,
+              const std::function<QIODevice&(QFile&)>& writeThrough) {
         if (job.parts.isEmpty())
             return 0;
         KormelanDocuments::FilingSet set(dm.KorDB());
@@ -172,15 +205,18 @@ struct FilingExport::Modules {
         const rpt::PreparedPages pages = set.prepare(dm.currentBedrijfsnummer(), year, job.parts);
         if (pages.pageCount() == 0)
             return 0;
-        writeFile(pages, path,
-                  KormelanDocuments::jobTitle(
-                      dm.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam")).asString(), year));
+        writeFile(rpt::pdfData(pages, KormelanDocuments::jobTitle(
+                                          dm.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam"))
+                                              .asString(),
+                                          year)),
+                  path, writeThrough);
         return pages.pageCount();
     }
 };
 
 FilingExport::FilingExport(std::unique_ptr<Database> db)
-    : m_(std::make_unique<Modules>(std::move(db))) {}
+    : writeThrough([](QFile& file) -> QIODevice& { return file; }),
+      m_(std::make_unique<Modules>(std::move(db))), runStart_(QDateTime::currentDateTimeUtc()) {}
 
 FilingExport::~FilingExport() = default;
 
@@ -200,7 +236,8 @@ int FilingExport::exportCompany(int company, int year, const std::optional<QList
         }
         for (const QString& part : job.withoutReport)
             err << "Onderdeel heeft geen rapport: " << part << " (overgeslagen)\n";
-        const int pages = m_->write(job, path);
+        removeStaleTemporaries(QFileInfo(path).absoluteDir(), runStart_);
+        const int pages = m_->write(job, path, writeThrough);
         if (pages == 0) {
             err << "Er is niets af te drukken voor bedrijf " << company << " in " << year
                 << ". Er is niets geschreven.\n";
@@ -249,6 +286,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
     QStringList failures;
     QMap<QString, int> withoutReport;
     const QDir dir(folder);
+    removeStaleTemporaries(dir, runStart_);
     const auto restoreSignals = stopOnSignals();
     qsizetype done = 0;
     for (; done < entries.size() && !stopRequested; ++done) {
@@ -259,7 +297,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
             const Job job = m_->plan(std::nullopt);
             for (const QString& part : job.withoutReport)
                 ++withoutReport[part];
-            const int pages = m_->write(job, dir.filePath(e.file));
+            const int pages = m_->write(job, dir.filePath(e.file), writeThrough);
             if (pages == 0) {
                 ++skipped;
                 out << "overgeslagen, niets af te drukken\n";
@@ -289,7 +327,8 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
     if (!failures.isEmpty())
         out << "Mislukt:\n  " << failures.join(QStringLiteral("\n  ")) << "\n";
     out.flush();
-    return failures.isEmpty() && !stopped ? 0 : 1;
+    // A run that wrote nothing has not done what was asked.
+    return failures.isEmpty() && !stopped && written > 0 ? 0 : 1;
 }
 
 QList<QCommandLineOption> exportOptions() {
@@ -336,8 +375,31 @@ std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTe
     return r;
 }
 
+namespace {
+
+// The path as it will be reached: symbolic links of the existing part resolved.
+QString resolved(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : QDir(folder).filePath(info.fileName());
+}
+
+} // namespace
+
 int exportCommand(const ExportRequest& request, const QString& dataFolder, QTextStream& out,
                   QTextStream& err) {
+    // The data folder holds the database and its journal: a PDF there could replace them.
+    if (!request.out.isEmpty()) {
+        const QString data = resolved(dataFolder);
+        const QString target = resolved(request.out);
+        if (target == data || target.startsWith(data + u'/')) {
+            err << "Het PDF-bestand " << QDir::toNativeSeparators(request.out)
+                << " ligt in de gegevensmap " << QDir::toNativeSeparators(dataFolder)
+                << ", waar de database staat. Kies met --out een plaats buiten die map.\n";
+            return 2;
+        }
+    }
     FilingExport exporter(Schema::openFolder(dataFolder, DataLocation::tablePassword()));
     return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
                                                     request.out, out, err)

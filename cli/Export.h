@@ -2,15 +2,19 @@
 
 // korcli export: the filing set of one company-year, or of every company of a year, as PDF.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Database;
 class QCommandLineOption;
 class QCommandLineParser;
+class QFile;
+class QIODevice;
 class QTextStream;
 
 // The export lines of korcli's usage text.
@@ -32,7 +36,8 @@ QList<QCommandLineOption> exportOptions();
 // not make one.
 std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTextStream& err);
 
-// Writes what was asked. Returns the exit status: 0 all written, 1 something failed.
+// Writes what was asked. Returns the exit status: 0 all written, 1 something failed or nothing
+// was written, 2 (after saying why on err) an --out inside the data folder.
 int exportCommand(const ExportRequest& request, const QString& dataFolder, QTextStream& out,
                   QTextStream& err);
 
@@ -49,10 +54,16 @@ public:
                       const QString& path, QTextStream& out, QTextStream& err);
 
     // Every company of the year, one file each in folder, with a line per company and a
-    // summary on out. 0 when nothing failed, else 1.
+    // summary on out. 0 when nothing failed and something was written, else 1.
     int exportYear(int year, const QString& folder, QTextStream& out);
+
+    // The device a PDF's bytes go through into its open temporary file: the file itself unless
+    // replaced (a test gives one that fails like a full disk).
+    std::function<QIODevice&(QFile& temporary)> writeThrough;
 
 private:
     struct Modules;
     std::unique_ptr<Modules> m_;
+    // Temporary files older than the run are a killed run's.
+    QDateTime runStart_;
 };

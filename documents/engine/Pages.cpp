@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFont>
@@ -206,23 +207,44 @@ void paintPage(QPainter& painter, const Page& page, const QRectF& target) {
     painter.restore();
 }
 
-void writePdf(const PreparedPages& pages, const QString& path, const QString& title) {
-    QPdfWriter writer(path);
-    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Kormelan"));
-    writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw KorError(QStringLiteral("Het PDF-bestand %1 kan niet geschreven worden.").arg(path));
-    const QRectF full(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
-    for (int i = 0; i < pages.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, pages.pages[i], full);
+QByteArray pdfData(const PreparedPages& pages, const QString& title) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Kormelan"));
+        writer.setResolution(1200);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw KorError(QStringLiteral("Het PDF-bestand kan niet worden opgemaakt."));
+        const QRectF full(QPointF(0, 0), QSizeF(writer.width(), writer.height()));
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            paintPage(painter, pages.pages[i], full);
+        }
+        if (!painter.end())
+            throw KorError(QStringLiteral("Het PDF-bestand kan niet worden opgemaakt."));
     }
-    if (!painter.end())
+    // The writer reports no failure of its own; a whole file ends with its trailer.
+    if (!data.trimmed().endsWith("%%EOF"))
+        throw KorError(QStringLiteral("Het PDF-bestand kan niet worden opgemaakt."));
+    return data;
+}
+
+void writePdf(const PreparedPages& pages, const QString& path, const QString& title) {
+    const QByteArray data = pdfData(pages, title);
+    QFile file(path);
+    // Each step checked: a full disk may refuse the write, the flush or only the close.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              file.write(data) == data.size() && file.flush();
+    file.close();
+    if (!ok || file.error() != QFileDevice::NoError)
         throw KorError(QStringLiteral("Het PDF-bestand %1 kan niet geschreven worden.").arg(path));
 }
 

@@ -76,7 +76,10 @@ int joinPreparedFiles(const QString& target, const QStringList* files);
 // Paints one page into the target rectangle of the painter's device (the page is scaled to it).
 void paintPage(QPainter& painter, const Page& page, const QRectF& target);
 
-// Writes all pages to a PDF/A-1b file with embedded fonts. Throws KorError on failure.
+// All pages as a PDF/A-1b file with embedded fonts, whole (ending in its trailer). Throws
+// KorError on failure.
+QByteArray pdfData(const PreparedPages& pages, const QString& title);
+// Writes pdfData to path. Throws KorError on failure.
 void writePdf(const PreparedPages& pages, const QString& path, const QString& title);
 
 // The font a run asks for, at the size that paints pointSize points under a painter whose

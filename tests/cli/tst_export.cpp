@@ -1,10 +1,14 @@
 // korcli export: the filing set of one company-year or of a whole year as PDF, run as the
 // administrator runs it (the built program over a small office), read back with pdftotext.
+#include "Export.h"
 #include "TestOffice.h"
+#include "db/Database.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -69,6 +73,8 @@ void addWithBalance(TestOffice& office, CompanyRow row) {
 
 class TstExport : public QObject {
     Q_OBJECT
+    // Where single files go: a PDF is never written into the data folder.
+    QTemporaryDir outside_;
 
 private slots:
     void badArgumentsGiveUsage_data() {
@@ -187,7 +193,7 @@ private slots:
         addWithBalance(office, row);
         if (omvang == kMiddel)
             office.addBothYears(QStringLiteral("ResRek"), row.nummer, omvang);
-        const QString path = QDir(office.folder()).filePath(QStringLiteral("set.pdf"));
+        const QString path = outside_.filePath(QStringLiteral("set.pdf"));
         QStringList args{"--company", "1", "--year", "2015", "--out", path};
         if (!parts.isEmpty())
             args << QStringLiteral("--parts") << parts.join(u',');
@@ -236,7 +242,7 @@ private slots:
         addWithBalance(office, row);
         office.addBothYears(QStringLiteral("ResRek"), row.nummer, row.omvang);
         office.setEuro(euro);
-        const QString path = QDir(office.folder()).filePath(QStringLiteral("set.pdf"));
+        const QString path = outside_.filePath(QStringLiteral("set.pdf"));
         const Run run = korcli(office, {"--company", "1", "--year", "2015", "--out", path});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const QString text = pdfText(path);
@@ -273,7 +279,7 @@ private slots:
         TestOffice office;
         addWithBalance(office, CompanyRow{});
         office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
-        const QString path = QDir(office.folder()).filePath(QStringLiteral("set.pdf"));
+        const QString path = outside_.filePath(QStringLiteral("set.pdf"));
         QFile older(path);
         QVERIFY(older.open(QIODevice::WriteOnly));
         older.write("older");
@@ -366,6 +372,157 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains(QStringLiteral("kan niet worden aangemaakt")),
                  qPrintable(run.out));
+    }
+
+    // A disk that fills up during the write: the write through the temporary file fails after
+    // a number of bytes; the older file stays, the company counts as failed, nothing is left.
+    void writeFailure_data() {
+        QTest::addColumn<qint64>("accepted");
+        QTest::newRow("nothing") << qint64(0);
+        QTest::newRow("the header") << qint64(100);
+        QTest::newRow("all but the trailer") << qint64(-6);
+    }
+
+    void writeFailure() {
+        QFETCH(qint64, accepted);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.nummer = 1});
+        addWithBalance(office, CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
+        const QString folder = outside_.filePath(QStringLiteral("vol"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString older = QDir(folder).filePath(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015.pdf"));
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF older");
+        file.close();
+
+        // Takes the bytes up to the limit (from the end when negative) and refuses the rest.
+        struct FullDisk : QIODevice {
+            QFile* file = nullptr;
+            qint64 limit = 0;
+            qint64 readData(char*, qint64) override { return -1; }
+            qint64 writeData(const char* data, qint64 size) override {
+                const qint64 room = limit < 0 ? size + limit : limit - file->pos();
+                if (room < size) {
+                    file->write(data, qMax<qint64>(room, 0));
+                    setErrorString(QStringLiteral("No space left on device"));
+                    return -1;
+                }
+                return file->write(data, size);
+            }
+        } disk;
+        int calls = 0;
+        FilingExport exporter(std::make_unique<Database>(office.db().path()));
+        exporter.writeThrough = [&](QFile& temporary) -> QIODevice& {
+            ++calls;
+            disk.file = &temporary;
+            // Only the first company's disk is full.
+            disk.limit = calls == 1 ? accepted : std::numeric_limits<qint64>::max();
+            disk.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            return disk;
+        };
+        QString text;
+        QTextStream out(&text);
+        QCOMPARE(exporter.exportYear(2015, folder, out), 1);
+        out.flush();
+        QVERIFY2(text.contains(QStringLiteral("1 Bakkerij Jansen: mislukt: Het PDF-bestand")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(
+                     "Klaar: 1 geschreven, 0 overgeslagen (niets af te drukken), 1 mislukt.")),
+                 qPrintable(text));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("%PDF older"));
+        QVERIFY(pdfText(QDir(folder).filePath(QStringLiteral("Kormelansrapport Garage De Vries 2015.pdf")))
+                    .contains(kBalans));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral(".kormelan-*")}, QDir::Files | QDir::Hidden),
+                 QStringList{});
+    }
+
+    // The data folder holds the database: no PDF goes there, under whatever name.
+    void outInsideDataFolder_data() {
+        QTest::addColumn<QString>("out");
+        QTest::newRow("the database") << QStringLiteral("Kormelan.db");
+        QTest::newRow("a file beside it") << QStringLiteral("set.pdf");
+        QTest::newRow("a file below it") << QStringLiteral("uit/set.pdf");
+        QTest::newRow("through a link to the folder") << QStringLiteral("link/Kormelan.db");
+    }
+
+    void outInsideDataFolder() {
+        QFETCH(QString, out);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{});
+        const QString database = office.db().path();
+        QVERIFY(QDir().mkpath(QDir(office.folder()).filePath(QStringLiteral("uit"))));
+        const QString link = outside_.filePath(QStringLiteral("link"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(office.folder(), link));
+        const QString path = out.startsWith(u"link/") ? outside_.filePath(out)
+                                                       : QDir(office.folder()).filePath(out);
+        const auto hash = [&] {
+            QFile f(database);
+            return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+        };
+        const QByteArray before = hash();
+        const Run run = korcli(office, {"--company", "1", "--year", "2015", "--out", path});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("ligt in de gegevensmap")), qPrintable(run.err));
+        QCOMPARE(hash(), before);
+        if (!out.endsWith(u".db"))
+            QVERIFY(!QFile::exists(path));
+    }
+
+    // A year whose companies have nothing to print: nothing was written, which is a failure.
+    void wholeYearNothingToPrint() {
+        TestOffice office;
+        office.addCompany(CompanyRow{.nummer = 1});
+        const QString folder = outside_.filePath(QStringLiteral("leeg"));
+        const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral(
+                     "Klaar: 0 geschreven, 1 overgeslagen (niets af te drukken), 0 mislukt.")),
+                 qPrintable(run.out));
+    }
+
+    // The temporary files of a killed run go with the next run into that folder; files of
+    // another kind and fresh ones (a running export's) stay.
+    void staleTemporariesRemoved_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("one company") << QStringList{"--company", "1", "--out", "set.pdf"};
+        QTest::newRow("whole year") << QStringList{"--out-dir", "."};
+    }
+
+    void staleTemporariesRemoved() {
+        QFETCH(QStringList, args);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{});
+        QTemporaryDir folder;
+        struct Left {
+            QString name;
+            qint64 ageSeconds;
+            bool stays;
+        };
+        const QList<Left> left{{QStringLiteral(".kormelan-a1B2c3.pdf"), 3600, false},
+                               {QStringLiteral(".kormelan-Zz9yY8.pdf"), 86400, false},
+                               {QStringLiteral(".kormelan-fresh1.pdf"), 0, true},
+                               {QStringLiteral(".kormelan-a1B2c3.pdf.txt"), 3600, true},
+                               {QStringLiteral(".kormelan-toolong.pdf"), 3600, true},
+                               {QStringLiteral("kormelan-a1B2c3.pdf"), 3600, true}};
+        for (const Left& l : left) {
+            QFile f(folder.filePath(l.name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half");
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-l.ageSeconds),
+                                  QFileDevice::FileModificationTime));
+            f.close();
+        }
+        for (QString& a : args)
+            if (a == u"set.pdf" || a == u".")
+                a = folder.filePath(a);
+        const Run run = korcli(office, args << QStringLiteral("--year") << QStringLiteral("2015"));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        for (const Left& l : left)
+            QVERIFY2(QFile::exists(folder.filePath(l.name)) == l.stays, qPrintable(l.name));
     }
 
     // Stopped half-way (Ctrl+C, a termination request): the company in hand is finished, no
