@@ -8,6 +8,7 @@
 #include "figures/ProfitLossData.h"
 
 #include <QMetaObject>
+#include <QScopeGuard>
 
 namespace {
 
@@ -238,20 +239,19 @@ bool MainDataModule::BoekjaarExists(int year) {
 }
 
 void MainDataModule::DeleteStukken() {
+    DeleteStukken(currentBedrijfsnummer(), currentBoekjaar());
+}
+
+void MainDataModule::DeleteStukken(int n, int y) {
     if (!balansDM_ || !resRekDM_)
         throw KorError(q("De stukken kunnen niet verwijderd worden: de gegevensmodules voor balans "
                          "en resultatenrekening ontbreken."));
-    const int n = currentBedrijfsnummer();
-    const int y = currentBoekjaar();
     progress_->start(q("Verwijderen stukken"), q("Bezig stukken te verwijderen..."), 6);
-    struct Finisher {
-        Progress& p;
-        ~Finisher() { p.finish(); }
-    } finisher{*progress_};
+    const auto finish = qScopeGuard([this] { progress_->finish(); });
 
     // Figures of Y are the comparatives of Y+1; figures of Y-1 may belong to a year Y-1 of
     // their own (then Y-2 has figures too). Both are kept in those cases.
-    const bool nextYearExists = BoekjaarExists(y + 1);
+    const bool nextYearExists = countForCompanyYear(BoekjaarExistsQR, n, y + 1) == 1;
     auto removeYears = [&](const std::function<bool(int)>& has,
                            const std::function<void(int)>& remove) {
         if (!(nextYearExists && has(y)))
@@ -278,6 +278,38 @@ void MainDataModule::DeleteStukken() {
     for (Table* table : {&GrondslagTB, &OvGegevensTB})
         if (table->active() && !table->isEditing())
             table->refresh();
+}
+
+void MainDataModule::DeleteFiscalYear(int company, int year) {
+    BusyScope busy(*progress_);
+    // What is being typed is stored before the tables are read again below.
+    BedrijfTB.checkBrowseMode();
+    if (DirecteurQR.active())
+        DirecteurQR.checkBrowseMode();
+    try {
+        TransactionScope transaction(*db_);
+        execForCompanyYear(RemoveLinkQR, company, year);
+        DeleteStukken(company, year);
+        const QVariantMap key{{kBedrijfsnummer, company}, {kBoekjaar, year}};
+        db_->exec(deleteCompanyYearSql("Directeur"), key);
+        db_->exec(deleteCompanyYearSql("Bedrijf"), key);
+        transaction.commit();
+    } catch (...) {
+        // Rolled back; the tables read during the removal show rows that are back again.
+        try {
+            rereadCompanyTables();
+        } catch (...) {
+        }
+        throw;
+    }
+    rereadCompanyTables();
+}
+
+void MainDataModule::rereadCompanyTables() {
+    for (DataSet* ds : std::initializer_list<DataSet*>{&BedrijfTB, &MoederTB, &DirecteurQR,
+                                                       &GrondslagTB, &OvGegevensTB})
+        if (ds->active() && !ds->isEditing())
+            ds->refresh();
 }
 
 void MainDataModule::BedrijfTBBeforePost(DataSet& ds) {

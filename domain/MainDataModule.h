@@ -39,6 +39,15 @@ public:
     bool BoekjaarExists(int year);
     // Removes the documents of the current company-year; runs in the caller's transaction.
     void DeleteStukken();
+    // The same for a given company-year.
+    void DeleteStukken(int company, int year);
+    // Removes a company-year with everything that belongs to it, in one transaction: the
+    // participations of that year lose their link to it, its documents go (as DeleteStukken),
+    // then its directors and its company row. All or nothing: on a failure nothing is removed
+    // and the error is passed on. Pending edits of the company row and of its directors are
+    // stored first; afterwards the tables held in memory show what the database holds, and
+    // the company table's cursor is left for the caller to place.
+    void DeleteFiscalYear(int company, int year);
 
     // Current company number and fiscal year (0 when there is no current row).
     int currentBedrijfsnummer() const;
@@ -111,5 +120,7 @@ private:
     void OvGegevensNewRecord(DataSet& ds);
     void DirecteurQRNewRecord(DataSet& ds);
     void followCompanyRow();
+    // Reads the tables a company-year's removal touches again from the database.
+    void rereadCompanyTables();
     QString currentOmvang() const;
 };

@@ -1,5 +1,6 @@
 // The company rules of the main data module: fiscal years, record rules, mothers, the
-// size-class and filing-status changes and the removal of a year's documents.
+// size-class and filing-status changes, the removal of a year's documents and of a whole
+// company-year.
 #include "TestOffice.h"
 #include "Errors.h"
 #include "MainDataModule.h"
@@ -8,6 +9,7 @@
 #include "figures/BalanceData.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -25,6 +27,79 @@ QString tryPost(DataSet& ds) {
     } catch (const KorError& e) {
         return e.message();
     }
+}
+
+// Every table that holds rows of a company-year.
+const QStringList kCompanyYearTables = {
+    QStringLiteral("Bedrijf"),    QStringLiteral("Directeur"), QStringLiteral("Grondslag"),
+    QStringLiteral("OvGegevens"), QStringLiteral("Sjabloon"),  QStringLiteral("Balans"),
+    QStringLiteral("ResRek"),     QStringLiteral("Toebal"),    QStringLiteral("ToebalDetail"),
+    QStringLiteral("ToeResRek")};
+
+// A row in every table of a company-year except Bedrijf.
+void fillCompanyYear(TestOffice& office, int company, int year) {
+    office.addFigures(QStringLiteral("Balans"), company, year, kMiddel, 1);
+    office.addFigures(QStringLiteral("ResRek"), company, year, kMiddel, 1);
+    for (const char* table : {"Toebal", "ToeResRek", "Grondslag", "OvGegevens"})
+        office.addCompanyYearRow(QString::fromLatin1(table), company, year);
+    const QVariantMap key{{QStringLiteral("n"), company}, {QStringLiteral("y"), year}};
+    office.exec(QStringLiteral("INSERT INTO \"ToebalDetail\" (\"Categorie\", \"Rekeningnummer\", "
+                               "\"Boekjaar\", \"Bedrijfsnummer\", \"Saldo\") "
+                               "VALUES ('Schulden met zekerheden', 36, :y, :n, 10)"),
+                key);
+    office.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Balans', :n, :y, 'tekst')"), key);
+    office.exec(QStringLiteral("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", "
+                               "\"Volgnummer\", \"Naam\") VALUES (:n, :y, :n * 10000 + :y, 'A. de Boer')"),
+                key);
+}
+
+// Company 1 in 2013-2015 with figures in every year (so the keep rules hold none of 2014
+// back), a neighbour in 2015, a daughter of company 1 in 2015 and one in 2014; a row in every
+// table for each of their years. Stands on company 1 in 2015.
+void fillOffice(TestOffice& office) {
+    for (int year : {2013, 2014, 2015}) {
+        office.addCompany({.jaar = year});
+        fillCompanyYear(office, 1, year);
+    }
+    office.addCompany({.nummer = 2, .naam = QStringLiteral("Buurman")});
+    fillCompanyYear(office, 2, 2015);
+    office.addCompany({.nummer = 3, .naam = QStringLiteral("Dochter"), .moeder = 1});
+    office.addCompany({.nummer = 4, .jaar = 2014, .naam = QStringLiteral("Dochter"), .moeder = 1});
+    office.dm().GrondslagTB.refresh();
+    office.dm().OvGegevensTB.refresh();
+}
+
+// What the database holds of the company-years: rows per table, company and year, and the
+// links of the companies to their mothers.
+QStringList contents(TestOffice& office) {
+    QStringList lines;
+    for (const QString& table : kCompanyYearTables) {
+        QSqlQuery rows = office.db().exec(
+            QStringLiteral("SELECT \"Bedrijfsnummer\", \"Boekjaar\", count(*) FROM \"%1\" "
+                           "GROUP BY \"Bedrijfsnummer\", \"Boekjaar\" "
+                           "ORDER BY \"Bedrijfsnummer\", \"Boekjaar\"")
+                .arg(table));
+        while (rows.next())
+            lines << QStringLiteral("%1 %2/%3: %4")
+                         .arg(table, rows.value(0).toString(), rows.value(1).toString(),
+                              rows.value(2).toString());
+    }
+    QSqlQuery links = office.db().exec(
+        QStringLiteral("SELECT \"Bedrijfsnummer\", \"Boekjaar\", \"Geconsolideerd in\", "
+                       "\"Soort consolidatie\", \"% kapitaalverschaffing\" FROM \"Bedrijf\" "
+                       "ORDER BY \"Bedrijfsnummer\", \"Boekjaar\""));
+    while (links.next())
+        lines << QStringLiteral("moeder van %1/%2: %3 %4 %5")
+                     .arg(links.value(0).toString(), links.value(1).toString(),
+                          links.value(2).toString(), links.value(3).toString(),
+                          links.value(4).isNull() ? QStringLiteral("null") : links.value(4).toString());
+    return lines;
+}
+
+bool holdsCompanyYear(DataSet& table, int company, int year) {
+    return table.lookup({QStringLiteral("Bedrijfsnummer"), QStringLiteral("Boekjaar")},
+                        {company, year}, QStringLiteral("Bedrijfsnummer"))
+        .isValid();
 }
 
 } // namespace
@@ -53,6 +128,9 @@ private slots:
     void deleteStukkenKeepRules_data();
     void deleteStukkenKeepRules();
     void deleteStukkenNotesAndYearData();
+    void deleteFiscalYearRemovesTheWholeYear();
+    void deleteFiscalYearFailureLeavesEverything_data();
+    void deleteFiscalYearFailureLeavesEverything();
     void newRowDefaults();
     void inviterRefusesInsert();
     void postNotifiesCompanyWindow();
@@ -454,6 +532,78 @@ void TestKormelanDM::deleteStukkenNotesAndYearData() {
     QVERIFY(!office.dm().GrondslagTB.locate({QStringLiteral("Bedrijfsnummer"),
                                             QStringLiteral("Boekjaar")},
                                            {1, 2014}));
+}
+
+void TestKormelanDM::deleteFiscalYearRemovesTheWholeYear() {
+    TestOffice office;
+    fillOffice(office);
+    QVERIFY(office.goTo(1, 2015));
+    const QStringList before = contents(office);
+    office.dm().DeleteFiscalYear(1, 2015);
+    QVERIFY(!office.db().inTransaction());
+    for (const QString& table : kCompanyYearTables) {
+        QCOMPARE(office.rowsOf(table, 1, 2015), 0);
+        // The company's other years and the neighbour keep all of theirs.
+        for (int year : {2013, 2014})
+            QVERIFY2(office.rowsOf(table, 1, year) > 0, qPrintable(table));
+        QVERIFY2(office.rowsOf(table, 2, 2015) > 0, qPrintable(table));
+    }
+    // The daughter of that year stands alone now; the one of the year before keeps her mother.
+    QStringList expected;
+    for (const QString& line : before) {
+        if (line.contains(QStringLiteral(" 1/2015:")))
+            continue;
+        if (line.startsWith(QStringLiteral("moeder van 3/2015")))
+            expected << QStringLiteral("moeder van 3/2015: 0 Geen null");
+        else
+            expected << line;
+    }
+    QCOMPARE(contents(office), expected);
+    QVERIFY(expected.contains(QStringLiteral("moeder van 4/2014: 1 Geen null")));
+    // The tables in memory show the same.
+    QVERIFY(!holdsCompanyYear(office.dm().BedrijfTB, 1, 2015));
+    QVERIFY(!holdsCompanyYear(office.dm().GrondslagTB, 1, 2015));
+    QVERIFY(!holdsCompanyYear(office.dm().OvGegevensTB, 1, 2015));
+    QVERIFY(holdsCompanyYear(office.dm().GrondslagTB, 1, 2014));
+    QCOMPARE(office.dm().DirecteurQR.recordCount(), 0);
+    QCOMPARE(office.progress.finishes, 1);
+}
+
+void TestKormelanDM::deleteFiscalYearFailureLeavesEverything_data() {
+    // A trigger refuses one statement of the removal, from the first to the last.
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("unlinking the daughters") << QStringLiteral("BEFORE UPDATE ON \"Bedrijf\"");
+    QTest::newRow("the balance figures") << QStringLiteral("BEFORE DELETE ON \"Balans\"");
+    QTest::newRow("the notes") << QStringLiteral("BEFORE DELETE ON \"ToeResRek\"");
+    QTest::newRow("the text blocks") << QStringLiteral("BEFORE DELETE ON \"Sjabloon\"");
+    QTest::newRow("the directors") << QStringLiteral("BEFORE DELETE ON \"Directeur\"");
+    QTest::newRow("the company row") << QStringLiteral("BEFORE DELETE ON \"Bedrijf\"");
+}
+
+void TestKormelanDM::deleteFiscalYearFailureLeavesEverything() {
+    QFETCH(QString, trigger);
+    TestOffice office;
+    fillOffice(office);
+    QVERIFY(office.goTo(1, 2015));
+    office.exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'schijf vol'); END")
+                    .arg(trigger));
+    const QStringList before = contents(office);
+    QVERIFY(before.contains(QStringLiteral("Bedrijf 1/2015: 1")));
+    try {
+        office.dm().DeleteFiscalYear(1, 2015);
+        QFAIL("the removal did not fail");
+    } catch (const KorError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("schijf vol")), qPrintable(e.message()));
+    }
+    QVERIFY(!office.db().inTransaction());
+    QCOMPARE(contents(office), before);
+    // The tables read again during the removal show the rows that came back.
+    QVERIFY(holdsCompanyYear(office.dm().BedrijfTB, 1, 2015));
+    QVERIFY(holdsCompanyYear(office.dm().GrondslagTB, 1, 2015));
+    QVERIFY(holdsCompanyYear(office.dm().OvGegevensTB, 1, 2015));
+    QCOMPARE(office.dm().currentBedrijfsnummer(), 1);
+    QCOMPARE(office.dm().currentBoekjaar(), 2015);
+    QCOMPARE(office.dm().DirecteurQR.recordCount(), 1);
 }
 
 void TestKormelanDM::newRowDefaults() {

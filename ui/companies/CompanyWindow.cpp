@@ -765,39 +765,16 @@ void CompanyWindow::DeleteFiscalYear() {
         return;
     int row = -1;
     const bool deleted = runGuarded(prompter(), [&] {
-        WaitCursor wait;
         dm_.BedrijfTB.checkBrowseMode();
         row = dm_.BedrijfTB.recNo();
         dm_.BedrijfTB.disableControls();
-        try {
-            TransactionScope transaction(dm_.KorDB());
-            dm_.RemoveLinkQR.setParam(kNummer, company);
-            dm_.RemoveLinkQR.setParam(kJaar, year);
-            dm_.RemoveLinkQR.execSql();
-            dm_.DeleteStukken();
-            dm_.KorDB().exec(QStringLiteral("DELETE FROM \"Directeur\" WHERE \"Bedrijfsnummer\" = "
-                                            ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar"),
-                             {{kNummer, company}, {kJaar, year}});
-            dm_.KorDB().exec(QStringLiteral("DELETE FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = "
-                                            ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar"),
-                             {{kNummer, company}, {kJaar, year}});
-            transaction.commit();
-        } catch (...) {
-            dm_.BedrijfTB.enableControls();
-            throw;
-        }
-        dm_.BedrijfTB.enableControls();
+        const auto resume = qScopeGuard([this] { dm_.BedrijfTB.enableControls(); });
+        dm_.DeleteFiscalYear(company, year);
     });
-    // In every case the tables show what the database holds now.
     runGuarded(prompter(), [&] {
-        dm_.BedrijfTB.refresh();
-        if (dm_.MoederTB.active())
-            dm_.MoederTB.refresh();
         // The window moves to the row before the deleted one, or to the first.
         if (deleted)
             dm_.BedrijfTB.moveTo(std::max(row - 1, 0));
-        if (dm_.DirecteurQR.active())
-            dm_.DirecteurQR.refresh();
         RebuildSteps();
     });
 }

@@ -47,7 +47,8 @@ public:
     int CurrentBoekjaar() const;
     // Posts the company row when it is being edited; errors are shown.
     void SaveCompanyMessage();
-    // Asks, then removes the current company-year in one transaction; shows what failed.
+    // Asks, then has the main data module remove the current company-year (all or nothing);
+    // shows what failed and moves to the row before the deleted one.
     void DeleteFiscalYear();
 
     // Runs the step wizard registered under the class name on the current company-year;
