@@ -271,7 +271,7 @@ void TestCompany::hierarchyChildlessNodeLosesExpandButton() {
 
 void TestCompany::saveCompanyMessagePostsEdit() {
     CompanyOffice o;
-    QAction* save = o.main.action(QStringLiteral("OpslaanBedrijf"));
+    QAction* save = o.main.action(Command::Save);
     DataSet& ds = o.office.dm().BedrijfTB;
     ds.edit();
     ds.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Zwolle"));
@@ -330,8 +330,8 @@ void TestCompany::emptyTableDisablesTheCompanyCommands() {
     CompanyOffice o(QList<CompanyRow>{});
     QCOMPARE(o.form->Overzicht->topLevelItemCount(), 0);
     QVERIFY(!o.form->Overzicht->isEnabled());
-    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken"})
-        QVERIFY2(!o.main.action(QString::fromLatin1(name))->isEnabled(), name);
+    for (Command c : {Command::NewFiscalYear, Command::DeleteFiscalYear, Command::Print, Command::ExportPdf})
+        QVERIFY2(!o.main.action(c)->isEnabled(), qPrintable(o.main.action(c)->text()));
     QVERIFY(!o.form->DistrictButton->isEnabled());
     QVERIFY(!o.form->ToevoegenButton->isEnabled());
     // Nothing to link to a mother either.
@@ -342,8 +342,8 @@ void TestCompany::emptyTableDisablesTheCompanyCommands() {
     o.office.goTo(1, 2015);
     o.form->RebuildSteps();
     QVERIFY(o.form->Overzicht->isEnabled());
-    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken"})
-        QVERIFY2(o.main.action(QString::fromLatin1(name))->isEnabled(), name);
+    for (Command c : {Command::NewFiscalYear, Command::DeleteFiscalYear, Command::Print, Command::ExportPdf})
+        QVERIFY2(o.main.action(c)->isEnabled(), qPrintable(o.main.action(c)->text()));
 }
 
 void TestCompany::motherButtons() {

@@ -691,8 +691,10 @@ void TestAddCompany::newCommandsStartTheWizard() {
     // The first start with an empty table opens the new-company wizard by itself.
     onModalWizard(record);
     main.ShownNotification();
+    // Without a company window (and with an empty table) the menu item is disabled; the
+    // command itself still starts the wizard in its mode.
     onModalWizard(record);
-    main.action(QStringLiteral("NieuwBoekjaar"))->trigger();
+    main.runCommand(Command::NewFiscalYear);
     QCOMPARE(modes, (QList<int>{0, 1}));
     QCOMPARE(copyEnabled, (QList<bool>{false, false}));
     QCOMPARE(main.newMode(), 1);

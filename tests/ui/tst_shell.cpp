@@ -51,6 +51,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(CommandContext)
+
 class TestShell : public QObject {
     Q_OBJECT
 
@@ -62,6 +64,9 @@ private slots:
     void closeCommandNeedsAnOtherChild();
     void cutAndCopyFollowTheSelection();
     void entryWindowDisablesDeleteFiscalYear();
+    void commandStates_data();
+    void commandStates();
+    void everyActionFollowsTheRule();
     void firstRunShowsWelcomeThenBasicData();
     void laterRunShowsNoFirstRunDialogs();
     void newButtonRepeatsLastChoice();
@@ -153,19 +158,19 @@ void TestShell::closeCommandNeedsAnOtherChild() {
     Sandbox sandbox;
     MainWindow main;
     main.show();
-    QAction* close = main.action(QStringLiteral("Sluiten"));
-    main.UpdateCommandStates(true);
+    QAction* close = main.action(Command::CloseWindow);
+    main.UpdateCommandStates();
     QVERIFY(!close->isEnabled());
     // A child standing for the company window leaves it disabled.
     auto* company = new PlainChild(main.MDIClient());
     company->setObjectName(QStringLiteral("CompanyForm"));
     company->showChild();
-    main.UpdateCommandStates(true);
+    main.UpdateCommandStates();
     QVERIFY(!close->isEnabled());
-    QVERIFY(main.action(QStringLiteral("Trapsgewijs"))->isEnabled());
+    QVERIFY(main.action(Command::Cascade)->isEnabled());
     auto* other = new PlainChild(main.MDIClient());
     other->showChild();
-    main.UpdateCommandStates(true);
+    main.UpdateCommandStates();
     QVERIFY(close->isEnabled());
     close->trigger();
     QApplication::processEvents();
@@ -184,34 +189,187 @@ void TestShell::cutAndCopyFollowTheSelection() {
     QTRY_COMPARE(QApplication::focusWidget(), edit);
     edit->deselect();
     main.UpdateCommandStates();
-    QVERIFY(!main.action(QStringLiteral("Cut"))->isEnabled());
-    QVERIFY(!main.action(QStringLiteral("Copy"))->isEnabled());
-    QVERIFY(main.action(QStringLiteral("SelectAll"))->isEnabled());
+    QVERIFY(!main.action(Command::Cut)->isEnabled());
+    QVERIFY(!main.action(Command::Copy)->isEnabled());
+    QVERIFY(main.action(Command::SelectAll)->isEnabled());
     edit->setSelection(0, 8);
     main.UpdateCommandStates();
-    QVERIFY(main.action(QStringLiteral("Cut"))->isEnabled());
-    QVERIFY(main.action(QStringLiteral("Copy"))->isEnabled());
-    QVERIFY(main.action(QStringLiteral("Delete"))->isEnabled());
-    main.action(QStringLiteral("Delete"))->trigger();
+    QVERIFY(main.action(Command::Cut)->isEnabled());
+    QVERIFY(main.action(Command::Copy)->isEnabled());
+    QVERIFY(main.action(Command::Delete)->isEnabled());
+    main.action(Command::Delete)->trigger();
     QCOMPARE(edit->text(), QStringLiteral(" Jansen"));
     QCOMPARE(edit->cursorPosition(), 0);
-    QVERIFY(!main.action(QStringLiteral("Cut"))->isEnabled());
+    QVERIFY(!main.action(Command::Cut)->isEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("B.V."));
     main.UpdateCommandStates();
-    QVERIFY(main.action(QStringLiteral("Paste"))->isEnabled());
+    QVERIFY(main.action(Command::Paste)->isEnabled());
 }
 
 void TestShell::entryWindowDisablesDeleteFiscalYear() {
     Sandbox sandbox;
     MainWindow main;
-    main.setCommandHandler(MainWindow::Command::DeleteFiscalYear, [] {});
+    main.setCommandHandler(Command::DeleteFiscalYear, [] {});
+    QObject owner;
+    main.setCompanyRowState(&owner, [] { return MainWindow::CompanyRowState{true, false}; });
     main.show();
-    QAction* remove = main.action(QStringLiteral("DeleteBedrijf"));
-    remove->setEnabled(true);
+    QAction* remove = main.action(Command::DeleteFiscalYear);
+    auto* other = new PlainChild(main.MDIClient());
+    other->showChild();
+    QApplication::processEvents();
+    QVERIFY(remove->isEnabled());
     auto* entry = new FiscalYearWindow(main.MDIClient(), QStringLiteral("BalansForm"));
     entry->showChild();
     QApplication::processEvents();
     QVERIFY(!remove->isEnabled());
+    // Back on another window the command comes back.
+    main.MDIClient()->setActiveSubWindow(other->subWindow());
+    QVERIFY(remove->isEnabled());
+    entry->closeChild();
+    QApplication::processEvents();
+    QVERIFY(remove->isEnabled());
+}
+
+void TestShell::commandStates_data() {
+    using W = CommandContext::Window;
+    QTest::addColumn<int>("command");
+    QTest::addColumn<CommandContext>("context");
+    QTest::addColumn<bool>("enabled");
+    QSet<Command> all;
+    for (int i = 0; i < kCommandCount; ++i)
+        all.insert(Command(i));
+    // The company window active on a company row, nothing focused, every command wired.
+    const CommandContext company{.active = W::Company, .childWindows = true, .companyRow = true, .wired = all};
+    const auto with = [&company](auto change) {
+        CommandContext c = company;
+        change(c);
+        return c;
+    };
+    const auto row = [](const char* name, Command command, const CommandContext& context, bool enabled) {
+        QTest::newRow(name) << int(command) << context << enabled;
+    };
+    const CommandContext empty = with([](CommandContext& c) { c.companyRow = false; });
+    const CommandContext unwired = with([](CommandContext& c) { c.wired.clear(); });
+    const CommandContext entry = with([](CommandContext& c) { c.active = W::Entry; });
+    const CommandContext other = with([](CommandContext& c) { c.active = W::Other; });
+    const CommandContext none = with([](CommandContext& c) { c.active = W::None; c.childWindows = false; });
+    const CommandContext editing = with([](CommandContext& c) { c.companyRowEditing = true; });
+    const CommandContext text = with([](CommandContext& c) { c.textBox = true; });
+    const CommandContext selected = with([](CommandContext& c) { c.textBox = c.selection = true; });
+    const CommandContext undoable = with([](CommandContext& c) { c.textBox = c.canUndo = true; });
+    const CommandContext clipboard = with([](CommandContext& c) { c.textBox = c.clipboardText = true; });
+    const CommandContext grid = with([](CommandContext& c) { c.grid = c.clipboardText = true; });
+
+    row("new company", Command::NewCompany, company, true);
+    row("new company, empty table", Command::NewCompany, empty, true);
+    row("new company, not wired", Command::NewCompany, unwired, false);
+    row("open company, empty table", Command::OpenCompany, empty, true);
+    row("new fiscal year", Command::NewFiscalYear, company, true);
+    row("new fiscal year, empty table", Command::NewFiscalYear, empty, false);
+    row("new fiscal year, entry window", Command::NewFiscalYear, entry, true);
+    row("save, row not changed", Command::Save, company, false);
+    row("save, row changed", Command::Save, editing, true);
+    row("save, row changed, not wired", Command::Save, with([](CommandContext& c) {
+            c.companyRowEditing = true;
+            c.wired.clear();
+        }), false);
+    row("delete fiscal year", Command::DeleteFiscalYear, company, true);
+    row("delete fiscal year, empty table", Command::DeleteFiscalYear, empty, false);
+    row("delete fiscal year, entry window", Command::DeleteFiscalYear, entry, false);
+    row("delete fiscal year, other window", Command::DeleteFiscalYear, other, true);
+    row("delete fiscal year, no window", Command::DeleteFiscalYear, none, true);
+    row("delete fiscal year, not wired", Command::DeleteFiscalYear, unwired, false);
+    row("print", Command::Print, company, true);
+    row("print, empty table", Command::Print, empty, false);
+    row("export, empty table", Command::ExportPdf, empty, false);
+    row("export, not wired", Command::ExportPdf, unwired, false);
+    row("close, company window", Command::CloseWindow, company, false);
+    row("close, entry window", Command::CloseWindow, entry, true);
+    row("close, other window", Command::CloseWindow, other, true);
+    row("close, no window", Command::CloseWindow, none, false);
+    row("printer set-up, nothing wired", Command::PrinterSetup, unwired, true);
+    row("exit, nothing wired", Command::Exit, unwired, true);
+    row("cut, nothing focused", Command::Cut, company, false);
+    row("cut, text box", Command::Cut, text, false);
+    row("cut, selected text", Command::Cut, selected, true);
+    row("copy, selected text", Command::Copy, selected, true);
+    row("copy, grid", Command::Copy, grid, false);
+    row("paste, text box without clipboard text", Command::Paste, text, false);
+    row("paste, text box with clipboard text", Command::Paste, clipboard, true);
+    row("paste, grid with clipboard text", Command::Paste, grid, false);
+    row("delete, selected text", Command::Delete, selected, true);
+    row("delete, text box", Command::Delete, text, false);
+    row("delete, grid", Command::Delete, grid, true);
+    row("select all, text box", Command::SelectAll, text, true);
+    row("select all, grid", Command::SelectAll, grid, false);
+    row("undo, text box", Command::Undo, text, false);
+    row("undo, text box that can undo", Command::Undo, undoable, true);
+    row("models, wired", Command::Models, company, true);
+    row("models, not wired", Command::Models, unwired, false);
+    row("districts, empty table", Command::KvkGegevens, empty, true);
+    row("basic data, not wired", Command::BasicData, unwired, false);
+    row("options", Command::Options, company, true);
+    row("cascade, child windows", Command::Cascade, company, true);
+    row("cascade, no child window", Command::Cascade, none, false);
+    row("minimise all, no child window", Command::MinimiseAll, none, false);
+    row("help, nothing wired", Command::HelpTopics, unwired, true);
+    row("web site", Command::WebSite, none, true);
+    row("about", Command::About, none, true);
+    row("bold, selected text", Command::Bold, selected, false);
+    row("bullets", Command::Bullets, company, false);
+}
+
+void TestShell::commandStates() {
+    QFETCH(int, command);
+    QFETCH(CommandContext, context);
+    QFETCH(bool, enabled);
+    QCOMPARE(commandEnabled(Command(command), context), enabled);
+}
+
+void TestShell::everyActionFollowsTheRule() {
+    Sandbox sandbox;
+    MainWindow main;
+    main.setCommandHandler(Command::NewFiscalYear, [] {});
+    main.setCommandHandler(Command::Save, [] {});
+    main.setCommandHandler(Command::DeleteFiscalYear, [] {});
+    MainWindow::CompanyRowState state{true, true};
+    auto owner = std::make_unique<QObject>();
+    main.setCompanyRowState(owner.get(), [&state] { return state; });
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto* child = new PlainChild(main.MDIClient());
+    auto* edit = new QLineEdit(QStringLiteral("Bakkerij Jansen"), child);
+    child->showChild();
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    edit->setSelection(0, 8);
+    main.UpdateCommandStates();
+    const auto check = [&main] {
+        const CommandContext context = main.commandContext();
+        for (int i = 0; i < kCommandCount; ++i) {
+            QAction* a = main.action(Command(i));
+            QVERIFY2(a, qPrintable(QString::number(i)));
+            QVERIFY2(a->isEnabled() == commandEnabled(Command(i), context), qPrintable(a->text()));
+        }
+    };
+    check();
+    QVERIFY(main.action(Command::Save)->isEnabled());
+    QVERIFY(main.action(Command::Cut)->isEnabled());
+    // The company row is gone.
+    state = {false, false};
+    main.UpdateCommandStates();
+    check();
+    QVERIFY(!main.action(Command::Save)->isEnabled());
+    QVERIFY(!main.action(Command::NewFiscalYear)->isEnabled());
+    // And so is the window that answered for it.
+    state = {true, true};
+    main.UpdateCommandStates();
+    QVERIFY(main.action(Command::Save)->isEnabled());
+    owner.reset();
+    main.UpdateCommandStates();
+    check();
+    QVERIFY(!main.action(Command::Save)->isEnabled());
+    QVERIFY(!main.action(Command::DeleteFiscalYear)->isEnabled());
 }
 
 void TestShell::firstRunShowsWelcomeThenBasicData() {
@@ -258,10 +416,13 @@ void TestShell::newButtonRepeatsLastChoice() {
     Sandbox sandbox;
     MainWindow main;
     QStringList runs;
-    main.setCommandHandler(MainWindow::Command::NewCompany, [&] { runs << QStringLiteral("bedrijf"); });
-    main.setCommandHandler(MainWindow::Command::NewFiscalYear, [&] { runs << QStringLiteral("boekjaar"); });
+    main.setCommandHandler(Command::NewCompany, [&] { runs << QStringLiteral("bedrijf"); });
+    main.setCommandHandler(Command::NewFiscalYear, [&] { runs << QStringLiteral("boekjaar"); });
+    // A new fiscal year is one of the current company.
+    QObject company;
+    main.setCompanyRowState(&company, [] { return MainWindow::CompanyRowState{true, false}; });
     QCOMPARE(main.newMode(), 0);
-    main.action(QStringLiteral("NieuwBoekjaar"))->trigger();
+    main.action(Command::NewFiscalYear)->trigger();
     QCOMPARE(main.newMode(), 1);
     auto* button = main.standardToolBar()->findChild<QToolButton*>(QStringLiteral("NieuwButton"));
     QVERIFY(button);

@@ -21,7 +21,6 @@
 #include "entry/BalanceWindow.h"
 #include "entry/ProfitLossWindow.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -155,24 +154,21 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
             if ((*it)->data(0, CompanyRole).toInt() == number && number != 0)
                 (*it)->setText(0, name + QLatin1Char(' ') + form);
     });
-    connect(&dm_.BedrijfTB, &DataSet::stateChanged, this, [this] { updateSaveCommand(); });
+    connect(&dm_.BedrijfTB, &DataSet::stateChanged, this, [this] { main_.UpdateCommandStates(); });
     connect(&dm_.BedrijfTB, &DataSet::recordChanged, this, [this] {
         showConsolidation();
         updateDeponeertEnabled();
-        updateSaveCommand();
+        main_.UpdateCommandStates();
     });
     connect(&dm_.BedrijfTB, &DataSet::scrolled, this, [this] {
         showConsolidation();
         updateDeponeertEnabled();
     });
-    connect(this, &ChildWindow::activated, this, [this] {
-        for (const char* name : {"NieuwBedrijf", "OpenBedrijf"})
-            if (QAction* a = main_.action(q(name)))
-                a->setEnabled(true);
-        // There is nothing to delete in an empty company table.
-        if (QAction* a = main_.action(q("DeleteBedrijf")))
-            a->setEnabled(!isEmpty());
-        updateSaveCommand();
+    // The main window's commands that act on the company row ask this window about it (the
+    // module, not the widgets: it may be asked while the window is being torn down).
+    main_.setCompanyRowState(this, [&dm = dm_] {
+        const bool exists = dm.BedrijfTB.active() && !dm.BedrijfTB.isEmpty();
+        return MainWindow::CompanyRowState{exists, dm.BedrijfTB.isEditing()};
     });
 
     dm_.setCompanyViewAttached(true);
@@ -452,9 +448,6 @@ void CompanyWindow::RebuildSteps() {
     Overzicht->setEnabled(!empty);
     for (QWidget* w : std::as_const(editOnly_))
         w->setEnabled(!empty);
-    for (const char* name : {"NieuwBoekjaar", "DeleteBedrijf", "Afdrukken", "ExporterenPDF"})
-        if (QAction* a = main_.action(q(name)))
-            a->setEnabled(!empty);
     if (empty)
         main_.setNewMode(0);
 
@@ -477,7 +470,7 @@ void CompanyWindow::RebuildSteps() {
     fillLookups();
     showConsolidation();
     updateDeponeertEnabled();
-    updateSaveCommand();
+    main_.UpdateCommandStates();
 
     if (empty) {
         showMotherState(false, false);
@@ -743,17 +736,12 @@ void CompanyWindow::updateDeponeertEnabled() {
                                !isPartnership(ds.fieldByName(q("Rechtsvorm")).asString()));
 }
 
-void CompanyWindow::updateSaveCommand() {
-    if (QAction* save = main_.action(q("OpslaanBedrijf")))
-        save->setEnabled(dm_.BedrijfTB.isEditing());
-}
-
 void CompanyWindow::SaveCompanyMessage() {
     runGuarded(prompter(), [this] {
         if (dm_.BedrijfTB.isEditing())
             dm_.BedrijfTB.post();
     });
-    updateSaveCommand();
+    main_.UpdateCommandStates();
 }
 
 void CompanyWindow::DeleteFiscalYear() {

@@ -148,7 +148,6 @@ private:
     void showMotherState(bool hasMother, bool consolidatingMother);
     void setConsolidation(int id);
     void updateDeponeertEnabled();
-    void updateSaveCommand();
     void saveCompanyYear(SettingsStore& store);
     bool isEmpty() const;
 

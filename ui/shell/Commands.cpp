@@ -28,8 +28,66 @@ void closeEntryWindows() {
 
 } // namespace
 
+bool commandEnabled(Command command, const CommandContext& c) {
+    using Window = CommandContext::Window;
+    const bool wired = c.wired.contains(command);
+    switch (command) {
+    case Command::NewCompany:
+    case Command::OpenCompany:
+    case Command::Models:
+    case Command::BasicData:
+    case Command::KvkGegevens:
+    case Command::Options:
+        return wired;
+    // These act on the current company-year.
+    case Command::NewFiscalYear:
+    case Command::Print:
+    case Command::ExportPdf:
+        return wired && c.companyRow;
+    case Command::Save:
+        return wired && c.companyRowEditing;
+    // An entry window shows figures of the year: it can not be deleted under it.
+    case Command::DeleteFiscalYear:
+        return wired && c.companyRow && c.active != Window::Entry;
+    // The company window stays open as long as the program runs.
+    case Command::CloseWindow:
+        return c.active != Window::None && c.active != Window::Company;
+    case Command::PrinterSetup:
+    case Command::Exit:
+    case Command::HelpTopics:
+    case Command::WebSite:
+    case Command::About:
+        return true;
+    case Command::Undo:
+        return c.textBox && c.canUndo;
+    case Command::Cut:
+    case Command::Copy:
+        return c.textBox && c.selection;
+    case Command::Paste:
+        return c.textBox && c.clipboardText;
+    case Command::Delete:
+        return (c.textBox && c.selection) || c.grid;
+    case Command::SelectAll:
+        return c.textBox;
+    case Command::Cascade:
+    case Command::Tile:
+    case Command::ArrangeIcons:
+    case Command::MinimiseAll:
+        return c.childWindows;
+    // No window of the program formats text yet.
+    case Command::Bold:
+    case Command::Italic:
+    case Command::Underline:
+    case Command::AlignLeft:
+    case Command::AlignCenter:
+    case Command::AlignRight:
+    case Command::Bullets:
+        return false;
+    }
+    return false;
+}
+
 void wireCommands(MainWindow& main, MainDataModule& kormelan) {
-    using Command = MainWindow::Command;
     // Mode 0 a new company, 1 a new fiscal year of the current company; the New button
     // repeats the mode last started.
     const auto addCompany = [&main, &kormelan](int mode) {
@@ -86,4 +144,7 @@ void wireCommands(MainWindow& main, MainDataModule& kormelan) {
     };
     main.setCommandHandler(Command::Print, [printActive] { printActive(false); });
     main.setCommandHandler(Command::ExportPdf, [printActive] { printActive(true); });
+    // The company row moved: what the commands act on may have gone or come.
+    QObject::connect(&kormelan, &MainDataModule::editCommandsChanged, &main,
+                     [&main] { main.UpdateCommandStates(); });
 }

@@ -87,21 +87,15 @@ MainWindow::MainWindow(QWidget* parent)
 
         qApp->installEventFilter(this);
         focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
-                                   [this] { UpdateCommandStates(true); });
-        connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-            // The entry windows can not delete a fiscal year while they are active.
-            if (window && qobject_cast<FiscalYearWindow*>(window->widget())) {
-                action(QStringLiteral("DeleteBedrijf"))->setEnabled(false);
-            }
-            UpdateCommandStates(true);
-        });
+                                   [this] { UpdateCommandStates(); });
+        connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
 
         readInstallationSettings();
         organisatie_ = std::make_unique<OfficeData>();
 
         bannerTimer_.setInterval(10000);
         connect(&bannerTimer_, &QTimer::timeout, this, &MainWindow::nextBanner);
-        UpdateCommandStates(true);
+        UpdateCommandStates();
     } catch (...) {
         hide();
         disconnect(focusConnection_);
@@ -124,18 +118,17 @@ MainWindow* MainWindow::instance() {
     return theInstance;
 }
 
-QAction* MainWindow::action(const QString& name) const {
-    const auto it = actions_.find(name);
-    return it == actions_.end() ? nullptr : it->second;
+QAction* MainWindow::action(Command command) const {
+    return actions_.at(size_t(command));
 }
 
 QLabel* MainWindow::statusPanel(int index) const {
     return index >= 0 && index < panels_.size() ? panels_.at(index) : nullptr;
 }
 
-QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& caption,
-                                 const QString& hint, const QKeySequence& shortcut,
-                                 const QString& iconName) {
+QAction* MainWindow::addAction(QMenu* menu, Command command, const QString& name,
+                               const QString& caption, const QString& hint,
+                               const QKeySequence& shortcut, const QString& iconName) {
     auto* a = new QAction(icon(iconName), caption, this);
     a->setObjectName(name);
     setHint(a, hint);
@@ -143,26 +136,18 @@ QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& 
         a->setShortcut(shortcut);
     if (menu)
         menu->addAction(a);
-    actions_[name] = a;
+    actions_.at(size_t(command)) = a;
     return a;
 }
 
-namespace {
-// The menu actions that run a command handler.
-const std::pair<const char*, MainWindow::Command> kCommandActions[] = {
-    {"NieuwBedrijf", MainWindow::Command::NewCompany},   {"NieuwBoekjaar", MainWindow::Command::NewFiscalYear},
-    {"OpenBedrijf", MainWindow::Command::OpenCompany},   {"Afdrukken", MainWindow::Command::Print},
-    {"ExporterenPDF", MainWindow::Command::ExportPdf},   {"Modellen", MainWindow::Command::Models},
-    {"KVKGegevens", MainWindow::Command::KvkGegevens},   {"Basisgegevens", MainWindow::Command::BasicData},
-    {"Opties", MainWindow::Command::Options},
-};
-} // namespace
-
 void MainWindow::setCommandHandler(Command command, std::function<void()> handler) {
     handlers_[command] = std::move(handler);
-    for (const auto& [name, wired] : kCommandActions)
-        if (wired == command)
-            action(QString::fromLatin1(name))->setEnabled(true);
+    UpdateCommandStates();
+}
+
+void MainWindow::setCompanyRowState(QObject* owner, std::function<CompanyRowState()> state) {
+    companyRowOwner_ = owner;
+    companyRowState_ = std::move(state);
     UpdateCommandStates();
 }
 
@@ -175,146 +160,134 @@ void MainWindow::runCommand(Command command) {
 }
 
 void MainWindow::buildMenus() {
+    // An action that runs its command.
+    const auto command = [this](QMenu* menu, Command c, const char* name, const QString& caption,
+                                const char* hint, const char* shortcut = "", const char* icon = "") {
+        QAction* a = addAction(menu, c, QString::fromLatin1(name), caption, QString::fromUtf8(hint),
+                               QKeySequence(QString::fromLatin1(shortcut)), QString::fromLatin1(icon));
+        connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
+        return a;
+    };
+    const auto text = [](const char* caption) { return QString::fromUtf8(caption); };
+
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Bestand"));
     QMenu* newMenu = file->addMenu(icon(QStringLiteral("new-company")), QStringLiteral("&Nieuw"));
-    connect(addAction(newMenu, QStringLiteral("NieuwBedrijf"), QStringLiteral("&Bedrijf"),
+    // Both New items set the mode the New button repeats.
+    connect(addAction(newMenu, Command::NewCompany, QStringLiteral("NieuwBedrijf"), QStringLiteral("&Bedrijf"),
                       QStringLiteral("Nieuw Bedrijf|Totaal nieuw bedrijf invoeren"),
                       QKeySequence(QStringLiteral("Ctrl+N")), QStringLiteral("new-company")),
             &QAction::triggered, this, [this] {
                 setNewMode(0);
                 runCommand(Command::NewCompany);
             });
-    connect(addAction(newMenu, QStringLiteral("NieuwBoekjaar"), QStringLiteral("Boek&jaar"),
+    connect(addAction(newMenu, Command::NewFiscalYear, QStringLiteral("NieuwBoekjaar"), QStringLiteral("Boek&jaar"),
                       QStringLiteral("Nieuw Boekjaar|Nieuw boekjaar maken van het huidige bedrijf"),
                       {}, QStringLiteral("new-year")),
             &QAction::triggered, this, [this] {
                 setNewMode(1);
                 runCommand(Command::NewFiscalYear);
             });
-    connect(addAction(file, QStringLiteral("OpenBedrijf"), QStringLiteral("&Openen Bedrijf"),
-                      QStringLiteral("Openen|Een bedrijf openen"),
-                      QKeySequence(QStringLiteral("Ctrl+O")), QStringLiteral("open")),
-            &QAction::triggered, this, [this] { runCommand(Command::OpenCompany); });
-    QAction* save = addAction(file, QStringLiteral("OpslaanBedrijf"), QStringLiteral("Ops&laan Bedrijf"),
-                              QStringLiteral("Opslaan|Het bedrijf opslaan"),
-                              QKeySequence(QStringLiteral("Ctrl+S")), QStringLiteral("save"));
-    save->setEnabled(false);
-    connect(save, &QAction::triggered, this, [this] { runCommand(Command::Save); });
-    connect(addAction(file, QStringLiteral("DeleteBedrijf"), QStringLiteral("&Verwijderen Bedrijf"),
-                      QStringLiteral("Verwijderen Bedrijf|Verwijder het bedrijf"), {},
-                      QStringLiteral("delete-year")),
-            &QAction::triggered, this, [this] { runCommand(Command::DeleteFiscalYear); });
-    QAction* close = addAction(file, QStringLiteral("Sluiten"), QStringLiteral("&Sluiten"),
-                               QStringLiteral("Sluiten|Het huidige venster sluiten"));
-    close->setEnabled(false);
-    connect(close, &QAction::triggered, this, [this] {
-        if (QMdiSubWindow* w = mdiArea_->activeSubWindow())
-            w->close();
-    });
+    command(file, Command::OpenCompany, "OpenBedrijf", text("&Openen Bedrijf"), "Openen|Een bedrijf openen",
+            "Ctrl+O", "open");
+    command(file, Command::Save, "OpslaanBedrijf", text("Ops&laan Bedrijf"), "Opslaan|Het bedrijf opslaan",
+            "Ctrl+S", "save");
+    command(file, Command::DeleteFiscalYear, "DeleteBedrijf", text("&Verwijderen Bedrijf"),
+            "Verwijderen Bedrijf|Verwijder het bedrijf", "", "delete-year");
+    command(file, Command::CloseWindow, "Sluiten", text("&Sluiten"), "Sluiten|Het huidige venster sluiten");
     file->addSeparator();
-    connect(addAction(file, QStringLiteral("Afdrukken"), QStringLiteral("Af&drukken"),
-                      QStringLiteral("Afdrukken|Het huidige document afdrukken"), {},
-                      QStringLiteral("print")),
-            &QAction::triggered, this, [this] { runCommand(Command::Print); });
-    connect(addAction(file, QStringLiteral("ExporterenPDF"), QStringLiteral("Exporteren naar PDF"),
-                      QStringLiteral("PDF|Het huidige document exporteren naar PDF"), {},
-                      QStringLiteral("pdf")),
-            &QAction::triggered, this, [this] { runCommand(Command::ExportPdf); });
-    connect(addAction(file, QStringLiteral("Printerinstelling"),
-                      QStringLiteral("&Printerinstelling..."),
-                      QStringLiteral("Printerinstelling|De printerinstellingen wijzigen")),
-            &QAction::triggered, this, [this] {
-                QPrinter printer;
-                QPageSetupDialog dialog(&printer, this);
-                dialog.exec();
-            });
+    command(file, Command::Print, "Afdrukken", text("Af&drukken"), "Afdrukken|Het huidige document afdrukken",
+            "", "print");
+    command(file, Command::ExportPdf, "ExporterenPDF", text("Exporteren naar PDF"),
+            "PDF|Het huidige document exporteren naar PDF", "", "pdf");
+    command(file, Command::PrinterSetup, "Printerinstelling", text("&Printerinstelling..."),
+            "Printerinstelling|De printerinstellingen wijzigen");
     file->addSeparator();
-    connect(addAction(file, QStringLiteral("Afsluiten"), QStringLiteral("&Afsluiten..."),
-                      QStringLiteral("Afsluiten|Kormelan 97 afsluiten")),
-            &QAction::triggered, this, &QWidget::close);
+    command(file, Command::Exit, "Afsluiten", text("&Afsluiten..."), "Afsluiten|Kormelan 97 afsluiten");
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Be&werken"));
     const struct {
+        Command command;
         const char* name;
         const char* caption;
         const char* hint;
         const char* shortcut;
         const char* icon;
     } editItems[] = {
-        {"Undo", "&Ongedaan maken", "Ongedaan maken|De laatste wijziging ongedaan maken", "Ctrl+Z", ""},
-        {"Cut", "K&nippen", "Knippen|De selectie knippen naar het klembord", "Ctrl+X", "cut"},
-        {"Copy", "&Kopiëren", "Kopiëren|De selectie kopiëren naar het klembord", "Ctrl+C", "copy"},
-        {"Paste", "&Plakken", "Plakken|De inhoud van het klembord plakken", "Ctrl+V", "paste"},
-        {"Delete", "&Verwijderen", "Verwijderen|De selectie verwijderen", "", ""},
-        {"SelectAll", "&Alles selecteren", "Alles selecteren|Alle tekst selecteren", "", ""},
+        {Command::Undo, "Undo", "&Ongedaan maken", "Ongedaan maken|De laatste wijziging ongedaan maken", "Ctrl+Z", ""},
+        {Command::Cut, "Cut", "K&nippen", "Knippen|De selectie knippen naar het klembord", "Ctrl+X", "cut"},
+        {Command::Copy, "Copy", "&Kopiëren", "Kopiëren|De selectie kopiëren naar het klembord", "Ctrl+C", "copy"},
+        {Command::Paste, "Paste", "&Plakken", "Plakken|De inhoud van het klembord plakken", "Ctrl+V", "paste"},
+        {Command::Delete, "Delete", "&Verwijderen", "Verwijderen|De selectie verwijderen", "", ""},
+        {Command::SelectAll, "SelectAll", "&Alles selecteren", "Alles selecteren|Alle tekst selecteren", "", ""},
     };
     for (const auto& item : editItems) {
-        const QString name = QString::fromUtf8(item.name);
-        if (name == u"Cut" || name == u"Delete")
+        if (item.command == Command::Cut || item.command == Command::Delete)
             edit->addSeparator();
-        QAction* a = addAction(edit, name, QString::fromUtf8(item.caption),
-                               QString::fromUtf8(item.hint), QKeySequence(QString::fromUtf8(item.shortcut)),
-                               QString::fromUtf8(item.icon));
+        QAction* a = command(edit, item.command, item.name, text(item.caption), item.hint, item.shortcut, item.icon);
         // The shortcuts of the text boxes themselves stay in charge while they have the focus.
         a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [this, name] { editCommand(name); });
     }
 
     QMenu* advanced = menuBar()->addMenu(QStringLiteral("&Geavanceerd"));
-    connect(addAction(advanced, QStringLiteral("Modellen"), QStringLiteral("&Modellen aanpassen"),
-                      QStringLiteral("Modellen aanpassen|Tekstblokken van Modellen van "
-                                     "waarderingsgrondslag, notulen en brieven aanpassen")),
-            &QAction::triggered, this, [this] { runCommand(Command::Models); });
+    command(advanced, Command::Models, "Modellen", text("&Modellen aanpassen"),
+            "Modellen aanpassen|Tekstblokken van Modellen van waarderingsgrondslag, notulen en "
+            "brieven aanpassen");
 
     QMenu* extra = menuBar()->addMenu(QStringLiteral("&Extra"));
-    connect(addAction(extra, QStringLiteral("Basisgegevens"), QStringLiteral("&Basisgegevens..."),
-                      QStringLiteral("Basisgegevens|De basisgegevens van Kormelan 97 instellen")),
-            &QAction::triggered, this, [this] { runCommand(Command::BasicData); });
-    connect(addAction(extra, QStringLiteral("KVKGegevens"), QStringLiteral("&KVK gegevens"),
-                      QStringLiteral("KVK gegevens|De KVK gegevens bekijken of bewerken")),
-            &QAction::triggered, this, [this] { runCommand(Command::KvkGegevens); });
-    connect(addAction(extra, QStringLiteral("Opties"), QStringLiteral("&Opties..."),
-                      QStringLiteral("Opties|De werkomgeving instellen")),
-            &QAction::triggered, this, [this] { runCommand(Command::Options); });
+    command(extra, Command::BasicData, "Basisgegevens", text("&Basisgegevens..."),
+            "Basisgegevens|De basisgegevens van Kormelan 97 instellen");
+    command(extra, Command::KvkGegevens, "KVKGegevens", text("&KVK gegevens"),
+            "KVK gegevens|De KVK gegevens bekijken of bewerken");
+    command(extra, Command::Options, "Opties", text("&Opties..."), "Opties|De werkomgeving instellen");
 
+    // The window menu is filled each time it opens.
     windowMenu_ = menuBar()->addMenu(QStringLiteral("&Venster"));
     connect(windowMenu_, &QMenu::aboutToShow, this, &MainWindow::fillWindowMenu);
-    connect(addAction(nullptr, QStringLiteral("Trapsgewijs"), QStringLiteral("&Trapsgewijs"),
-                      QStringLiteral("Trapsgewijs|De vensters trapsgewijs schikken")),
-            &QAction::triggered, mdiArea_, &QMdiArea::cascadeSubWindows);
-    connect(addAction(nullptr, QStringLiteral("NaastElkaar"), QStringLiteral("&Naast elkaar"),
-                      QStringLiteral("Naast elkaar|De vensters naast elkaar schikken")),
-            &QAction::triggered, mdiArea_, &QMdiArea::tileSubWindows);
-    connect(addAction(nullptr, QStringLiteral("PictogrammenSchikken"),
-                      QStringLiteral("&Pictogrammen schikken"),
-                      QStringLiteral("Pictogrammen schikken|De geminimaliseerde vensters schikken")),
-            &QAction::triggered, this, &MainWindow::arrangeIcons);
-    connect(addAction(nullptr, QStringLiteral("AllesMinimaliseren"),
-                      QStringLiteral("&Alles minimaliseren"),
-                      QStringLiteral("Alles minimaliseren|Alle vensters minimaliseren")),
-            &QAction::triggered, this, &MainWindow::minimiseAll);
+    command(nullptr, Command::Cascade, "Trapsgewijs", text("&Trapsgewijs"),
+            "Trapsgewijs|De vensters trapsgewijs schikken");
+    command(nullptr, Command::Tile, "NaastElkaar", text("&Naast elkaar"),
+            "Naast elkaar|De vensters naast elkaar schikken");
+    command(nullptr, Command::ArrangeIcons, "PictogrammenSchikken", text("&Pictogrammen schikken"),
+            "Pictogrammen schikken|De geminimaliseerde vensters schikken");
+    command(nullptr, Command::MinimiseAll, "AllesMinimaliseren", text("&Alles minimaliseren"),
+            "Alles minimaliseren|Alle vensters minimaliseren");
     fillWindowMenu();
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    connect(addAction(help, QStringLiteral("HelpOnderwerpen"), QStringLiteral("Help-&onderwerpen"),
-                      QStringLiteral("Help|De onderwerpen van de online-help afbeelden"),
-                      QKeySequence(QStringLiteral("F1"))),
-            &QAction::triggered, this, &MainWindow::openHelp);
-    QAction* web = addAction(help, QStringLiteral("Website"), webAddress(),
-                             QStringLiteral("Valdor op internet|De website van Valdor bezoeken"), {},
-                             QStringLiteral("website"));
-    connect(web, &QAction::triggered, this,
-            [this] { QDesktopServices::openUrl(QUrl(webAddress())); });
+    command(help, Command::HelpTopics, "HelpOnderwerpen", text("Help-&onderwerpen"),
+            "Help|De onderwerpen van de online-help afbeelden", "F1");
+    command(help, Command::WebSite, "Website", webAddress(), "Valdor op internet|De website van Valdor bezoeken",
+            "", "website");
     help->addSeparator();
-    connect(addAction(help, QStringLiteral("Info"), QStringLiteral("&Info..."),
-                      QStringLiteral("Info|Algemene informatie tonen over Kormelan 97")),
-            &QAction::triggered, this, &MainWindow::showAbout);
+    command(help, Command::About, "Info", text("&Info..."), "Info|Algemene informatie tonen over Kormelan 97");
+
+    // What the main window carries out itself.
+    handlers_[Command::CloseWindow] = [this] {
+        if (QMdiSubWindow* w = mdiArea_->activeSubWindow())
+            w->close();
+    };
+    handlers_[Command::PrinterSetup] = [this] {
+        QPrinter printer;
+        QPageSetupDialog dialog(&printer, this);
+        dialog.exec();
+    };
+    handlers_[Command::Exit] = [this] { close(); };
+    for (Command c : {Command::Undo, Command::Cut, Command::Copy, Command::Paste, Command::Delete,
+                      Command::SelectAll})
+        handlers_[c] = [this, c] { editCommand(c); };
+    handlers_[Command::Cascade] = [this] { mdiArea_->cascadeSubWindows(); };
+    handlers_[Command::Tile] = [this] { mdiArea_->tileSubWindows(); };
+    handlers_[Command::ArrangeIcons] = [this] { arrangeIcons(); };
+    handlers_[Command::MinimiseAll] = [this] { minimiseAll(); };
+    handlers_[Command::HelpTopics] = [this] { openHelp(); };
+    handlers_[Command::WebSite] = [this] { QDesktopServices::openUrl(QUrl(webAddress())); };
+    handlers_[Command::About] = [this] { showAbout(); };
 }
 
 void MainWindow::fillWindowMenu() {
     windowMenu_->clear();
-    for (const char* name : {"Trapsgewijs", "NaastElkaar", "PictogrammenSchikken", "AllesMinimaliseren"})
-        windowMenu_->addAction(action(QString::fromLatin1(name)));
+    for (Command c : {Command::Cascade, Command::Tile, Command::ArrangeIcons, Command::MinimiseAll})
+        windowMenu_->addAction(action(c));
     const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
     if (!windows.isEmpty())
         windowMenu_->addSeparator();
@@ -332,52 +305,52 @@ void MainWindow::buildToolBars() {
     standardBar_ = addToolBar(QStringLiteral("Standaard"));
     standardBar_->setObjectName(QStringLiteral("Standaard"));
     standardBar_->setIconSize(QSize(22, 22));
-    standardBar_->addAction(action(QStringLiteral("Afdrukken")));
+    standardBar_->addAction(action(Command::Print));
     standardBar_->addSeparator();
-    for (const char* name : {"Cut", "Copy", "Paste"})
-        standardBar_->addAction(action(QString::fromLatin1(name)));
+    for (Command c : {Command::Cut, Command::Copy, Command::Paste})
+        standardBar_->addAction(action(c));
     standardBar_->addSeparator();
     newButton_ = new QToolButton(standardBar_);
     newButton_->setObjectName(QStringLiteral("NieuwButton"));
     newButton_->setPopupMode(QToolButton::MenuButtonPopup);
     auto* newMenu = new QMenu(newButton_);
-    newMenu->addAction(action(QStringLiteral("NieuwBedrijf")));
-    newMenu->addAction(action(QStringLiteral("NieuwBoekjaar")));
+    newMenu->addAction(action(Command::NewCompany));
+    newMenu->addAction(action(Command::NewFiscalYear));
     newButton_->setMenu(newMenu);
     connect(newButton_, &QToolButton::clicked, this, [this] {
         runCommand(newMode_ == 0 ? Command::NewCompany : Command::NewFiscalYear);
     });
     standardBar_->addWidget(newButton_);
     setNewMode(0);
-    for (const char* name : {"OpenBedrijf", "OpslaanBedrijf", "DeleteBedrijf"})
-        standardBar_->addAction(action(QString::fromLatin1(name)));
+    for (Command c : {Command::OpenCompany, Command::Save, Command::DeleteFiscalYear})
+        standardBar_->addAction(action(c));
     standardBar_->addSeparator();
-    standardBar_->addAction(action(QStringLiteral("Website")));
-    standardBar_->addAction(action(QStringLiteral("ExporterenPDF")));
+    standardBar_->addAction(action(Command::WebSite));
+    standardBar_->addAction(action(Command::ExportPdf));
 
     editBar_ = addToolBar(QStringLiteral("Bewerken"));
     editBar_->setObjectName(QStringLiteral("Bewerken"));
     editBar_->setIconSize(QSize(22, 22));
     const struct {
+        Command command;
         const char* name;
         const char* hint;
         const char* icon;
     } formatItems[] = {
-        {"Vet", "Vet|De geselecteerde tekst vetgedrukt maken", "bold"},
-        {"Cursief", "Cursief|De geselecteerde tekst cursief maken", "italic"},
-        {"Onderstrepen", "Onderstrepen|De geselecteerde tekst onderstrepen", "underline"},
-        {"Links", "Links uitlijnen|De alinea links uitlijnen", "align-left"},
-        {"Centreren", "Centreren|De alinea centreren", "align-center"},
-        {"Rechts", "Rechts uitlijnen|De alinea rechts uitlijnen", "align-right"},
-        {"Opsomming", "Opsomming|Een opsomming maken", "list"},
+        {Command::Bold, "Vet", "Vet|De geselecteerde tekst vetgedrukt maken", "bold"},
+        {Command::Italic, "Cursief", "Cursief|De geselecteerde tekst cursief maken", "italic"},
+        {Command::Underline, "Onderstrepen", "Onderstrepen|De geselecteerde tekst onderstrepen", "underline"},
+        {Command::AlignLeft, "Links", "Links uitlijnen|De alinea links uitlijnen", "align-left"},
+        {Command::AlignCenter, "Centreren", "Centreren|De alinea centreren", "align-center"},
+        {Command::AlignRight, "Rechts", "Rechts uitlijnen|De alinea rechts uitlijnen", "align-right"},
+        {Command::Bullets, "Opsomming", "Opsomming|Een opsomming maken", "list"},
     };
     auto* alignment = new QActionGroup(this);
     for (const auto& item : formatItems) {
-        QAction* a = addAction(nullptr, QString::fromLatin1(item.name), QString::fromLatin1(item.name),
-                               QString::fromUtf8(item.hint), {}, QString::fromLatin1(item.icon));
+        QAction* a = addAction(nullptr, item.command, QString::fromLatin1(item.name),
+                               QString::fromLatin1(item.name), QString::fromUtf8(item.hint), {},
+                               QString::fromLatin1(item.icon));
         a->setCheckable(true);
-        // No window of the program formats text yet.
-        a->setEnabled(false);
         const QString icon = QString::fromLatin1(item.icon);
         if (icon.startsWith(u"align"))
             alignment->addAction(a);
@@ -420,7 +393,7 @@ QMenu* MainWindow::createPopupMenu() {
 
 void MainWindow::setNewMode(int mode) {
     newMode_ = mode;
-    QAction* source = action(mode == 0 ? QStringLiteral("NieuwBedrijf") : QStringLiteral("NieuwBoekjaar"));
+    QAction* source = action(mode == 0 ? Command::NewCompany : Command::NewFiscalYear);
     newButton_->setIcon(source->icon());
     const QString hint = resourceString(mode == 0 ? 65006 : 65007);
     newButton_->setToolTip(hint.section(u'|', 0, 0));
@@ -540,89 +513,88 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::UpdateCommandStates(bool focusChanged) {
+CommandContext MainWindow::commandContext() const {
+    CommandContext c;
     QWidget* focus = QApplication::focusWidget();
     auto* line = qobject_cast<QLineEdit*>(focus);
     auto* text = qobject_cast<QTextEdit*>(focus);
     auto* plain = qobject_cast<QPlainTextEdit*>(focus);
-    const bool textBox = line || text || plain;
-    const bool selection = (line && line->hasSelectedText()) ||
-                           (text && text->textCursor().hasSelection()) ||
-                           (plain && plain->textCursor().hasSelection());
-    const bool canUndo = (line && line->isUndoAvailable()) ||
-                         (text && text->document()->isUndoAvailable()) ||
-                         (plain && plain->document()->isUndoAvailable());
-    const bool clipboardText = !QGuiApplication::clipboard()->text().isEmpty();
-    const bool grid = qobject_cast<QAbstractItemView*>(focus) != nullptr;
-    action(QStringLiteral("Cut"))->setEnabled(selection);
-    action(QStringLiteral("Copy"))->setEnabled(selection);
-    action(QStringLiteral("Paste"))->setEnabled(textBox && clipboardText);
-    action(QStringLiteral("Delete"))->setEnabled(selection || grid);
-    action(QStringLiteral("SelectAll"))->setEnabled(textBox);
-    action(QStringLiteral("Undo"))->setEnabled(canUndo);
+    c.textBox = line || text || plain;
+    c.selection = (line && line->hasSelectedText()) || (text && text->textCursor().hasSelection()) ||
+                  (plain && plain->textCursor().hasSelection());
+    c.canUndo = (line && line->isUndoAvailable()) || (text && text->document()->isUndoAvailable()) ||
+                (plain && plain->document()->isUndoAvailable());
+    c.clipboardText = !QGuiApplication::clipboard()->text().isEmpty();
+    c.grid = qobject_cast<QAbstractItemView*>(focus) != nullptr;
 
-    QMdiSubWindow* active = mdiArea_->activeSubWindow();
-    const bool companyWindow =
-        active && active->widget() && active->widget()->objectName() == u"CompanyForm";
-    action(QStringLiteral("Sluiten"))->setEnabled(active && !companyWindow);
-    if (focusChanged) {
-        const bool children = !mdiArea_->subWindowList().isEmpty();
-        for (const char* name : {"Trapsgewijs", "NaastElkaar", "PictogrammenSchikken", "AllesMinimaliseren"})
-            action(QString::fromLatin1(name))->setEnabled(children);
+    c.childWindows = !mdiArea_->subWindowList().isEmpty();
+    if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
+        const QWidget* window = active->widget();
+        if (window && window->objectName() == u"CompanyForm")
+            c.active = CommandContext::Window::Company;
+        else if (qobject_cast<const FiscalYearWindow*>(window))
+            c.active = CommandContext::Window::Entry;
+        else
+            c.active = CommandContext::Window::Other;
     }
-    // Commands without a window to run are shown but disabled; the windows switch the others.
-    for (const auto& [name, command] : kCommandActions)
-        if (!handlers_.count(command))
-            action(QString::fromLatin1(name))->setEnabled(false);
-    newButton_->setEnabled(handlers_.count(newMode_ == 0 ? Command::NewCompany : Command::NewFiscalYear));
-    if (!handlers_.count(Command::DeleteFiscalYear))
-        action(QStringLiteral("DeleteBedrijf"))->setEnabled(false);
+    if (companyRowOwner_ && companyRowState_) {
+        const CompanyRowState row = companyRowState_();
+        c.companyRow = row.exists;
+        c.companyRowEditing = row.editing;
+    }
+    for (const auto& [command, handler] : handlers_)
+        if (handler)
+            c.wired.insert(command);
+    return c;
 }
 
-void MainWindow::editCommand(const QString& which) {
+void MainWindow::UpdateCommandStates() {
+    const CommandContext context = commandContext();
+    for (int i = 0; i < kCommandCount; ++i)
+        if (QAction* a = actions_.at(size_t(i)))
+            a->setEnabled(commandEnabled(Command(i), context));
+    newButton_->setEnabled(
+        commandEnabled(newMode_ == 0 ? Command::NewCompany : Command::NewFiscalYear, context));
+}
+
+void MainWindow::editCommand(Command which) {
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
-        if (which == u"Undo")
-            line->undo();
-        else if (which == u"Cut")
-            line->cut();
-        else if (which == u"Copy")
-            line->copy();
-        else if (which == u"Paste")
-            line->paste();
-        else if (which == u"SelectAll")
-            line->selectAll();
-        else if (which == u"Delete" && line->hasSelectedText()) {
-            const int start = line->selectionStart();
-            line->del();
-            line->setCursorPosition(start);
+        switch (which) {
+        case Command::Undo: line->undo(); break;
+        case Command::Cut: line->cut(); break;
+        case Command::Copy: line->copy(); break;
+        case Command::Paste: line->paste(); break;
+        case Command::SelectAll: line->selectAll(); break;
+        case Command::Delete:
+            if (line->hasSelectedText()) {
+                const int start = line->selectionStart();
+                line->del();
+                line->setCursorPosition(start);
+            }
+            break;
+        default: break;
         }
     } else if (auto* text = qobject_cast<QTextEdit*>(focus)) {
-        if (which == u"Undo")
-            text->undo();
-        else if (which == u"Cut")
-            text->cut();
-        else if (which == u"Copy")
-            text->copy();
-        else if (which == u"Paste")
-            text->paste();
-        else if (which == u"SelectAll")
-            text->selectAll();
-        else if (which == u"Delete")
-            text->textCursor().removeSelectedText();
+        switch (which) {
+        case Command::Undo: text->undo(); break;
+        case Command::Cut: text->cut(); break;
+        case Command::Copy: text->copy(); break;
+        case Command::Paste: text->paste(); break;
+        case Command::SelectAll: text->selectAll(); break;
+        case Command::Delete: text->textCursor().removeSelectedText(); break;
+        default: break;
+        }
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
-        if (which == u"Undo")
-            plain->undo();
-        else if (which == u"Cut")
-            plain->cut();
-        else if (which == u"Copy")
-            plain->copy();
-        else if (which == u"Paste")
-            plain->paste();
-        else if (which == u"SelectAll")
-            plain->selectAll();
-        else if (which == u"Delete")
-            plain->textCursor().removeSelectedText();
+        switch (which) {
+        case Command::Undo: plain->undo(); break;
+        case Command::Cut: plain->cut(); break;
+        case Command::Copy: plain->copy(); break;
+        case Command::Paste: plain->paste(); break;
+        case Command::SelectAll: plain->selectAll(); break;
+        case Command::Delete: plain->textCursor().removeSelectedText(); break;
+        default: break;
+        }
     }
     UpdateCommandStates();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "shell/Commands.h"
 #include "shell/OptionsDialog.h"
 #include "shell/PersistentWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,19 +25,12 @@ class Prompter;
 class MainWindow : public QMainWindow, public PersistentWindow, public OptionsHost {
     Q_OBJECT
 public:
-    // Commands whose windows live elsewhere; their owners wire them (disabled until then).
-    enum class Command {
-        NewCompany,
-        NewFiscalYear,
-        Save,
-        DeleteFiscalYear,
-        Print,
-        ExportPdf,
-        Models,
-        KvkGegevens,
-        BasicData,
-        Options,
-        OpenCompany,
+    using Command = ::Command;
+
+    // What the company window tells about the company row for the command states.
+    struct CompanyRowState {
+        bool exists = false;  // the company table has a current row
+        bool editing = false; // the row has unsaved changes
     };
 
     explicit MainWindow(QWidget* parent = nullptr);
@@ -43,9 +38,12 @@ public:
     static MainWindow* instance();
 
     QMdiArea* MDIClient() const { return mdiArea_; }
-    QAction* action(const QString& name) const;
+    QAction* action(Command command) const;
+    // Commands carried out by other windows are disabled until a handler is set for them.
     void setCommandHandler(Command command, std::function<void()> handler);
     void runCommand(Command command);
+    // The company window answers for the company row while owner lives.
+    void setCompanyRowState(QObject* owner, std::function<CompanyRowState()> state);
 
     // Installation and process-wide values.
     QString userName() const { return userName_; }
@@ -71,8 +69,10 @@ public:
     QToolBar* editToolBar() const { return editBar_; }
     QLabel* statusPanel(int index) const;
 
-    // Re-evaluates the enabled state of the edit and window commands.
-    void UpdateCommandStates(bool focusChanged = false);
+    // What the command states depend on now.
+    CommandContext commandContext() const;
+    // Sets the enabled state of every command (and of the New button) by commandEnabled.
+    void UpdateCommandStates();
     // The New button repeats the last New choice (0 company, 1 fiscal year).
     void setNewMode(int mode);
     int newMode() const { return newMode_; }
@@ -112,14 +112,14 @@ protected:
     QMenu* createPopupMenu() override;
 
 private:
-    QAction* addAction(QMenu* menu, const QString& name, const QString& caption,
+    QAction* addAction(QMenu* menu, Command command, const QString& name, const QString& caption,
                        const QString& hint, const QKeySequence& shortcut = {},
                        const QString& icon = {});
     void buildMenus();
     void buildToolBars();
     void buildStatusBar();
     void readInstallationSettings();
-    void editCommand(const QString& which);
+    void editCommand(Command which);
     void updateLockPanels(int key);
     void arrangeIcons();
     void minimiseAll();
@@ -133,8 +133,10 @@ private:
     QToolButton* newButton_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QList<QLabel*> panels_;
-    std::map<QString, QAction*> actions_;
+    std::array<QAction*, kCommandCount> actions_{};
     std::map<Command, std::function<void()>> handlers_;
+    QPointer<QObject> companyRowOwner_;
+    std::function<CompanyRowState()> companyRowState_;
     std::unique_ptr<OfficeData> organisatie_;
     QString userName_, organisationName_, installDir_, cdRom_;
     bool firstRun_ = false;
