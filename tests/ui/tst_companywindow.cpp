@@ -84,7 +84,45 @@ private:
     bool ok_;
 };
 
+using Target = CompanyWindow::OverviewTarget;
+
+// The document table with every existence test answering done (the tests stay set).
+DocumentPartList tableAllDone(TestOffice& office) {
+    DocumentPartList table = DocumentTable(office.dm(), office.balans(), office.resRek());
+    for (DocumentPart& row : table)
+        if (row.IsDone)
+            row.IsDone = [](int, int) { return true; };
+    return table;
+}
+
+QList<StepsTree::Node> allNodes(const StepsTree& tree) {
+    return tree.stappen + tree.kormelansstuk + tree.correspondentie;
+}
+
+// How the window chose from the node's caption before it went by the node's part; kept to
+// show that the two agree on every node.
+Target captionTarget(const QString& caption, const DocumentPartList& table, const QString& omvang) {
+    const QString t = caption.toUpper();
+    const bool invoeren = t.contains(QStringLiteral("INVOEREN"));
+    const bool toelichting = t.contains(QStringLiteral("TOELICHTING"));
+    if (t.contains(QStringLiteral("BALANS")) && !toelichting)
+        return {invoeren ? Target::BalanceEntry : Target::BalancePreview, {}, 1};
+    if (t.contains(QStringLiteral("RESULTATENREKENING")) && !toelichting)
+        return {invoeren ? Target::ProfitLossEntry : Target::ProfitLossPreview, {}, 2};
+    const auto row = std::find_if(table.cbegin(), table.cend(),
+                                  [&](const DocumentPart& k) { return t.contains(k.Name.toUpper()); });
+    if (row == table.cend())
+        return {};
+    if (invoeren)
+        return row->WizardClass.isEmpty()
+                   ? Target{}
+                   : Target{Target::StepWizard, row->WizardClass, row->Part, bool(row->IsDone)};
+    return {Target::DocumentPreview, row->reportClassFor(omvang), row->Part};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CompanyWindow::OverviewTarget)
 
 class TestCompany : public QObject {
     Q_OBJECT
@@ -93,6 +131,10 @@ private slots:
     void overview();
     void doubleClickBalansGeneratesAndMarksDone();
     void doubleClickDocumentWithoutReportWarns();
+    void overviewTargets_data();
+    void overviewTargets();
+    void overviewTargetsAgreeWithTheCaptions();
+    void doubleClickGoesByThePartNotTheCaption();
     void deleteFiscalYearRemovesEverything();
     void deleteFiscalYearFailureLeavesEverything();
     void deleteFiscalYearMovesToThePriorRow_data();
@@ -171,6 +213,124 @@ void TestCompany::doubleClickDocumentWithoutReportWarns() {
     o.office.prompter.clear();
     o.form->overviewDoubleClicked(o.node(QStringLiteral("Stappen")));
     QVERIFY(o.office.prompter.warnings.isEmpty());
+}
+
+void TestCompany::overviewTargets_data() {
+    QTest::addColumn<QString>("omvang");
+    QTest::addColumn<bool>("deponeert");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<Target>("target");
+    const QString gc = kMiddelGC;
+    const auto row = [](const char* name, const QString& omvang, bool deponeert, const char* node,
+                        const Target& target) {
+        QTest::newRow(name) << omvang << deponeert << QString::fromUtf8(node) << target;
+    };
+    const auto wizard = [](const char* c, int part) {
+        return Target{Target::StepWizard, QString::fromLatin1(c), part, true};
+    };
+    const auto preview = [](const char* c, int part) {
+        return Target{Target::DocumentPreview, QString::fromLatin1(c), part};
+    };
+    row("balance step", gc, true, "Balans invoeren", {Target::BalanceEntry, {}, 1});
+    row("balance", gc, true, "Balans", {Target::BalancePreview, {}, 1});
+    row("profit and loss step", gc, true, "Resultatenrekening invoeren", {Target::ProfitLossEntry, {}, 2});
+    row("profit and loss", gc, true, "Resultatenrekening", {Target::ProfitLossPreview, {}, 2});
+    row("valuation step", gc, true, "Grondslag Waardering en Resultaatbepaling invoeren",
+        wizard("TGrondslagWizard", 3));
+    row("valuation", gc, true, "Grondslag Waardering en Resultaatbepaling", preview("TQRGrondslag", 3));
+    row("balance notes step", gc, true, "Toelichting Balans invoeren", wizard("TToebalWizard", 4));
+    row("balance notes", gc, true, "Toelichting Balans", preview("TQRToebalMiddelgrootGC", 4));
+    row("balance notes, small", kKlein, true, "Toelichting Balans", preview("TQRToebalKlein", 4));
+    row("profit and loss notes step", gc, true, "Toelichting Resultatenrekening invoeren",
+        wizard("TToeresrekWizard", 5));
+    row("profit and loss notes", gc, true, "Toelichting Resultatenrekening", preview("TQRToeResRekGC", 5));
+    row("profit and loss notes, not consolidated", kMiddel, true, "Toelichting Resultatenrekening",
+        preview("TQRToeResRek", 5));
+    row("other data step", gc, true, "Overige gegevens invoeren", wizard("TOvGegevensWizard", 6));
+    row("other data", gc, true, "Overige gegevens", preview("TQROverig", 6));
+    row("minutes", gc, true, "Notulen", preview("TQRNotulen", 7));
+    row("letter to the chamber", gc, true, "Aanbiedingsbrief KVK", preview("TQRBriefKVK", 8));
+    row("letter to the company", gc, true, "Aanbiedingsbrief Bedrijf", preview("TQRBriefBedrijf", 9));
+    row("liability", gc, true, "Aansprakelijkheidsverklaring", preview("TQRAansprVerkl", 10));
+    row("consent", kKlein, false, "Instemmingsverklaring", preview("TQRInstVerkl", 11));
+}
+
+void TestCompany::overviewTargets() {
+    QFETCH(QString, omvang);
+    QFETCH(bool, deponeert);
+    QFETCH(QString, node);
+    QFETCH(Target, target);
+    TestOffice office;
+    StepsFacts facts{.company = 1, .year = 2015, .name = QStringLiteral("Holding"),
+                     .rechtsvorm = QStringLiteral("B.V."), .omvang = omvang, .deponeert = deponeert,
+                     .geconsolideerdIn = deponeert ? QVariant() : QVariant(2),
+                     .balansDone = true, .resRekDone = true,
+                     .allParticipationsFile = [] { return false; }};
+    const DocumentPartList table = tableAllDone(office);
+    const QList<StepsTree::Node> nodes = allNodes(planSteps(facts, table));
+    const auto found = std::find_if(nodes.cbegin(), nodes.cend(),
+                                    [&](const StepsTree::Node& n) { return n.text == node; });
+    QVERIFY2(found != nodes.cend(), qPrintable(node));
+    const Target got = CompanyWindow::overviewTarget(found->part, found->isStep, table, omvang);
+    QCOMPARE(int(got.kind), int(target.kind));
+    QCOMPARE(got.className, target.className);
+    QCOMPARE(got.part, target.part);
+    QCOMPARE(got.markDone, target.markDone);
+}
+
+void TestCompany::overviewTargetsAgreeWithTheCaptions() {
+    TestOffice office;
+    const DocumentPartList done = tableAllDone(office);
+    DocumentPartList notDone = done;
+    for (DocumentPart& row : notDone)
+        if (row.IsDone)
+            row.IsDone = [](int, int) { return false; };
+    int compared = 0;
+    for (const QString& omvang : {kKlein, kKleinGC, kMiddel, kMiddelGC})
+        for (const QString& rechtsvorm : {QStringLiteral("B.V."), QStringLiteral("VOF")})
+            for (const QVariant& moeder : {QVariant(), QVariant(0), QVariant(2)})
+                for (bool deponeert : {true, false})
+                    for (bool figures : {true, false})
+                        for (bool participationsFile : {true, false})
+                            for (const DocumentPartList* table : {&done, static_cast<const DocumentPartList*>(&notDone)}) {
+                                const StepsFacts facts{
+                                    .company = 1, .year = 2015, .name = QStringLiteral("Holding"),
+                                    .rechtsvorm = rechtsvorm, .omvang = omvang,
+                                    .deponeert = deponeert, .geconsolideerdIn = moeder,
+                                    .balansDone = figures, .resRekDone = figures,
+                                    .allParticipationsFile = [participationsFile] { return participationsFile; }};
+                                for (const StepsTree::Node& n : allNodes(planSteps(facts, *table))) {
+                                    const Target byPart = CompanyWindow::overviewTarget(n.part, n.isStep, *table, omvang);
+                                    const Target byCaption = captionTarget(n.text, *table, omvang);
+                                    QVERIFY2(byPart == byCaption, qPrintable(n.text + u' ' + omvang));
+                                    QVERIFY2(byPart.kind != Target::Nothing, qPrintable(n.text));
+                                    ++compared;
+                                }
+                            }
+    QVERIFY(compared > 500);
+}
+
+void TestCompany::doubleClickGoesByThePartNotTheCaption() {
+    CompanyOffice o;
+    // Whatever the node says, the balance step opens the balance entry.
+    QTreeWidgetItem* step = o.node(QStringLiteral("Balans invoeren"));
+    QVERIFY(step);
+    step->setText(0, QStringLiteral("Toelichting Resultatenrekening"));
+    o.office.prompter.answers = {false};
+    o.form->overviewDoubleClicked(step);
+    QCOMPARE(o.office.prompter.questions.size(), 1);
+    QVERIFY(o.office.prompter.questions.first().startsWith(QStringLiteral("Er is geen balans aanwezig voor")));
+    QCOMPARE(o.office.prompter.warnings, QStringList{});
+    // And a correspondence node previews its report, whatever its caption.
+    o.office.prompter.clear();
+    QTreeWidgetItem* minutes = o.node(QStringLiteral("Notulen"));
+    QVERIFY(minutes);
+    minutes->setText(0, QStringLiteral("Balans invoeren"));
+    o.form->overviewDoubleClicked(minutes);
+    QCOMPARE(o.office.prompter.questions, QStringList{});
+    QCOMPARE(o.office.prompter.warnings,
+             QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});
+    QVERIFY(!BalanceWindow::instance());
 }
 
 void TestCompany::deleteFiscalYearRemovesEverything() {

@@ -60,6 +60,9 @@ const QStringList kOmvangen = {QStringLiteral("Kleine onderneming"),
                                QStringLiteral("Middelgrote onderneming geconsolideerd")};
 const QStringList kConsolidaties = {QStringLiteral("Geen"), QStringLiteral("Integraal"),
                                     QStringLiteral("Proportioneel")};
+// The parts entered in an entry window of their own; the document table has the others.
+constexpr int kBalansPart = 1;
+constexpr int kResRekPart = 2;
 
 
 } // namespace
@@ -525,42 +528,64 @@ void CompanyWindow::MarkStepDone(int part, int /*year*/, bool done) {
     drawSteps();
 }
 
+CompanyWindow::OverviewTarget CompanyWindow::overviewTarget(int part, bool isStep,
+                                                           const DocumentPartList& table,
+                                                           const QString& omvang) {
+    using T = OverviewTarget;
+    if (part == kBalansPart)
+        return {isStep ? T::BalanceEntry : T::BalancePreview, {}, part};
+    if (part == kResRekPart)
+        return {isStep ? T::ProfitLossEntry : T::ProfitLossPreview, {}, part};
+    const DocumentPart* row = documentRowOf(table, part);
+    if (!row)
+        return {};
+    if (!isStep)
+        return {T::DocumentPreview, row->reportClassFor(omvang), part};
+    if (row->WizardClass.isEmpty())
+        return {};
+    // A wizard ended with OK marks its step done until the next rebuild tests it.
+    return {T::StepWizard, row->WizardClass, part, bool(row->IsDone)};
+}
+
 void CompanyWindow::overviewDoubleClicked(QTreeWidgetItem* item) {
     // Only the nodes below a group node open something.
     if (!item || !item->parent() || !item->parent()->parent() || isEmpty())
         return;
-    const QString t = item->text(0).toUpper();
+    const OverviewTarget target =
+        overviewTarget(item->data(0, PartRole).toInt(), item->data(0, IsStepRole).toBool(),
+                       DocumentTable(dm_, balans_, resRek_),
+                       dm_.BedrijfTB.fieldByName(q("Omvang")).asString());
     const int year = CurrentBoekjaar();
-    const int company = dm_.currentBedrijfsnummer();
-    const QString name = dm_.BedrijfTB.fieldByName(q("Bedrijfsnaam")).asString();
-    const QString r = dm_.BedrijfTB.fieldByName(q("Rechtsvorm")).asString();
-    const bool invoeren = t.contains(q("INVOEREN"));
-    const bool toelichting = t.contains(q("TOELICHTING"));
-    if (t.contains(q("BALANS")) && !toelichting) {
-        if (!invoeren)
-            return PreviewBalance(year);
-        BalanceWindow::Open(main_, balans_, company, year, name, r,
-                          [this, year] { MarkStepDone(1, year, true); }, prompter());
-        return;
+    const auto openEntry = [&](auto open, auto& data) {
+        const int part = target.part;
+        open(main_, data, dm_.currentBedrijfsnummer(), year,
+             dm_.BedrijfTB.fieldByName(q("Bedrijfsnaam")).asString(),
+             dm_.BedrijfTB.fieldByName(q("Rechtsvorm")).asString(),
+             [this, part, year] { MarkStepDone(part, year, true); }, prompter());
+    };
+    switch (target.kind) {
+    case OverviewTarget::Nothing:
+        break;
+    case OverviewTarget::BalanceEntry:
+        openEntry(&BalanceWindow::Open, balans_);
+        break;
+    case OverviewTarget::ProfitLossEntry:
+        openEntry(&ProfitLossWindow::Open, resRek_);
+        break;
+    case OverviewTarget::BalancePreview:
+        PreviewBalance(year);
+        break;
+    case OverviewTarget::ProfitLossPreview:
+        PreviewProfitLoss(year);
+        break;
+    case OverviewTarget::StepWizard:
+        if (RunStepWizard(target.className) && target.markDone)
+            MarkStepDone(target.part, year, true);
+        break;
+    case OverviewTarget::DocumentPreview:
+        PreviewDocumentPart(target.className);
+        break;
     }
-    if (t.contains(q("RESULTATENREKENING")) && !toelichting) {
-        if (!invoeren)
-            return PreviewProfitLoss(year);
-        ProfitLossWindow::Open(main_, resRek_, company, year, name, r,
-                          [this, year] { MarkStepDone(2, year, true); }, prompter());
-        return;
-    }
-    const DocumentPartList table = DocumentTable(dm_, balans_, resRek_);
-    const auto row = std::find_if(table.cbegin(), table.cend(),
-                                  [&](const DocumentPart& k) { return t.contains(k.Name.toUpper()); });
-    if (row == table.cend())
-        return;
-    if (invoeren) {
-        if (!row->WizardClass.isEmpty() && RunStepWizard(row->WizardClass) && row->IsDone)
-            MarkStepDone(row->Part, year, true);
-        return;
-    }
-    PreviewDocumentPart(row->reportClassFor(dm_.BedrijfTB.fieldByName(q("Omvang")).asString()));
 }
 
 void CompanyWindow::PrintRun(int year, bool pdf) {

@@ -77,6 +77,20 @@ public:
     PreviewWindow* profitLossPreview() const;
     PreviewWindow* documentPreview(const QString& reportClass) const;
 
+    // What a double-click on an overview node below a group opens, decided by the node's part
+    // and whether it is the part's step or its document.
+    struct OverviewTarget {
+        enum Kind { Nothing, BalanceEntry, ProfitLossEntry, BalancePreview, ProfitLossPreview,
+                    StepWizard, DocumentPreview };
+        Kind kind = Nothing;
+        QString className; // the wizard class (StepWizard) or report class (DocumentPreview)
+        int part = -1;
+        bool markDone = false; // StepWizard: an OK marks the step done (the part has a test)
+        bool operator==(const OverviewTarget&) const = default;
+    };
+    static OverviewTarget overviewTarget(int part, bool isStep, const DocumentPartList& table,
+                                         const QString& omvang);
+
     // What a double-click on a node does (public so that it can be driven without a mouse).
     void overviewDoubleClicked(QTreeWidgetItem* item);
     void hierarchyExpanded(QTreeWidgetItem* item);
