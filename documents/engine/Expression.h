@@ -20,6 +20,10 @@ class DataSet;
 
 namespace rpt {
 
+// Deeper brackets, signs and calls, or longer operator chains, do not parse: parsing and
+// evaluating recurse once per level.
+inline constexpr int kMaxExpressionDepth = 256;
+
 // What expressions see: the data sets by name, the report's constants and its locale.
 class Environment {
 public:

@@ -3,6 +3,8 @@
 #include "db/DataSet.h"
 #include "engine/NumberFormat.h"
 
+#include <QtNumeric>
+
 namespace rpt {
 
 // ---------------------------------------------------------------------------------------------
@@ -88,6 +90,19 @@ Value coerceNull(const Value& v, const Value& other) {
     }
 }
 
+Value outOfRange() {
+    return Value::error(QStringLiteral("uitkomst te groot"));
+}
+
+// Whole numbers stay whole; a result beyond 64 bits is an error, not a wrapped number.
+Value integerArithmetic(Op op, qint64 x, qint64 y) {
+    qint64 r = 0;
+    const bool overflow = op == Op::Add   ? qAddOverflow(x, y, &r)
+                          : op == Op::Sub ? qSubOverflow(x, y, &r)
+                                          : qMulOverflow(x, y, &r);
+    return overflow ? outOfRange() : Value::integer(r);
+}
+
 Value arithmetic(Op op, Value a, Value b) {
     a = coerceNull(a, b);
     b = coerceNull(b, a);
@@ -96,23 +111,24 @@ Value arithmetic(Op op, Value a, Value b) {
             return Value::string(a.toString() + b.toString());
         return Value::error(QStringLiteral("tekst en getal opgeteld"));
     }
-    if (op == Op::Add && a.kind() == Value::Kind::Date && b.isNumber())
-        return Value::date(a.toDate().addDays(b.toInteger()));
-    if (op == Op::Sub && a.kind() == Value::Kind::Date && b.isNumber())
-        return Value::date(a.toDate().addDays(-b.toInteger()));
+    if ((op == Op::Add || op == Op::Sub) && a.kind() == Value::Kind::Date && b.isNumber()) {
+        qint64 days = b.toInteger();
+        if (op == Op::Sub && qSubOverflow(qint64(0), days, &days))
+            return outOfRange();
+        return Value::date(a.toDate().addDays(days));
+    }
     if (!a.isNumber() || !b.isNumber())
         return Value::error(QStringLiteral("rekenen met iets anders dan getallen"));
     const bool integral = a.kind() == Value::Kind::Integer && b.kind() == Value::Kind::Integer;
+    if (integral && op != Op::Div)
+        return integerArithmetic(op, a.toInteger(), b.toInteger());
     switch (op) {
     case Op::Add:
-        return integral ? Value::integer(a.toInteger() + b.toInteger())
-                        : Value::real(a.toDouble() + b.toDouble());
+        return Value::real(a.toDouble() + b.toDouble());
     case Op::Sub:
-        return integral ? Value::integer(a.toInteger() - b.toInteger())
-                        : Value::real(a.toDouble() - b.toDouble());
+        return Value::real(a.toDouble() - b.toDouble());
     case Op::Mul:
-        return integral ? Value::integer(a.toInteger() * b.toInteger())
-                        : Value::real(a.toDouble() * b.toDouble());
+        return Value::real(a.toDouble() * b.toDouble());
     default:
         if (b.toDouble() == 0)
             return Value::error(QStringLiteral("deling door nul"));

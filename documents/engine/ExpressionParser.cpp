@@ -2,6 +2,8 @@
 
 #include "db/DataSet.h"
 
+#include <algorithm>
+
 namespace rpt {
 
 namespace {
@@ -57,12 +59,38 @@ private:
             fail(QStringLiteral("'%1' verwacht").arg(token));
     }
 
-    static std::unique_ptr<Node> binary(Op op, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
+    [[noreturn]] void failTooDeep() {
+        fail(QStringLiteral("te diep genest (meer dan %1 niveaus)").arg(kMaxExpressionDepth));
+    }
+
+    // Brackets, signs and calls parse recursively: one level more, within the bound.
+    template <class Parse> std::unique_ptr<Node> nested(Parse parse) {
+        if (nesting_ == kMaxExpressionDepth)
+            failTooDeep();
+        ++nesting_;
+        auto node = (this->*parse)();
+        --nesting_;
+        return node;
+    }
+
+    // Chains like 1+1+...+1 nest in the tree without brackets; the evaluator recurses per level.
+    std::unique_ptr<Node> operation(Op op, std::vector<std::unique_ptr<Node>> args) {
         auto n = std::make_unique<Node>();
         n->op = op;
-        n->args.push_back(std::move(a));
-        n->args.push_back(std::move(b));
+        n->args = std::move(args);
+        n->levels = 1;
+        for (const auto& arg : n->args)
+            n->levels = std::max(n->levels, arg->levels + 1);
+        if (n->levels > kMaxExpressionDepth)
+            failTooDeep();
         return n;
+    }
+
+    std::unique_ptr<Node> binary(Op op, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
+        std::vector<std::unique_ptr<Node>> args;
+        args.push_back(std::move(a));
+        args.push_back(std::move(b));
+        return operation(op, std::move(args));
     }
 
     std::unique_ptr<Node> parseOr() {
@@ -116,10 +144,9 @@ private:
 
     std::unique_ptr<Node> parseUnary() {
         auto unary = [this](Op op) {
-            auto n = std::make_unique<Node>();
-            n->op = op;
-            n->args.push_back(parseUnary());
-            return n;
+            std::vector<std::unique_ptr<Node>> args;
+            args.push_back(nested(&Parser::parseUnary));
+            return operation(op, std::move(args));
         };
         if (take(u"-"))
             return unary(Op::Negate);
@@ -141,7 +168,7 @@ private:
         const QChar c = s_[p_];
         if (c == u'(') {
             ++p_;
-            auto inner = parseOr();
+            auto inner = nested(&Parser::parseOr);
             expect(u")");
             return inner;
         }
@@ -218,7 +245,7 @@ private:
             skipSpace();
             if (!take(u")")) {
                 do
-                    args.push_back(parseOr());
+                    args.push_back(nested(&Parser::parseOr));
                 while (take(u","));
                 expect(u")");
             }
@@ -251,14 +278,11 @@ private:
                 continue;
             if (int(args.size()) < b.minArgs || int(args.size()) > b.maxArgs)
                 fail(QStringLiteral("%1 verwacht %2 argument(en)").arg(word).arg(b.minArgs));
-            n->op = b.op;
-            n->args = std::move(args);
-            return n;
+            return operation(b.op, std::move(args));
         }
         if (call && registeredFunction(upper)) {
-            n->op = Op::Registered;
+            n = operation(Op::Registered, std::move(args));
             n->name = upper;
-            n->args = std::move(args);
             return n;
         }
         fail(QStringLiteral("onbekende naam '%1'").arg(word));
@@ -293,6 +317,7 @@ private:
     const QString& s_;
     const Environment& env_;
     qsizetype p_ = 0;
+    int nesting_ = 0;
 };
 
 } // namespace

@@ -48,6 +48,7 @@ struct Expression::Node {
     const Field* field = nullptr;
     QString name; // constant or registered function
     std::vector<std::unique_ptr<Node>> args;
+    int levels = 0; // operators on the longest path down, this one included
     // Aggregates: the data sets their argument reads, and what was taken in so far.
     QSet<const DataSet*> sources;
     Value total = Value::integer(0);

@@ -1,13 +1,14 @@
 // The report engine: expressions by table (field names with spaces and full stops, IF, SUM,
 // FORMATNUMERIC, Dutch masks, null, broken placeholders), pagination (bands never split,
 // align-to-bottom, force new page, a page header on every page, groups), prepared pages saved,
-// loaded and joined, and damaged files refused.
-#include "TestOffice.h"
+// loaded and joined, damaged files refused, and hostile expressions (deep nesting, 64-bit
+// overflow) giving an error value.
 #include "Currency.h"
+#include "TestOffice.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "forms/ReportForm.h"
 #include "engine/Report.h"
+#include "forms/ReportForm.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -178,6 +179,45 @@ void TestEngine::expressions_data() {
                                           << "{?}";
     QTest::newRow("trailing garbage") << "1 2"
                                       << "{?}";
+
+    // Hostile input: nesting beyond the bound is an error, not a stack overflow; up to the
+    // bound it still evaluates.
+    const int limit = kMaxExpressionDepth;
+    auto wrapped = [](const QString& open, int times, const QString& inner, const QString& close) {
+        return open.repeated(times) + inner + close.repeated(times);
+    };
+    QTest::newRow("10,000 brackets") << wrapped("(", 10000, "1", ")") << "{?}";
+    QTest::newRow("20,000 signs") << wrapped("-", 20000, "1", "") << "{?}";
+    QTest::newRow("10,000 calls") << wrapped("UPPER(", 10000, "'a'", ")") << "{?}";
+    QTest::newRow("10,000 open brackets") << wrapped("(", 10000, "1", "") << "{?}";
+    QTest::newRow("open brackets within the bound") << wrapped("(", 100, "1", "") << "{?}";
+    QTest::newRow("100,000 terms") << "1" + QStringLiteral("+1").repeated(100000) << "{?}";
+    QTest::newRow("brackets at the bound") << wrapped("(", limit, "1", ")") << "1";
+    QTest::newRow("brackets past the bound") << wrapped("(", limit + 1, "1", ")") << "{?}";
+    QTest::newRow("signs at the bound") << wrapped("-", limit, "1", "") << "1";
+    QTest::newRow("signs past the bound") << wrapped("-", limit + 1, "1", "") << "{?}";
+    QTest::newRow("signs and brackets at the bound") << wrapped("-(", limit / 2, "2", ")") << "2";
+    QTest::newRow("calls at the bound") << wrapped("UPPER(", limit, "'a'", ")") << "A";
+    QTest::newRow("terms at the bound") << "1" + QStringLiteral("+1").repeated(limit) << "257";
+    QTest::newRow("terms past the bound")
+        << "1" + QStringLiteral("+1").repeated(limit + 1) << "{?}";
+
+    // Whole-number arithmetic beyond 64 bits is an error, not a wrapped number.
+    QTest::newRow("largest whole number") << "9223372036854775806 + 1"
+                                          << "9223372036854775807";
+    QTest::newRow("max + 1") << "9223372036854775807 + 1"
+                             << "{?}";
+    QTest::newRow("min - 1") << "-9223372036854775807 - 2"
+                             << "{?}";
+    QTest::newRow("minus min") << "-(-9223372036854775807 - 1)"
+                               << "{?}";
+    QTest::newRow("large product") << "4294967296 * 4294967296"
+                                   << "{?}";
+    QTest::newRow("negative large product") << "-3037000500 * 3037000500"
+                                            << "{?}";
+    // Division is always in floating point, so min / -1 is a large float, not an overflow.
+    QTest::newRow("min / -1") << "(-9223372036854775807 - 1) / -1 = 9223372036854775807 + 0.0"
+                              << "True";
 }
 
 void TestEngine::expressions() {
@@ -224,6 +264,17 @@ void TestEngine::placeholders_data() {
         << "Tekst {?Q.Onbekend} en {?1 +} eind {?niet gesloten}";
     QTest::newRow("no placeholders") << int(Currency::Euro) << "Gewone tekst."
                                      << "Gewone tekst.";
+    QTest::newRow("10,000 placeholders")
+        << int(Currency::Euro) << QStringLiteral("{1}").repeated(10000)
+        << QStringLiteral("1").repeated(10000);
+    QTest::newRow("10,000 nested braces")
+        << int(Currency::Euro)
+        << "{" + QStringLiteral("{").repeated(9999) + "1" + QStringLiteral("}").repeated(10000)
+        << "{?" + QStringLiteral("{").repeated(9999) + "1}" + QStringLiteral("}").repeated(9999);
+    const QString deep =
+        QStringLiteral("(").repeated(10000) + "1" + QStringLiteral(")").repeated(10000);
+    QTest::newRow("10,000 brackets in a placeholder") << int(Currency::Euro) << "a{" + deep + "}b"
+                                                      << "a{?" + deep + "}b";
 }
 
 void TestEngine::placeholders() {
