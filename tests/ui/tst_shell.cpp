@@ -530,6 +530,14 @@ void TestShell::rtfReader() {
     cursor.setPosition(second.position() + second.text().indexOf(u"streept") + 1);
     QVERIFY(!cursor.charFormat().fontUnderline());
     QVERIFY(!doc->toPlainText().contains(QStringLiteral("Arial")));
+
+    // A number beyond 32 bits makes its control word meaningless; the text around it stays.
+    const QByteArray huge = "{\\rtf1\\fs30 groot \\fs9999999999 niet\\u99999999999? \\uc4294967296 klaar\\par}";
+    auto hostile = RtfReader::parse(huge);
+    QCOMPARE(hostile->firstBlock().text(), QStringLiteral("groot niet? klaar"));
+    QTextCursor last(hostile.get());
+    last.setPosition(hostile->firstBlock().text().indexOf(u"klaar") + 1);
+    QCOMPARE(last.charFormat().fontPointSize(), 15.0);
 }
 
 void TestShell::missingInformationFileReported() {

@@ -8,6 +8,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -95,20 +96,25 @@ private:
         while (pos_ < in_.size() && isalpha(uchar(in_.at(pos_))))
             word += in_.at(pos_++);
         bool hasParam = false;
-        int param = 0;
+        qint64 param = 0;
         int sign = 1;
         if (pos_ < in_.size() && in_.at(pos_) == '-') {
             sign = -1;
             ++pos_;
         }
+        // All digits are read; a number beyond 32 bits makes the control word meaningless.
+        bool outOfRange = false;
         while (pos_ < in_.size() && isdigit(uchar(in_.at(pos_)))) {
             hasParam = true;
-            param = param * 10 + (in_.at(pos_++) - '0');
+            if (!outOfRange)
+                param = param * 10 + (in_.at(pos_) - '0');
+            outOfRange = outOfRange || param > std::numeric_limits<int>::max();
+            ++pos_;
         }
-        param *= sign;
         if (pos_ < in_.size() && in_.at(pos_) == ' ')
             ++pos_;
-        apply(word, hasParam, param, firstBlock);
+        if (!outOfRange)
+            apply(word, hasParam, int(sign * param), firstBlock);
     }
 
     void apply(const QByteArray& word, bool hasParam, int param, bool& firstBlock) {
