@@ -72,6 +72,8 @@ struct CommandContext {
     bool clipboardText = false;
     // The commands carried out by other windows that have been wired to them.
     QSet<Command> wired;
+
+    bool operator==(const CommandContext&) const = default;
 };
 
 // Whether a command is enabled in a context. The one place that decides it: the main window

@@ -524,8 +524,9 @@ CommandContext MainWindow::commandContext() const {
                   (plain && plain->textCursor().hasSelection());
     c.canUndo = (line && line->isUndoAvailable()) || (text && text->document()->isUndoAvailable()) ||
                 (plain && plain->document()->isUndoAvailable());
-    c.clipboardText = !QGuiApplication::clipboard()->text().isEmpty();
     c.grid = qobject_cast<QAbstractItemView*>(focus) != nullptr;
+    // Reading the clipboard can mean asking another program; only pasting needs it.
+    c.clipboardText = (c.textBox || c.grid) && !QGuiApplication::clipboard()->text().isEmpty();
 
     c.childWindows = !mdiArea_->subWindowList().isEmpty();
     if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
@@ -549,12 +550,17 @@ CommandContext MainWindow::commandContext() const {
 }
 
 void MainWindow::UpdateCommandStates() {
-    const CommandContext context = commandContext();
+    // Called on every key, click and row change: nothing to do when nothing it reads changed.
+    CommandContext context = commandContext();
+    if (appliedContext_ && *appliedContext_ == context && appliedNewMode_ == newMode_)
+        return;
     for (int i = 0; i < kCommandCount; ++i)
         if (QAction* a = actions_.at(size_t(i)))
             a->setEnabled(commandEnabled(Command(i), context));
     newButton_->setEnabled(
         commandEnabled(newMode_ == 0 ? Command::NewCompany : Command::NewFiscalYear, context));
+    appliedNewMode_ = newMode_;
+    appliedContext_ = std::move(context);
 }
 
 void MainWindow::editCommand(Command which) {

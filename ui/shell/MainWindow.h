@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMdiArea;
@@ -145,6 +146,9 @@ private:
     bool showWhatsNew_ = true;
     bool overwrite_ = false, capsLock_ = false, numLock_ = false, scrollLock_ = false;
     int newMode_ = 0;
+    // What the commands' states were last worked out from.
+    std::optional<CommandContext> appliedContext_;
+    int appliedNewMode_ = -1;
     Prompter* prompter_ = nullptr;
     QMetaObject::Connection focusConnection_;
     QTimer bannerTimer_;
