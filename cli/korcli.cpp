@@ -143,6 +143,11 @@ int main(int argc, char** argv) {
         err() << problem << "\n";
         return usage(command);
     }
+    // An empty folder must not fall back to the configured one: that is another database.
+    if (parser.isSet(data) && parser.value(data).trimmed().isEmpty()) {
+        err() << "Bij --data ontbreekt de map.\n";
+        return usage(command);
+    }
     std::optional<ExportRequest> request;
     if (command == u"export") {
         request = exportRequest(parser, err());

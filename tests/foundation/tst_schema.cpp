@@ -634,6 +634,23 @@ private slots:
         QVERIFY(QDir(folder).isEmpty());
     }
 
+    // An empty --data is refused; it never falls back to the configured data folder.
+    void korcliRefusesEmptyDataFolder_data() {
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"init", "open", "check"})
+            QTest::newRow(command) << QString::fromLatin1(command);
+    }
+
+    void korcliRefusesEmptyDataFolder() {
+        QFETCH(QString, command);
+        const QString configured = newFolder(QStringLiteral("ingesteld-") + command);
+        const Run run = korcli({command, QStringLiteral("--data"), QString()},
+                               {{QStringLiteral("KORMELAN_DATA_DIR"), configured}});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(QStringLiteral("Bij --data ontbreekt de map.")), qPrintable(run.err));
+        QVERIFY(QDir(configured).isEmpty());
+    }
+
     // ---- reference data
 
     void currencyMarkerIsFirstSoftwareRow() {
