@@ -113,6 +113,7 @@ MainDataModule::MainDataModule(std::unique_ptr<Database> database, QObject* pare
                              &KvkLookupTB, q("KVK district"), q("District"), q("District"));
     BedrijfTB.beforePost = [this](DataSet& ds) { BedrijfTBBeforePost(ds); };
     BedrijfTB.afterPost = [this](DataSet& ds) { BedrijfTBAfterPost(ds); };
+    BedrijfTB.postFailed = [this](DataSet& ds) { BedrijfTBPostFailed(ds); };
     BedrijfTB.afterScroll = [this](DataSet& ds) { BedrijfTBAfterScroll(ds); };
     BedrijfTB.addRecordRule(
         [](const DataSet& ds) {
@@ -321,9 +322,39 @@ void MainDataModule::BedrijfTBBeforePost(DataSet& ds) {
         prompter_->error(resourceMessage(64984, {year, year}));
         throw Abort();
     }
+    if (ds.state() != DataSet::State::Edit)
+        return;
+    const auto changed = [&ds](const QString& name) {
+        return ds.fieldByName(name).value() != ds.storedValue(name);
+    };
+    if (changed(q("Omvang")) || changed(q("Deponeert"))) {
+        BusyScope busy(*progress_);
+        documentRemoval_.emplace(*db_);
+        DeleteStukken();
+    }
+}
+
+void MainDataModule::BedrijfTBPostFailed(DataSet&) {
+    if (!documentRemoval_)
+        return;
+    documentRemoval_.reset();
+    // Rolled back: the tables read during the removal hold rows that are back again.
+    for (Table* table : {&GrondslagTB, &OvGegevensTB})
+        if (table->active() && !table->isEditing())
+            table->refresh();
 }
 
 void MainDataModule::BedrijfTBAfterPost(DataSet& ds) {
+    if (documentRemoval_) {
+        try {
+            documentRemoval_->commit();
+        } catch (...) {
+            documentRemoval_.reset();
+            rereadCompanyTables();
+            throw;
+        }
+        documentRemoval_.reset();
+    }
     if (MoederTB.active())
         MoederTB.refresh();
     followCompanyRow();
@@ -365,18 +396,8 @@ void MainDataModule::BedrijfValidate(Field& field, const QVariant&) {
             emit deponeertRestored();
         throw Abort();
     }
-    {
-        BusyScope busy(*progress_);
-        try {
-            TransactionScope transaction(*db_);
-            DeleteStukken();
-            transaction.commit();
-        } catch (const KorError& e) {
-            // Rolled back: nothing was removed, so the old value stays.
-            prompter_->error(e.message());
-            throw Abort();
-        }
-    }
+    // The documents of the old class go when the row is saved, in the same transaction, so a
+    // save that fails (or a cancelled edit) keeps both.
     QMetaObject::invokeMethod(this, &MainDataModule::saveCompanyRequested, Qt::QueuedConnection);
 }
 

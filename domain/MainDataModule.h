@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class Prompter;
 class Progress;
@@ -64,6 +65,9 @@ private:
     BalanceData* balansDM_ = nullptr;
     ProfitLossData* resRekDM_ = nullptr;
     bool companyViewAttached_ = false;
+    // Open from a size-class or filing-status change's removal of documents until the company
+    // row is stored (committed) or its post fails (rolled back).
+    std::optional<TransactionScope> documentRemoval_;
 
 public:
     Table BedrijfTB;
@@ -111,6 +115,7 @@ signals:
 private:
     void BedrijfTBBeforePost(DataSet& ds);
     void BedrijfTBAfterPost(DataSet& ds);
+    void BedrijfTBPostFailed(DataSet& ds);
     void BedrijfTBAfterScroll(DataSet& ds);
     void BedrijfTBBoekjaarChange(Field& field);
     void BedrijfValidate(Field& field, const QVariant& newValue);

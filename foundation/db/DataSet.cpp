@@ -447,21 +447,30 @@ void DataSet::post() {
     requireActive();
     if (!isEditing())
         return;
-    if (beforePost)
-        beforePost(*this);
-    // Only stored fields are checked; a look-up field's required flag guides the user only.
-    for (const auto& f : fields_) {
-        if (f->required() && f->kind() == Field::Kind::Data && !f->readOnly() && f->isNull())
-            throw KorError(resourceMessage(64985, {f->displayName()}));
-    }
-    for (const auto& [rule, message] : recordRules_)
-        if (!rule(*this))
-            throw KorError(message);
-
     const bool inserting = state_ == State::Insert;
+    try {
+        if (beforePost)
+            beforePost(*this);
+        // Only stored fields are checked; a look-up field's required flag guides the user only.
+        for (const auto& f : fields_) {
+            if (f->required() && f->kind() == Field::Kind::Data && !f->readOnly() && f->isNull())
+                throw KorError(resourceMessage(64985, {f->displayName()}));
+        }
+        for (const auto& [rule, message] : recordRules_)
+            if (!rule(*this))
+                throw KorError(message);
+        if (inserting)
+            doInsert(buffer_);
+        else if (!cached_)
+            doUpdate(rows_[visible_[current_]].values, buffer_);
+    } catch (...) {
+        if (postFailed)
+            postFailed(*this);
+        throw;
+    }
+
     int rowIndex = -1;
     if (inserting) {
-        doInsert(buffer_);
         const int before = insertAt_ < int(visible_.size()) ? visible_[insertAt_] : int(rows_.size());
         rowIndex = positionFor(rows_, buffer_, before);
         if (rowIndex < 0 || rowIndex > int(rows_.size()))
@@ -471,12 +480,8 @@ void DataSet::post() {
     } else {
         const int at = visible_[current_];
         Row row = rows_[at];
-        if (cached_) {
-            if (!row.original)
-                row.original = row.values;
-        } else {
-            doUpdate(row.values, buffer_);
-        }
+        if (cached_ && !row.original)
+            row.original = row.values;
         row.values = buffer_;
         // Taken out and put back where it belongs now (an ordered table may move it).
         rows_.erase(rows_.begin() + at);
@@ -494,6 +499,16 @@ void DataSet::post() {
         emit stateChanged();
     if (afterPost)
         afterPost(*this);
+}
+
+QVariant DataSet::storedValue(const QString& field) const {
+    const int index = fieldIndex(field);
+    if (index < 0 || state_ == State::Insert || state_ == State::Inactive)
+        return {};
+    ensureFiltered();
+    if (current_ < 0 || current_ >= int(visible_.size()))
+        return {};
+    return rows_[visible_[current_]].values.value(index);
 }
 
 void DataSet::cancel() {

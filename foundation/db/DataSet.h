@@ -60,6 +60,9 @@ public:
     // Events, named as the program's handlers know them. A hook may throw Abort or KorError.
     Hook beforeInsert, onNewRecord, beforeEdit, beforePost, afterPost, beforeDelete, afterDelete,
         afterScroll, afterOpen, beforeClose;
+    // A post that failed after beforePost ran (a field check, a record rule or the write): what
+    // beforePost began can be undone here. The record stays in edit.
+    Hook postFailed;
     // Record filter; applied while filtered() is on.
     std::function<bool(const DataSet&, const RecordView&)> filterRecord;
 
@@ -151,6 +154,10 @@ public:
     void commitUpdates();
     // Undo every cached change.
     void cancelUpdates();
+
+    // The field's value in the current record as last read or stored, also while it is being
+    // edited; null while inserting.
+    QVariant storedValue(const QString& field) const;
 
     // Internal: the values of the current record as fields read them.
     const QVariantList* currentValues() const;

@@ -123,8 +123,9 @@ private slots:
     void insertAsksNothing();
     void declinedChangeKeepsEverything_data();
     void declinedChangeKeepsEverything();
-    void acceptedChangeRemovesDocuments();
-    void failedRemovalKeepsOldValue();
+    void classChangeRemovesDocumentsWithTheSave_data();
+    void classChangeRemovesDocumentsWithTheSave();
+    void classChangeThenBackRemovesNothing();
     void deleteStukkenKeepRules_data();
     void deleteStukkenKeepRules();
     void deleteStukkenNotesAndYearData();
@@ -391,54 +392,116 @@ void TestKormelanDM::declinedChangeKeepsEverything() {
     QVERIFY(office.rowsOf(QStringLiteral("Balans"), 1, 2015) > 0);
 }
 
-void TestKormelanDM::acceptedChangeRemovesDocuments() {
+void TestKormelanDM::classChangeRemovesDocumentsWithTheSave_data() {
+    // The changed field and its new value, how the save goes, and whether the documents of the
+    // old class are gone afterwards (with the new value stored) or all kept (old value stored).
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("breakWith");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("removed");
+    const QString omvang = QStringLiteral("Omvang");
+    const QString deponeert = QStringLiteral("Deponeert");
+    const QString plaatsLeeg = QStringLiteral("plaats leeg");
+    const QString plaatsVerplicht = resourceMessage(64985, {QStringLiteral("Plaats")});
+    QTest::newRow("size class saved") << omvang << QVariant(kMiddel) << QString() << QString() << true;
+    QTest::newRow("filing status saved")
+        << deponeert << QVariant(false) << QStringLiteral("mother") << QString() << true;
+    QTest::newRow("save refused by a required field")
+        << omvang << QVariant(kMiddel) << plaatsLeeg << plaatsVerplicht << false;
+    QTest::newRow("filing status, save refused by a required field")
+        << deponeert << QVariant(false) << QStringLiteral("mother+") + plaatsLeeg
+        << plaatsVerplicht << false;
+    QTest::newRow("removal fails on the disk")
+        << omvang << QVariant(kMiddel) << QStringLiteral("trigger") << QStringLiteral("schijf vol")
+        << false;
+    QTest::newRow("row write fails")
+        << omvang << QVariant(kMiddel) << QStringLiteral("row trigger")
+        << QStringLiteral("rij geweigerd") << false;
+}
+
+void TestKormelanDM::classChangeRemovesDocumentsWithTheSave() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QString, breakWith);
+    QFETCH(QString, error);
+    QFETCH(bool, removed);
     TestOffice office;
     office.addCompany({});
+    if (breakWith.startsWith(QStringLiteral("mother"))) {
+        // A company that does not file needs a mother.
+        CompanyRow mother;
+        mother.nummer = 2;
+        mother.naam = QStringLiteral("Moeder B.V.");
+        office.addCompany(mother);
+    }
     office.addFigures(QStringLiteral("Balans"), 1, 2015, kKlein, 5);
     office.addFigures(QStringLiteral("Balans"), 1, 2014, kKlein, 5);
     office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
+    office.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Balans', 1, 2015, 'x')"));
+    if (breakWith == QStringLiteral("trigger"))
+        office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"Sjabloon\" BEGIN "
+                                   "SELECT RAISE(ABORT, 'schijf vol'); END"));
+    if (breakWith == QStringLiteral("row trigger"))
+        office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"Bedrijf\" BEGIN "
+                                   "SELECT RAISE(ABORT, 'rij geweigerd'); END"));
+    const int balanceRows = office.rowsOf(QStringLiteral("Balans"), 1, 2015);
+    QVERIFY(balanceRows > 0);
     QVERIFY(office.goTo(1, 2015));
     DataSet& bedrijf = office.dm().BedrijfTB;
     QSignalSpy save(&office.dm(), &MainDataModule::saveCompanyRequested);
     bedrijf.edit();
+    if (breakWith.startsWith(QStringLiteral("mother")))
+        bedrijf.fieldByName(QStringLiteral("Geconsolideerd in")).setValue(2);
+    if (breakWith.endsWith(QStringLiteral("plaats leeg")))
+        bedrijf.fieldByName(QStringLiteral("Plaats")).clear();
     office.prompter.answers = {true};
-    bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel);
-    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Omvang")).asString(), kMiddel);
-    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), 0);
-    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2014), 0);
-    QCOMPARE(office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 0);
-    QVERIFY(!office.db().inTransaction());
-    QCOMPARE(office.progress.caption, QStringLiteral("Verwijderen stukken"));
-    QCOMPARE(office.progress.message, QStringLiteral("Bezig stukken te verwijderen..."));
-    QCOMPARE(office.progress.finishes, 1);
-    // The save request arrives after the current event.
+    bedrijf.fieldByName(field).setValue(value);
+    QCOMPARE(office.prompter.questions.size(), 1);
+    // Nothing is removed before the row is saved; the save is asked for after this event.
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), balanceRows);
     QCOMPARE(save.count(), 0);
     QTRY_COMPARE(save.count(), 1);
-    QCOMPARE(tryPost(bedrijf), QString());
+
+    const QString result = tryPost(bedrijf);
+    QVERIFY2(error.isEmpty() ? result.isEmpty() : result.contains(error), qPrintable(result));
+    QVERIFY(!office.db().inTransaction());
+    const QVariant stored = office.db().scalar(
+        QStringLiteral("SELECT \"%1\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 1").arg(field));
+    const bool isOmvang = field == QStringLiteral("Omvang");
+    const QVariant before = isOmvang ? QVariant(kKlein) : QVariant(true);
+    const auto text = [isOmvang](const QVariant& v) {
+        return isOmvang ? v.toString() : QString::number(v.toBool());
+    };
+    QCOMPARE(text(stored), text(removed ? value : before));
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2015), removed ? 0 : balanceRows);
+    QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 1, 2014), removed ? 0 : balanceRows);
+    QCOMPARE(office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), removed ? 0 : 1);
+    QCOMPARE(office.rowsOf(QStringLiteral("Sjabloon"), 1, 2015), removed ? 0 : 1);
+    QCOMPARE(office.progress.caption, QStringLiteral("Verwijderen stukken"));
+    QCOMPARE(office.progress.finishes, 1);
+    if (removed)
+        return;
+    // The edit stays open with the user's entry; cancelling it keeps everything.
+    QVERIFY(bedrijf.isEditing());
+    QCOMPARE(text(bedrijf.fieldByName(field).value()), text(value));
+    bedrijf.cancel();
+    QCOMPARE(text(bedrijf.fieldByName(field).value()), text(before));
+    QCOMPARE(office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 1);
 }
 
-void TestKormelanDM::failedRemovalKeepsOldValue() {
+void TestKormelanDM::classChangeThenBackRemovesNothing() {
     TestOffice office;
     office.addCompany({});
     office.addFigures(QStringLiteral("Balans"), 1, 2015, kKlein, 5);
-    office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
-    // The last delete fails: everything before it must be rolled back.
-    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"Sjabloon\" BEGIN "
-                               "SELECT RAISE(ABORT, 'schijf vol'); END"));
-    office.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Balans', 1, 2015, 'x')"));
     QVERIFY(office.goTo(1, 2015));
     DataSet& bedrijf = office.dm().BedrijfTB;
     bedrijf.edit();
-    office.prompter.answers = {true};
-    QVERIFY_THROWS_EXCEPTION(Abort,
-                             bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel));
-    QCOMPARE(office.prompter.errors.size(), 1);
-    QVERIFY(office.prompter.errors.first().contains(QStringLiteral("schijf vol")));
-    QCOMPARE(bedrijf.fieldByName(QStringLiteral("Omvang")).asString(), kKlein);
+    office.prompter.answers = {true, true};
+    bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kMiddel);
+    bedrijf.fieldByName(QStringLiteral("Omvang")).setValue(kKlein);
+    QCOMPARE(tryPost(bedrijf), QString());
     QVERIFY(office.rowsOf(QStringLiteral("Balans"), 1, 2015) > 0);
-    QCOMPARE(office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 1);
-    QVERIFY(!office.db().inTransaction());
-    QCOMPARE(office.progress.finishes, 1);
 }
 
 void TestKormelanDM::deleteStukkenKeepRules_data() {
