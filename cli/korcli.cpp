@@ -10,6 +10,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
 #include <QTextStream>
@@ -97,27 +98,31 @@ int open(const QString& folder) {
     return 0;
 }
 
+// Reads only: a damaged or foreign file is reported, never repaired or brought forward.
 int check(const QString& folder) {
     const QString path = DataLocation::databasePath(folder);
-    if (!QFile::exists(path)) {
+    if (!QFileInfo(path).isFile()) {
         err() << "Geen database gevonden: " << QDir::toNativeSeparators(path) << "\n";
         return 1;
     }
-    Database db(path, DataLocation::tablePassword());
+    Database db(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
     const int version = db.userVersion();
-    QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
-    QStringList problems;
-    while (q.next())
-        problems << q.value(0).toString();
-    const bool ok = problems == QStringList{QStringLiteral("ok")};
     out() << "Database: " << QDir::toNativeSeparators(path) << "\n"
           << "Schemaversie: " << version << " (dit programma: " << Schema::currentVersion()
-          << ")\n"
-          << "Integriteit: " << (ok ? QStringLiteral("in orde") : problems.join(u"\n  ")) << "\n";
-    if (version != Schema::currentVersion())
-        out() << "Let op: de schemaversie wijkt af; het programma brengt de database bij het "
+          << ")\n";
+    QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+    QStringList damage;
+    while (q.next())
+        damage << q.value(0).toString();
+    const bool intact = damage == QStringList{QStringLiteral("ok")};
+    out() << "Integriteit: " << (intact ? QStringLiteral("in orde") : damage.join(u"\n  ")) << "\n";
+    const QStringList problems = Schema::problems(db);
+    for (const QString& problem : problems)
+        out() << "Probleem: " << problem << "\n";
+    if (problems.isEmpty() && version < Schema::currentVersion())
+        out() << "Let op: de schemaversie is ouder; het programma brengt de database bij het "
                  "openen bij.\n";
-    return ok ? 0 : 1;
+    return intact && problems.isEmpty() ? 0 : 1;
 }
 
 } // namespace

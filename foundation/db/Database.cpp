@@ -9,6 +9,10 @@
 
 namespace {
 
+const char* const kDamaged =
+    "De database is beschadigd. Zet de laatste reservekopie terug of vraag uw systeembeheerder om "
+    "hulp.";
+
 // What the user can make of the engine's commonest failures; its own text follows.
 const struct {
     const char* engine;
@@ -17,9 +21,9 @@ const struct {
     {"unable to open database file",
      "De database kan niet worden geopend. Controleer of de databasemap bestaat en of u er "
      "rechten op hebt."},
-    {"database disk image is malformed",
-     "De database is beschadigd. Zet de laatste reservekopie terug of vraag uw systeembeheerder "
-     "om hulp."},
+    {"database disk image is malformed", kDamaged},
+    // Damage in the pages that hold the table definitions.
+    {"malformed database schema", kDamaged},
     {"file is not a database",
      "Het bestand is geen database. Controleer de databasemap in de instellingen."},
     {"attempt to write a readonly database",
@@ -49,15 +53,18 @@ void throwIfFailed(bool ok, const QSqlQuery& query) {
         throw DatabaseError(engineMessage(query.lastError()));
 }
 
-Database::Database(const QString& path, const QString& password) : path_(path) {
+Database::Database(const QString& path, const QString& password, Access access) : path_(path) {
     static std::atomic<int> counter{0};
     connectionName_ = QStringLiteral("kormelan-%1").arg(++counter);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const bool readOnly = access == Access::ReadOnly;
+    if (!readOnly)
+        QDir().mkpath(QFileInfo(path).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db.setDatabaseName(path);
     // SQLite has no password; drivers of a server database use it.
     db.setPassword(password);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
         const QString message = engineMessage(db.lastError());
         db = QSqlDatabase();
@@ -65,7 +72,8 @@ Database::Database(const QString& path, const QString& password) : path_(path) {
         throw DatabaseError(message);
     }
     try {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (!readOnly)
+            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         // A file that is not a database fails here rather than at the first table.
         exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));

@@ -9,8 +9,11 @@
 // references, so foreign keys stay off; WAL and a busy timeout let a second program read along.
 class Database {
 public:
+    enum class Access { ReadWrite, ReadOnly };
     // Opens (creating the file when missing) the database at path. Throws DatabaseError.
-    explicit Database(const QString& path, const QString& password = {});
+    // Read-only opens an existing file as it is: nothing is created and no setting is changed.
+    explicit Database(const QString& path, const QString& password = {},
+                      Access access = Access::ReadWrite);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

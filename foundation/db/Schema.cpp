@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <map>
@@ -225,6 +226,38 @@ void Schema::migrate(Database& db) {
         db.setUserVersion(number);
         scope.commit();
     }
+}
+
+QStringList Schema::problems(Database& db) {
+    const int have = db.userVersion();
+    const int want = currentVersion();
+    if (have == 0)
+        return {isEmptyDatabase(db) ? QStringLiteral("De database is leeg: er staan geen tabellen in.")
+                                    : QStringLiteral("Dit is geen Kormelan-database (geen schemaversie).")};
+    if (have > want)
+        return {QStringLiteral("De database heeft schemaversie %1; die is nieuwer dan dit programma "
+                               "(versie %2).")
+                    .arg(have)
+                    .arg(want)};
+    QStringList found;
+    for (const TableDef& t : tables()) {
+        QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.name));
+        QSet<QString> columns;
+        while (info.next())
+            columns.insert(info.value(1).toString().toLower());
+        if (columns.isEmpty()) {
+            found << QStringLiteral("De tabel \"%1\" ontbreekt.").arg(t.name);
+            continue;
+        }
+        // An older version gets its columns from the migrations still to run.
+        if (have < want)
+            continue;
+        for (const FieldDef& f : t.fields)
+            if (!columns.contains(f.name.toLower()))
+                found << QStringLiteral("De kolom \"%1\" ontbreekt in de tabel \"%2\".")
+                             .arg(f.name, t.name);
+    }
+    return found;
 }
 
 void Schema::loadReferenceData(Database& db) {

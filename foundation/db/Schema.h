@@ -33,6 +33,10 @@ int currentVersion();
 // each in one transaction. Refuses a database newer than the program.
 void migrate(Database& db);
 
+// What keeps this program from working on the database, in Dutch, one problem a line: another
+// program's database, a newer schema version, missing tables and columns. Reads only.
+QStringList problems(Database& db);
+
 // Fills the supplied tables (chart, districts, inviting parties, software).
 void loadReferenceData(Database& db);
 

@@ -165,6 +165,8 @@ private slots:
         QTest::addColumn<QString>("starts");
         QTest::newRow("cannot open") << "unable to open database file" << "De database kan niet worden geopend.";
         QTest::newRow("malformed") << "database disk image is malformed" << "De database is beschadigd.";
+        QTest::newRow("damaged table definitions")
+            << "malformed database schema (Bedrijf) - incomplete input" << "De database is beschadigd.";
         QTest::newRow("not a database") << "file is not a database" << "Het bestand is geen database.";
         QTest::newRow("read-only") << "attempt to write a readonly database" << "De database kan niet worden gewijzigd";
         QTest::newRow("locked") << "database is locked" << "De database is in gebruik door een ander programma.";

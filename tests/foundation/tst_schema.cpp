@@ -614,6 +614,68 @@ private slots:
         QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("Kormelan.db"))));
     }
 
+    // check reads only: whatever it finds, the file, its journal mode and the folder stay as
+    // they were.
+    void korcliCheckReportsWithoutWriting_data() {
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<bool>("corruptPages");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("intact") << QStringList{} << false << 0 << QStringLiteral("Integriteit: in orde");
+        QTest::newRow("missing table")
+            << QStringList{QStringLiteral("DROP TABLE \"KVK\"")} << false << 1
+            << QStringLiteral("Probleem: De tabel \"KVK\" ontbreekt.");
+        QTest::newRow("missing column")
+            << QStringList{QStringLiteral("ALTER TABLE \"Directeur\" DROP COLUMN \"Naam\"")}
+            << false << 1
+            << QStringLiteral("Probleem: De kolom \"Naam\" ontbreekt in de tabel \"Directeur\".");
+        QTest::newRow("newer version")
+            << QStringList{QStringLiteral("PRAGMA user_version = %1").arg(Schema::currentVersion() + 1)}
+            << false << 1 << QStringLiteral("nieuwer dan dit programma");
+        QTest::newRow("another program's database")
+            << QStringList{QStringLiteral("PRAGMA user_version = 0")} << false << 1
+            << QStringLiteral("geen Kormelan-database");
+        QTest::newRow("malformed") << QStringList{} << true << 1 << QStringLiteral("beschadigd");
+    }
+
+    void korcliCheckReportsWithoutWriting() {
+        QFETCH(QStringList, damage);
+        QFETCH(bool, corruptPages);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        const QString folder = newFolder(QStringLiteral("check-") + QTest::currentDataTag());
+        const QString path = QDir(folder).filePath(QStringLiteral("Kormelan.db"));
+        QVERIFY(QFile::copy(m_db->path(), path));
+        {
+            // A rollback journal, so the file alone is the database and a switch would show.
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")));
+            for (const QString& statement : damage)
+                QVERIFY2(q.exec(statement), qPrintable(statement + q.lastError().text()));
+            q = QSqlQuery();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        if (corruptPages) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Past the header, over the first pages of tables and indexes.
+            QVERIFY(file.seek(4096 + 100));
+            file.write(QByteArray(8192, '\x5a'));
+        }
+        const QByteArray before = fileHash(path);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+        const Run run = korcli({QStringLiteral("check"), QStringLiteral("--data"), folder});
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.out + run.err));
+        QVERIFY2((run.out + run.err).contains(expected), qPrintable(run.out + run.err));
+        QCOMPARE(fileHash(path), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+
     void korcliBadArguments_data() {
         QTest::addColumn<QStringList>("args");
         const QString folder = QStringLiteral("@folder");
