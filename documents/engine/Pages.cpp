@@ -105,7 +105,11 @@ PreparedPages PreparedPages::load(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw KorError(QStringLiteral("Het bestand %1 kan niet gelezen worden: %2")
                            .arg(path, file.errorString()));
-    QDataStream s(&file);
+    return read(file, path);
+}
+
+PreparedPages PreparedPages::read(QIODevice& device, const QString& path) {
+    QDataStream s(&device);
     s.setVersion(QDataStream::Qt_6_4);
     quint32 magic = 0, version = 0, count = 0;
     s >> magic >> version;

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class QFont;
+class QIODevice;
 class QPainter;
 
 namespace rpt {
@@ -59,6 +60,8 @@ public:
     void save(const QString& path) const;
     // Throws KorError with a clear message for a missing, foreign or damaged file.
     static PreparedPages load(const QString& path);
+    // The same from an open device; name is what the messages call it.
+    static PreparedPages read(QIODevice& device, const QString& name);
     void append(const PreparedPages& other) { pages += other.pages; }
 
     // One line per text run in page order: "page<TAB>column<TAB>text", the column being "L"
