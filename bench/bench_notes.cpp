@@ -2,18 +2,13 @@
 // the four notes documents for a company-year of its class whose notes of both years are filled
 // (written into a private copy of the office), against the floor of opening the medium-sized
 // consolidated document's queries without laying out.
-#include "GoalReporter.h"
+#include "BenchProgram.h"
 #include "OfficeGenerator.h"
 
-#include "Errors.h"
 #include "db/Database.h"
 #include "forms/ReportForm.h"
 #include "forms/ReportRegistry.h"
 
-#include <QGuiApplication>
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -104,56 +99,47 @@ const Goals& goals() {
     return g;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const bool console = consoleFormat(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        context = std::make_unique<Context>();
-        context->path = workingCopy(ensureOffice(), QStringLiteral("notes"));
-        context->db = std::make_unique<Database>(context->path);
-        context->documents = {
-            {"BM_PrepareNotesKlein", QStringLiteral("TQRToebalKlein"),
-             QStringLiteral("Kleine onderneming"), {}},
-            {"BM_PrepareNotesKleinGC", QStringLiteral("TQRToebalKleinGC"),
-             QStringLiteral("Kleine onderneming geconsolideerd"), {}},
-            {"BM_PrepareNotesMiddelgroot", QStringLiteral("TQRToebalMiddelgroot"),
-             QStringLiteral("Middelgrote onderneming"), {}},
-            {"BM_PrepareNotesMiddelgrootGC", QStringLiteral("TQRToebalMiddelgrootGC"),
-             QStringLiteral("Middelgrote onderneming geconsolideerd"), {}},
-        };
-        TransactionScope scope(*context->db);
-        for (Document& doc : context->documents) {
-            // The last company-year of the class in 2015: figures for the year and the prior.
-            const auto years = companyYears(*context->db, doc.omvang, 2015, 2015);
-            if (years.empty())
-                throw KorError(QStringLiteral("het kantoor heeft geen %1 in 2015").arg(doc.omvang));
-            doc.target = years.back();
-            fillNotes(*context->db, doc.target);
-        }
-        scope.commit();
-        for (const Document& doc : context->documents)
-            benchmark::RegisterBenchmark(doc.benchmark, prepareNotes, doc)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark("BM_OpenNotesQueriesFloor", BM_OpenNotesQueriesFloor)
+// A private copy of the office with the notes of one company-year per class, and the benchmarks
+// of their documents.
+void setUp() {
+    context = std::make_unique<Context>();
+    context->path = workingCopy(ensureOffice(), QStringLiteral("notes"));
+    context->db = std::make_unique<Database>(context->path);
+    context->documents = {
+        {"BM_PrepareNotesKlein", QStringLiteral("TQRToebalKlein"),
+         QStringLiteral("Kleine onderneming"), {}},
+        {"BM_PrepareNotesKleinGC", QStringLiteral("TQRToebalKleinGC"),
+         QStringLiteral("Kleine onderneming geconsolideerd"), {}},
+        {"BM_PrepareNotesMiddelgroot", QStringLiteral("TQRToebalMiddelgroot"),
+         QStringLiteral("Middelgrote onderneming"), {}},
+        {"BM_PrepareNotesMiddelgrootGC", QStringLiteral("TQRToebalMiddelgrootGC"),
+         QStringLiteral("Middelgrote onderneming geconsolideerd"), {}},
+    };
+    TransactionScope scope(*context->db);
+    for (Document& doc : context->documents) {
+        // The last company-year of the class in 2015: figures for the year and the prior.
+        const auto years = companyYears(*context->db, doc.omvang, 2015, 2015);
+        if (years.empty())
+            throw KorError(QStringLiteral("het kantoor heeft geen %1 in 2015").arg(doc.omvang));
+        doc.target = years.back();
+        fillNotes(*context->db, doc.target);
+    }
+    scope.commit();
+    for (const Document& doc : context->documents)
+        benchmark::RegisterBenchmark(doc.benchmark, prepareNotes, doc)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
-    } catch (const KorError& e) {
-        std::fprintf(stderr, "bench_notes: %s\n", e.what());
-        return 1;
-    }
-    runBenchmarks(console, goals());
-    benchmark::Shutdown();
-    context.reset(); // before the application object
-    return 0;
+    benchmark::RegisterBenchmark("BM_OpenNotesQueriesFloor", BM_OpenNotesQueriesFloor)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runBenchProgram(argc, argv, "bench_notes", goals(), setUp, [] { context.reset(); });
 }

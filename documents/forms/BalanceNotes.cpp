@@ -137,17 +137,10 @@ QString consolidation(const QString& soort) {
 }
 
 QString notesClass(BalanceNotes::Variant v) {
-    switch (v) {
-    case BalanceNotes::Variant::Klein:
-        return QStringLiteral("TQRToebalKlein");
-    case BalanceNotes::Variant::KleinGC:
-        return QStringLiteral("TQRToebalKleinGC");
-    case BalanceNotes::Variant::Middelgroot:
-        return QStringLiteral("TQRToebalMiddelgroot");
-    case BalanceNotes::Variant::MiddelgrootGC:
-        break;
-    }
-    return QStringLiteral("TQRToebalMiddelgrootGC");
+    static const QStringList classes = {
+        QStringLiteral("TQRToebalKlein"), QStringLiteral("TQRToebalKleinGC"),
+        QStringLiteral("TQRToebalMiddelgroot"), QStringLiteral("TQRToebalMiddelgrootGC")};
+    return classes.at(int(v));
 }
 
 QString designTitle(BalanceNotes::Variant v) {

@@ -2,7 +2,9 @@
 // for which class and under which conditions (heading test, own fields, sub-queries), the
 // sentences with Dutch amounts, the two-year columns, the revaluation reserve of a company whose
 // figures start with the prior year, golden text dumps, and a real PDF read back.
+#include "PreparedText.h"
 #include "TestOffice.h"
+#include "filing/DocumentParts.h"
 #include "db/Database.h"
 #include "forms/ReportForm.h"
 #include "forms/ReportRegistry.h"
@@ -15,69 +17,26 @@
 #include <QtTest>
 
 using KormelanDocuments::createReport;
+using namespace PreparedText;
 
 namespace {
 
 const QString kKleinQR = QStringLiteral("TQRToebalKlein");
 const QString kKleinGCQR = QStringLiteral("TQRToebalKleinGC");
 const QString kMiddelQR = QStringLiteral("TQRToebalMiddelgroot");
-const QString kMiddelGCQR = QStringLiteral("TQRToebalMiddelgrootGC");
 
-QString reportOf(const QString& omvang) {
-    if (omvang == kKlein)
-        return kKleinQR;
-    if (omvang == kKleinGC)
-        return kKleinGCQR;
-    return omvang == kMiddel ? kMiddelQR : kMiddelGCQR;
-}
-
-struct Run {
-    QString column, text;
-};
-
-QList<Run> runsOf(const rpt::PreparedPages& pages) {
-    QList<Run> out;
-    for (const QString& line : pages.textDump().split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(u'\t');
-        out.append({parts[1], parts.mid(2).join(u'\t')});
-    }
-    return out;
-}
-
-QStringList textsOf(const QList<Run>& runs) {
-    QStringList out;
-    for (const Run& r : runs)
-        out << r.text;
-    return out;
-}
-
-// The two amounts after a description, when they stand in the amount columns.
-QStringList amountsOf(const QList<Run>& runs, const QString& description, int occurrence = 0) {
-    for (int i = 0; i + 2 < runs.size(); ++i) {
-        if (runs[i].text != description || occurrence-- > 0)
-            continue;
-        if (runs[i + 1].column != u"R158" || runs[i + 2].column != u"R195")
-            return {QStringLiteral("not in the amount columns")};
-        return {runs[i + 1].text, runs[i + 2].text};
-    }
-    return {QStringLiteral("missing: ") + description};
+// The notes document the size class gets, as the document table chooses it.
+QString reportOf(TestOffice& office, const QString& omvang) {
+    for (const DocumentPart& part : DocumentTable(office.dm(), office.balans(), office.resRek()))
+        if (part.Part == 4)
+            return part.reportClassFor(omvang);
+    return {};
 }
 
 // The texts that follow a text.
 QStringList after(const QStringList& texts, const QString& text, int count) {
     const qsizetype at = texts.indexOf(text);
     return at < 0 ? QStringList{QStringLiteral("missing: ") + text} : texts.mid(at + 1, count);
-}
-
-bool inOrder(const QStringList& texts, const QStringList& wanted) {
-    qsizetype at = 0;
-    for (const QString& w : wanted) {
-        at = texts.indexOf(w, at);
-        if (at < 0)
-            return false;
-        ++at;
-    }
-    return true;
 }
 
 // A company-year with its prior year: company rows, empty balance lines of the class and notes
@@ -130,6 +89,7 @@ struct Books {
                         {{"c", categorie}, {"r", line}, {"y", y}, {"s", saldo},
                          {"v", y == 2015 ? vorm : QVariant()}});
     }
+    rpt::PreparedPages prepareFor(const QString& omvang) { return prepare(reportOf(office, omvang)); }
     rpt::PreparedPages prepare(const QString& reportClass, int company = 1, int year = 2015) {
         auto report = createReport(reportClass, office.db());
         report->open(company, year);
@@ -268,7 +228,7 @@ void TestNotesDocuments::sectionsByClass() {
     Books b;
     fillEverything(b, omvang);
     b.office.exec("UPDATE \"Bedrijf\" SET \"Gemiddeld aantal werkn\" = \"Boekjaar\" - 2003");
-    const QList<Run> runs = runsOf(b.prepare(reportOf(omvang)));
+    const QList<Run> runs = runsOf(b.prepareFor(omvang));
     const QStringList texts = textsOf(runs);
     QCOMPARE(texts.mid(0, 4),
              (QStringList{"Bakkerij Jansen B.V.", "Dorpsstraat 1", "Utrecht", title}));
@@ -394,7 +354,7 @@ void TestNotesDocuments::retainedProfitSentence() {
     b.company({.omvang = omvang});
     b.balans(26, 100, 100); // medium equity
     b.notes({{"Ingehouden winst", winst}});
-    const QStringList texts = textsOf(runsOf(b.prepare(reportOf(omvang))));
+    const QStringList texts = textsOf(runsOf(b.prepareFor(omvang)));
     const QStringList found = texts.filter("Het ingehouden deel van de winst");
     QCOMPARE(found, sentence.isEmpty() ? QStringList{} : QStringList{sentence});
 }
@@ -483,23 +443,10 @@ void TestNotesDocuments::goldenDumps() {
     QFETCH(QString, omvang);
     Books b;
     fillEverything(b, omvang);
-    const QString reportClass = reportOf(omvang);
-    const QString dump = b.prepare(reportClass).textDump(true);
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/golden/%1-1.txt").arg(reportClass);
-    if (qEnvironmentVariableIsSet("KORMELAN_REGENERATE_GOLDEN")) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    const QStringList expected = QString::fromUtf8(in.readAll()).split(u'\n');
-    const QStringList actual = dump.split(u'\n');
-    for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
-        QCOMPARE(actual[i], expected[i]);
-    QCOMPARE(actual.size(), expected.size());
+    const QString reportClass = reportOf(b.office, omvang);
+    checkGolden(b.prepare(reportClass).textDump(true),
+                QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                    QStringLiteral("/golden/%1-1.txt").arg(reportClass));
 }
 
 void TestNotesDocuments::pdfReadBack() {

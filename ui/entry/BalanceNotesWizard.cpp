@@ -25,6 +25,13 @@ QString q(const char* s) {
     return QString::fromUtf8(s);
 }
 
+// A text right after the first box of a row: "%" after a rate, the kind of share between its
+// count and its price.
+QWidget* besideFirst(QWidget* row, const QString& text) {
+    qobject_cast<QHBoxLayout*>(row->layout())->insertWidget(1, new QLabel(text));
+    return row;
+}
+
 QLabel* textLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
@@ -86,6 +93,7 @@ BalanceNotesWizard::BalanceNotesWizard(MainDataModule& dm, BalanceNotesData& not
     QWidget* start = buildPage(q("Klik op Volgende om door te gaan."));
     start->layout()->addWidget(textLabel(
         q("Klik op annuleren als u op dit moment geen toelichting Balans wilt invoeren.")));
+    qobject_cast<QVBoxLayout*>(start->layout())->addStretch();
     addPage(start);
     addPage(buildIntangible());
     addPage(buildReceivablesSmall());
@@ -139,7 +147,7 @@ QWidget* BalanceNotesWizard::amountRow(const QString& label, const QStringList& 
     layout->setContentsMargins(0, 0, 0, 0);
     if (!label.isEmpty()) {
         auto* text = new QLabel(label);
-        text->setMinimumWidth(150);
+        text->setMinimumWidth(180);
         layout->addWidget(text);
     }
     for (const QString& field : fields)
@@ -173,11 +181,9 @@ QWidget* BalanceNotesWizard::buildIntangible() {
 }
 
 QWidget* BalanceNotesWizard::buildReceivablesSmall() {
-    QWidget* page = buildPage(q("Vorderingen"), q("Het totaal der vorderingen met een resterende "
-                                                  "looptijd langer dan 1 jaar bedraagt:"));
-    page->layout()->addWidget(amountRow({}, {q("Vorderingen > 1 jaar")}));
-    qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
-    return page;
+    return amountPage(q("Vorderingen"), q("Het totaal der vorderingen met een resterende looptijd "
+                                          "langer dan 1 jaar bedraagt:"),
+                      q("Vorderingen > 1 jaar"));
 }
 
 QWidget* BalanceNotesWizard::buildReceivablesMedium() {
@@ -201,8 +207,9 @@ QWidget* BalanceNotesWizard::buildShares() {
         for (const auto& [label, kind] : {std::pair{"gewone aandelen à ", "gew"},
                                           std::pair{"prioriteitsaandelen à ", "prt"}})
             page->layout()->addWidget(
-                amountRow(q(label), {q(prefix) + u' ' + q(kind) + q(" aandelen"),
-                                     q("Stukprijs ") + q(kind) + q(" aandelen")}));
+                besideFirst(amountRow({}, {q(prefix) + u' ' + q(kind) + q(" aandelen"),
+                                           q("Stukprijs ") + q(kind) + q(" aandelen")}),
+                            q(label)));
     }
     auto* link = new QLabel(q("<a href=\"vorig\" style=\"color: blue; text-decoration: "
                               "underline\">Overnemen vorig boekjaar</a>"));
@@ -242,9 +249,7 @@ QWidget* BalanceNotesWizard::buildDebtsSmall() {
                     "bedragen:")));
     add(amountRow({}, {q("Langlopende schulden > 5")}));
     add(textLabel(q("De gemiddelde rentevoet bedraagt:")));
-    QWidget* rate = amountRow({}, {q("Gemiddelde rentevoet")});
-    qobject_cast<QHBoxLayout*>(rate->layout())->insertWidget(1, new QLabel(q("%")));
-    add(rate);
+    add(besideFirst(amountRow({}, {q("Gemiddelde rentevoet")}), q("%")));
     add(textLabel(q("Het bedrag van de lang- en kortlopende schulden waarvoor zakelijke "
                     "zekerheden zijn vestrekt, bedraagt:")));
     add(amountRow({}, {q("Zekerheden")}));
@@ -274,9 +279,7 @@ QWidget* BalanceNotesWizard::buildDebtsLong() {
     DebtsGrid->setObjectName(q("DebtsGrid"));
     page->layout()->addWidget(DebtsGrid);
     page->layout()->addWidget(textLabel(q("De gemiddelde rentevoet bedraagt:")));
-    QWidget* rate = amountRow({}, {q("Gemiddelde rentevoet")});
-    qobject_cast<QHBoxLayout*>(rate->layout())->insertWidget(1, new QLabel(q("%")));
-    page->layout()->addWidget(rate);
+    page->layout()->addWidget(besideFirst(amountRow({}, {q("Gemiddelde rentevoet")}), q("%")));
     return page;
 }
 
@@ -305,8 +308,14 @@ QWidget* BalanceNotesWizard::buildSecurities() {
 }
 
 QWidget* BalanceNotesWizard::buildOtherNotes() {
-    QWidget* page = buildPage(q("Overige toelichtingen"), q("De ingehouden winst bedraagt:"));
-    page->layout()->addWidget(amountRow({}, {q("Ingehouden winst")}));
+    return amountPage(q("Overige toelichtingen"), q("De ingehouden winst bedraagt:"),
+                      q("Ingehouden winst"));
+}
+
+QWidget* BalanceNotesWizard::amountPage(const QString& heading, const QString& prompt,
+                                        const QString& field) {
+    QWidget* page = buildPage(heading, prompt);
+    page->layout()->addWidget(amountRow({}, {field}));
     qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
     return page;
 }

@@ -70,6 +70,8 @@ protected:
 private:
     QWidget* buildPage(const QString& heading, const QString& prompt = {});
     QWidget* amountRow(const QString& label, const QStringList& fields);
+    // A page that asks one amount.
+    QWidget* amountPage(const QString& heading, const QString& prompt, const QString& field);
     QWidget* buildIntangible();
     QWidget* buildReceivablesSmall();
     QWidget* buildReceivablesMedium();
