@@ -114,7 +114,7 @@ const QString kOverigQR = QStringLiteral(
 QString participationsSql(const QString& condition, bool employees) {
     return QStringLiteral(
                "SELECT Bedrijf.\"Bedrijfsnaam\", Bedrijf.\"Rechtsvorm\", Bedrijf.\"Plaats\", "
-               "Bedrijf.\"%% kapitaalverschaffing\" AS \"Kapitaalverschaffing\"%1 "
+               "Bedrijf.\"% kapitaalverschaffing\" AS \"Kapitaalverschaffing\"%1 "
                "FROM \"Bedrijf\" Bedrijf%2 "
                "WHERE Bedrijf.\"Geconsolideerd in\" = :Bedrijfsnummer "
                "AND Bedrijf.\"Boekjaar\" = :Boekjaar AND %3 "
@@ -128,8 +128,7 @@ QString participationsSql(const QString& condition, bool employees) {
                              "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
                              "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1")
                        : QString(),
-             condition)
-        .replace(QStringLiteral("%%"), QStringLiteral("%"));
+             condition);
 }
 
 QString consolidation(const QString& soort) {
@@ -174,6 +173,8 @@ BalanceNotes::BalanceNotes(Database& db, Variant variant)
         for (const QString& name : {QStringLiteral("Saldo_2"), QStringLiteral("Mutatie"),
                                     QStringLiteral("MutatieVorig")})
             HerwResQR->defineField({.name = name, .type = FieldType::Integer});
+        OverigQR = &addQuery(QStringLiteral("OverigQR"), kOverigQR);
+        OverigQR->defineField({.name = QStringLiteral("Plaats_1"), .type = FieldType::String});
     }
     if (small()) {
         DochtersQR = &addQuery(QStringLiteral("DochtersQR"),
@@ -188,10 +189,6 @@ BalanceNotes::BalanceNotes(Database& db, Variant variant)
         }
         SchuldenQR = &addQuery(QStringLiteral("SchuldenQR"), kSchuldenQR);
         ZekerhedenQR = &addQuery(QStringLiteral("ZekerhedenQR"), kZekerhedenQR);
-    }
-    if (variant_ == Variant::Klein) {
-        OverigQR = &addQuery(QStringLiteral("OverigQR"), kOverigQR);
-        OverigQR->defineField({.name = QStringLiteral("Plaats_1"), .type = FieldType::String});
     }
     if (variant_ == Variant::KleinGC) {
         for (auto [query, name, soort] :

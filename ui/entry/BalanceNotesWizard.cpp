@@ -58,7 +58,7 @@ SecuritiesFormDialog::SecuritiesFormDialog(DataSet& lines, QWidget* parent)
     layout->addLayout(row);
     resize(420, 260);
     FieldBinding::bind(VormMemo, &lines_, q("Vorm"));
-    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    connect(close, &QPushButton::clicked, this, &SecuritiesFormDialog::keepAndClose);
 }
 
 int SecuritiesFormDialog::edit() {
@@ -68,7 +68,7 @@ int SecuritiesFormDialog::edit() {
     return exec();
 }
 
-void SecuritiesFormDialog::close() {
+void SecuritiesFormDialog::keepAndClose() {
     if (!FieldBinding::of(VormMemo)->commit())
         return;
     // An emptied text leaves the line without a form, not with an empty one.

@@ -25,7 +25,8 @@ public:
     QPlainTextEdit* const VormMemo;
 
 private:
-    void close();
+    // "&Sluiten": keeps the text (an emptied one as none) and closes.
+    void keepAndClose();
     DataSet& lines_;
 };
 
