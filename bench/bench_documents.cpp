@@ -2,7 +2,7 @@
 // balance sheet and the profit-and-loss account of one company-year, and writing both to PDF,
 // each against its floor measured in the same run (opening the report's queries without
 // laying out; a bare QPdfWriter loop drawing the same text runs).
-#include "GoalReporter.h"
+#include "BenchProgram.h"
 #include "OfficeGenerator.h"
 
 #include "Errors.h"
@@ -144,33 +144,23 @@ const Goals& goals() {
     return g;
 }
 
+// What the benchmarks run on.
+void setUp() {
+    context = std::make_unique<Context>();
+    context->db = std::make_unique<Database>(ensureOffice());
+    // The last medium-sized company-year of the office: figures for the year and the prior.
+    const auto years =
+        companyYears(*context->db, QStringLiteral("Middelgrote onderneming"), 2015, 2015);
+    if (years.empty())
+        throw KorError(
+            QStringLiteral("het kantoor heeft geen middelgrote onderneming in 2015"));
+    context->target = years.back();
+    context->balans = prepare(QStringLiteral("TQRBalansMiddelgroot"));
+    context->resRek = prepare(QStringLiteral("TQRResRek"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const bool console = consoleFormat(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        context = std::make_unique<Context>();
-        context->db = std::make_unique<Database>(ensureOffice());
-        // The last medium-sized company-year of the office: figures for the year and the prior.
-        const auto years =
-            companyYears(*context->db, QStringLiteral("Middelgrote onderneming"), 2015, 2015);
-        if (years.empty())
-            throw KorError(
-                QStringLiteral("het kantoor heeft geen middelgrote onderneming in 2015"));
-        context->target = years.back();
-        context->balans = prepare(QStringLiteral("TQRBalansMiddelgroot"));
-        context->resRek = prepare(QStringLiteral("TQRResRek"));
-    } catch (const KorError& e) {
-        std::fprintf(stderr, "bench_documents: %s\n", e.what());
-        return 1;
-    }
-    runBenchmarks(console, goals());
-    benchmark::Shutdown();
-    context.reset(); // before the application object
-    return 0;
+    return runBenchProgram(argc, argv, "bench_documents", goals(), setUp, [] { context.reset(); });
 }

@@ -2,7 +2,7 @@
 // medium-sized filing company written to PDF, and every company of 2015 written to a folder,
 // both through the export that the command runs. The floor writes the same pages without
 // preparing them.
-#include "GoalReporter.h"
+#include "BenchProgram.h"
 #include "OfficeGenerator.h"
 
 #include "Errors.h"
@@ -114,46 +114,36 @@ const Goals& goals() {
     return g;
 }
 
+// What the benchmarks run on.
+void setUp() {
+    context = std::make_unique<Context>();
+    context->office = ensureOffice();
+    context->exporter =
+        std::make_unique<FilingExport>(std::make_unique<Database>(context->office));
+    // The first medium-sized filing company of the year: cover, balance sheet and profit
+    // and loss of the year and the prior one.
+    Database db(context->office);
+    const auto years =
+        companyYears(db, QStringLiteral("Middelgrote onderneming"), kYear, kYear);
+    for (const CompanyYear& cy : years)
+        if (db.scalar(
+                  QStringLiteral(
+                      "SELECT \"Deponeert\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n AND "
+                      "\"Boekjaar\" = :y"),
+                  {{QStringLiteral("n"), cy.company}, {QStringLiteral("y"), cy.year}})
+                .toBool()) {
+            context->target = cy;
+            break;
+        }
+    if (context->target.company == 0)
+        throw KorError(
+            QStringLiteral("het kantoor heeft geen deponerende middelgrote onderneming in %1")
+                .arg(kYear));
+    context->companiesOfYear = int(companyYears(db, {}, kYear, kYear).size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const bool console = consoleFormat(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    try {
-        context = std::make_unique<Context>();
-        context->office = ensureOffice();
-        context->exporter =
-            std::make_unique<FilingExport>(std::make_unique<Database>(context->office));
-        // The first medium-sized filing company of the year: cover, balance sheet and profit
-        // and loss of the year and the prior one.
-        Database db(context->office);
-        const auto years =
-            companyYears(db, QStringLiteral("Middelgrote onderneming"), kYear, kYear);
-        for (const CompanyYear& cy : years)
-            if (db.scalar(
-                      QStringLiteral(
-                          "SELECT \"Deponeert\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n AND "
-                          "\"Boekjaar\" = :y"),
-                      {{QStringLiteral("n"), cy.company}, {QStringLiteral("y"), cy.year}})
-                    .toBool()) {
-                context->target = cy;
-                break;
-            }
-        if (context->target.company == 0)
-            throw KorError(
-                QStringLiteral("het kantoor heeft geen deponerende middelgrote onderneming in %1")
-                    .arg(kYear));
-        context->companiesOfYear = int(companyYears(db, {}, kYear, kYear).size());
-    } catch (const KorError& e) {
-        std::fprintf(stderr, "bench_export: %s\n", e.what());
-        return 1;
-    }
-    runBenchmarks(console, goals());
-    benchmark::Shutdown();
-    context.reset(); // before the application object
-    return 0;
+    return runBenchProgram(argc, argv, "bench_export", goals(), setUp, [] { context.reset(); });
 }

@@ -4,6 +4,7 @@
 #include "forms/MediumBalanceSheet.h"
 #include "forms/ProfitAndLoss.h"
 #include "forms/CoverSheet.h"
+#include "forms/BalanceNotes.h"
 
 #include <functional>
 #include <map>
@@ -18,6 +19,10 @@ template <typename T> Factory make() {
     return [](Database& db) { return std::make_unique<T>(db); };
 }
 
+Factory notes(BalanceNotes::Variant variant) {
+    return [variant](Database& db) { return std::make_unique<BalanceNotes>(db, variant); };
+}
+
 // One line per report form.
 const std::map<QString, Factory>& factories() {
     static const std::map<QString, Factory> all = {
@@ -25,6 +30,10 @@ const std::map<QString, Factory>& factories() {
         {QStringLiteral("TQRBalansMiddelgroot"), make<MediumBalanceSheet>()},
         {QStringLiteral("TQRResRek"), make<ProfitAndLoss>()},
         {QStringLiteral("TQRVoorblad"), make<CoverSheet>()},
+        {QStringLiteral("TQRToebalKlein"), notes(BalanceNotes::Variant::Klein)},
+        {QStringLiteral("TQRToebalKleinGC"), notes(BalanceNotes::Variant::KleinGC)},
+        {QStringLiteral("TQRToebalMiddelgroot"), notes(BalanceNotes::Variant::Middelgroot)},
+        {QStringLiteral("TQRToebalMiddelgrootGC"), notes(BalanceNotes::Variant::MiddelgrootGC)},
     };
     return all;
 }

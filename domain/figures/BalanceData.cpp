@@ -17,6 +17,7 @@ QVariant amountOrZero(const QVariant& v) {
 BalanceData::BalanceData(MainDataModule& kormelan, QObject* parent)
     : QObject(parent), kormelan_(kormelan),
       lines_(kormelan.KorDB(), {QStringLiteral("Balans"), QStringLiteral("Balans"), true}),
+      notes_(kormelan),
       BalansOfCompanyQR(lines_.OfCompanyQR), RekeningLookupQR(lines_.RekeningLookupQR),
       HiatenInBalansQR(lines_.HiatenQR), BalansQR(lines_.ViewQR),
       BalansDitJaarUS(lines_.DitJaarUS), BalansVorigJaarUS(lines_.VorigJaarUS),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "figures/BalanceNotesData.h"
 #include "figures/TwoYearFigures.h"
 
 class MainDataModule;
@@ -33,6 +34,8 @@ public:
     // The status line for the totals of year and year - 1.
     static QString BalanceStatusText(int year, const BalansTotals& totals);
 
+    // The notes to the balance sheet that the notes wizard enters.
+    BalanceNotesData& Notes() { return notes_; }
     bool ToebalExists(int company, int year);
     void DeleteBalans(int company, int year);
     void DeleteToebal(int company, int year);
@@ -40,6 +43,7 @@ public:
 private:
     MainDataModule& kormelan_;
     TwoYearFigures lines_;
+    BalanceNotesData notes_;
 
 public:
     Query& BalansOfCompanyQR;

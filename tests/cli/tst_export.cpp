@@ -62,6 +62,7 @@ QString pdfText(const QString& path) {
 const QString kCover = QStringLiteral("KORMELANSJAARVERSLAG 2015");
 const QString kBalans = QStringLiteral("Balans per 31 december 2015");
 const QString kResRek = QStringLiteral("Resultatenrekening per 31 december 2015");
+const QString kNotes = QStringLiteral("Toelichting op de balans");
 
 // A company-year with its balance sheet for the year and the prior year.
 void addWithBalance(TestOffice& office, CompanyRow row) {
@@ -165,20 +166,28 @@ private slots:
         QTest::addColumn<QStringList>("inOrder"); // texts that must follow each other
         QTest::addColumn<QStringList>("absent");
         QTest::addColumn<QString>("noted"); // a note on stderr
+        QTest::addColumn<bool>("notes");    // the notes to the balance sheet entered
         QTest::newRow("small filing company: cover, then balance")
             << kKlein << true << QStringList{} << QStringList{kCover, kBalans}
             << QStringList{kResRek}
-            << QStringLiteral("Onderdeel heeft geen rapport: Notulen (overgeslagen)");
+            << QStringLiteral("Onderdeel heeft geen rapport: Notulen (overgeslagen)") << false;
         QTest::newRow("medium-sized: cover, balance, profit and loss")
             << kMiddel << true << QStringList{} << QStringList{kCover, kBalans, kResRek}
+            << QStringList{kNotes}
+            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)")
+            << false;
+        QTest::newRow("medium-sized with notes: they follow the profit and loss")
+            << kMiddel << true << QStringList{} << QStringList{kCover, kBalans, kResRek, kNotes}
             << QStringList{}
-            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)");
+            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)")
+            << true;
         QTest::newRow("only the chosen part, after the cover")
             << kMiddel << true << QStringList{"2"} << QStringList{kCover, kResRek}
-            << QStringList{kBalans} << QString();
+            << QStringList{kBalans, kNotes} << QString() << true;
         QTest::newRow("company that does not file: no cover sheet")
             << kKlein << false << QStringList{} << QStringList{kBalans} << QStringList{kCover}
-            << QStringLiteral("Onderdeel heeft geen rapport: Instemmingsverklaring (overgeslagen)");
+            << QStringLiteral("Onderdeel heeft geen rapport: Instemmingsverklaring (overgeslagen)")
+            << false;
     }
 
     void oneCompany() {
@@ -188,11 +197,16 @@ private slots:
         QFETCH(QStringList, inOrder);
         QFETCH(QStringList, absent);
         QFETCH(QString, noted);
+        QFETCH(bool, notes);
         TestOffice office;
         CompanyRow row{.omvang = omvang, .deponeert = deponeert};
         addWithBalance(office, row);
         if (omvang == kMiddel)
             office.addBothYears(QStringLiteral("ResRek"), row.nummer, omvang);
+        if (notes) {
+            office.addBothYears(QStringLiteral("Toebal"), row.nummer);
+            office.exec(QStringLiteral("UPDATE \"Toebal\" SET \"GK TBV WR\" = 1200"));
+        }
         const QString path = outside_.filePath(QStringLiteral("set.pdf"));
         QStringList args{"--company", "1", "--year", "2015", "--out", path};
         if (!parts.isEmpty())

@@ -2,6 +2,7 @@
 // fixture company-years that cover the edge cases: "p.m." lines, only fixed assets, no stocks,
 // group equity, lines left out, a first year without a prior company row, each result of the
 // profit-and-loss account; and each document written to a real PDF and read back.
+#include "PreparedText.h"
 #include "TestOffice.h"
 #include "Currency.h"
 #include "db/Database.h"
@@ -18,34 +19,9 @@
 #include <QtTest>
 
 using KormelanDocuments::createReport;
+using namespace PreparedText;
 
 namespace {
-
-constexpr int kCurrentRight = 158; // right edges of the amount columns, millimetres
-constexpr int kPriorRight = 195;
-
-// A run of a prepared document: page, column ("L10", "R158") and text.
-struct Run {
-    int page;
-    QString column, text;
-};
-
-QList<Run> runsOf(const rpt::PreparedPages& pages) {
-    QList<Run> out;
-    const QStringList lines = pages.textDump().split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QStringList parts = line.split(u'\t');
-        out.append({parts[0].toInt(), parts[1], parts.mid(2).join(u'\t')});
-    }
-    return out;
-}
-
-QStringList textsOf(const QList<Run>& runs) {
-    QStringList out;
-    for (const Run& r : runs)
-        out << r.text;
-    return out;
-}
 
 // Company-years with figures, and their documents.
 struct Books {
@@ -93,30 +69,6 @@ struct Books {
         return report->prepare();
     }
 };
-
-// The two amounts printed on the line of a description, checked to stand in their columns.
-QStringList amountsOf(const QList<Run>& runs, const QString& description, int occurrence = 0) {
-    for (int i = 0; i + 2 < runs.size(); ++i) {
-        if (runs[i].text != description || occurrence-- > 0)
-            continue;
-        if (runs[i + 1].column != QStringLiteral("R%1").arg(kCurrentRight) ||
-            runs[i + 2].column != QStringLiteral("R%1").arg(kPriorRight))
-            return {QStringLiteral("not in the amount columns")};
-        return {runs[i + 1].text, runs[i + 2].text};
-    }
-    return {QStringLiteral("missing: ") + description};
-}
-
-bool inOrder(const QStringList& texts, const QStringList& wanted) {
-    qsizetype at = 0;
-    for (const QString& w : wanted) {
-        at = texts.indexOf(w, at);
-        if (at < 0)
-            return false;
-        ++at;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -611,23 +563,9 @@ void TestDocuments::goldenDumps() {
 
     auto report = createReport(reportClass, b.office.db());
     report->open(company, 2015);
-    const QString dump = report->prepare().textDump(true);
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company);
-    if (qEnvironmentVariableIsSet("KORMELAN_REGENERATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    const QStringList expected = QString::fromUtf8(in.readAll()).split(u'\n');
-    const QStringList actual = dump.split(u'\n');
-    for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
-        QCOMPARE(actual[i], expected[i]);
-    QCOMPARE(actual.size(), expected.size());
+    checkGolden(report->prepare().textDump(true),
+                QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                    QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company));
 }
 
 void TestDocuments::pdfOfEachDocument() {

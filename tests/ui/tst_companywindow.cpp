@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QApplication>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -602,11 +603,18 @@ void TestCompany::stepWizardRunsOnTheCompanyYear() {
 
 void TestCompany::toelichtingBalansNeverOpensTheBalance() {
     CompanyOffice o;
-    // Its wizard is not there: the part answers that it is still being made.
+    // The step runs the notes wizard (cancelled here), not the balance entry.
+    QString shown;
+    QTimer::singleShot(0, o.form, [&shown] {
+        if (auto* wizard = qobject_cast<WizardDialog*>(QApplication::activeModalWidget())) {
+            shown = wizard->windowTitle();
+            wizard->cancel();
+        }
+    });
     o.form->overviewDoubleClicked(o.node(QStringLiteral("Toelichting Balans invoeren")));
+    QCOMPARE(shown, QStringLiteral("Wizard Toelichting Balans"));
     QCOMPARE(o.office.prompter.questions, QStringList{});
-    QCOMPARE(o.office.prompter.warnings,
-             QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});
+    QCOMPARE(o.office.prompter.warnings, QStringList{});
     QVERIFY(!BalanceWindow::instance());
     QCOMPARE(o.office.rowsOf(QStringLiteral("Balans"), 1, 2015), 0);
 }

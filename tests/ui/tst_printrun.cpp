@@ -107,6 +107,7 @@ private slots:
     void reportClassOfPart_data();
     void reportClassOfPart();
     void pdfHoldsCoverThenBalance();
+    void notesFollowTheBalanceOnceEntered();
     void printerGetsOneJobWithItsTitle();
     void cancelledDialogsPrintNothing_data();
     void cancelledDialogsPrintNothing();
@@ -230,6 +231,24 @@ void TestPrintRun::pdfHoldsCoverThenBalance() {
                                                "Aanbiedingsbrief Bedrijf"}));
     QCOMPARE(d.progress.finishes >= 1, true);
     QCOMPARE(d.printerAsked, 0);
+}
+
+void TestPrintRun::notesFollowTheBalanceOnceEntered() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    PrintDesk d;
+    d.office.addBothYears(QStringLiteral("Toebal"), 1);
+    d.office.exec(QStringLiteral("UPDATE \"Toebal\" SET \"Vorderingen > 1 jaar\" = 2500"));
+    d.run.run(2015, true);
+    QCOMPARE(d.offered, (QList<int>{1, 4, 7, 8, 9}));
+    const QString text = poppler("pdftotext", d.out.filePath(QStringLiteral(
+                                                  "Kormelansrapport Bakkerij Jansen 2015.pdf")));
+    const qsizetype balans = text.indexOf(QStringLiteral("Balans per 31 december 2015"));
+    const qsizetype notes = text.indexOf(QStringLiteral("Toelichting op de balans"));
+    QVERIFY(balans >= 0);
+    QVERIFY2(notes > balans, qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("langer dan 1 jaar bedraagt")));
+    QCOMPARE(d.progress.messages.mid(0, 3), (QStringList{"Voorblad", "Balans", "Toelichting Balans"}));
 }
 
 void TestPrintRun::printerGetsOneJobWithItsTitle() {

@@ -1,20 +1,39 @@
 #include "entry/StepWizards.h"
 
+#include "MainDataModule.h"
+#include "entry/BalanceNotesWizard.h"
+#include "figures/BalanceData.h"
 #include "shell/WizardDialog.h"
 
 #include <QHash>
 
 namespace {
-QHash<QString, StepWizardFactory>& factories() {
+
+QHash<QString, StepWizardFactory>& registered() {
     static QHash<QString, StepWizardFactory> table;
     return table;
 }
+
+// One line per step wizard of the program.
+const QHash<QString, StepWizardFactory>& programWizards() {
+    static const QHash<QString, StepWizardFactory> table = {
+        {QStringLiteral("TToebalWizard"),
+         [](QWidget* parent) -> std::unique_ptr<WizardDialog> {
+             return std::make_unique<BalanceNotesWizard>(
+                 *MainDataModule::instance(), BalanceData::instance()->Notes(), parent);
+         }},
+    };
+    return table;
+}
+
 } // namespace
 
 void registerStepWizard(const QString& wizardClass, StepWizardFactory factory) {
-    factories().insert(wizardClass, std::move(factory));
+    registered().insert(wizardClass, std::move(factory));
 }
 
 StepWizardFactory stepWizardFactory(const QString& wizardClass) {
-    return factories().value(wizardClass);
+    if (StepWizardFactory factory = registered().value(wizardClass))
+        return factory;
+    return programWizards().value(wizardClass);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The wizards that enter the data of a step, registered by the class name the document table
-// gives them. Each wizard window registers itself, so the company window needs no list of them.
+// The wizards that enter the data of a step, by the class name the document table gives them.
+// The wizards of the program stand in one table here (a static library would drop wizards that
+// registered themselves); tests may register their own.
 
 #include <QString>
 #include <functional>

@@ -1,0 +1,367 @@
+#include "figures/BalanceNotesData.h"
+
+#include "CompanyYear.h"
+#include "MainDataModule.h"
+#include "db/Database.h"
+#include "db/Schema.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+const QString kNummer = QStringLiteral("Bedrijfsnummer");
+const QString kJaar = QStringLiteral("Boekjaar");
+
+QString quoted(const QString& name) {
+    return u'"' + name + u'"';
+}
+
+// The columns of the notes row other than its key.
+QStringList notesColumns() {
+    QStringList columns;
+    for (const FieldDef& f : Schema::table(QStringLiteral("Toebal"))->fields)
+        if (f.name != kNummer && f.name != kJaar)
+            columns << f.name;
+    return columns;
+}
+
+// The prior year's values that the view carries and writes back: column and its name in the view.
+const QList<std::pair<QString, QString>>& priorColumns() {
+    static const QList<std::pair<QString, QString>> columns = {
+        {QStringLiteral("GK TBV WR"), QStringLiteral("GK TBV WR_1")},
+        {QStringLiteral("Groepsmaatschappijen"), QStringLiteral("Groepsmaatschappijen_1")},
+        {QStringLiteral("Deelnemingen"), QStringLiteral("Deelnemingen_1")},
+        {QStringLiteral("Overlopende activa"), QStringLiteral("Overlopende activa_1")},
+        {QStringLiteral("Saldo gewone aandelen"), QStringLiteral("Saldo gewone aandelen_1")},
+        {QStringLiteral("Saldo prioriteitsaandelen"), QStringLiteral("Saldo prioriteitsaandel_1")},
+    };
+    return columns;
+}
+
+// The year's notes row beside the prior year's, one row whether or not the rows exist yet: the
+// key comes from the parameters, the rest from the rows found.
+QString notesViewSql() {
+    QStringList year;
+    for (const QString& c : notesColumns())
+        year << QStringLiteral("Toebal.") + quoted(c);
+    QStringList prior;
+    for (const auto& [column, name] : priorColumns())
+        prior << QStringLiteral("ToebalVorig.%1 AS %2").arg(quoted(column), quoted(name));
+    return QStringLiteral(
+               "SELECT k.\"Bedrijfsnummer\", k.\"Boekjaar\", %1, "
+               "(Toebal.\"Groepsmaatschappijen\" + Toebal.\"Deelnemingen\" + "
+               "Toebal.\"Overlopende activa\") AS \"VordTotaal\", "
+               "((Toebal.\"Tot gew aandelen\" * Toebal.\"Stukprijs gew aandelen\") + "
+               "(Toebal.\"Tot prt aandelen\" * Toebal.\"Stukprijs prt aandelen\")) AS \"Kapitaal\", "
+               "%2, "
+               "(ToebalVorig.\"Groepsmaatschappijen\" + ToebalVorig.\"Deelnemingen\" + "
+               "ToebalVorig.\"Overlopende activa\") AS \"VordTotaal_1\", "
+               "k.\"Boekjaar\" - 1 AS \"Boekjaar_1\", "
+               "(Toebal.\"Saldo gewone aandelen\" - ToebalVorig.\"Saldo gewone aandelen\") "
+               "AS \"MutatieGewoneAandelen\", "
+               "(Toebal.\"Saldo prioriteitsaandelen\" - ToebalVorig.\"Saldo prioriteitsaandelen\") "
+               "AS \"MutatiePrioriteitsaandele\" "
+               "FROM (SELECT CAST(:Bedrijfsnummer AS INTEGER) AS \"Bedrijfsnummer\", "
+               "CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k "
+               "LEFT JOIN \"Toebal\" Toebal ON Toebal.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
+               "AND Toebal.\"Boekjaar\" = k.\"Boekjaar\" "
+               "LEFT JOIN \"Toebal\" ToebalVorig ON ToebalVorig.\"Bedrijfsnummer\" = "
+               "k.\"Bedrijfsnummer\" AND ToebalVorig.\"Boekjaar\" = k.\"Boekjaar\" - 1")
+        .arg(year.join(QStringLiteral(", ")), prior.join(QStringLiteral(", ")));
+}
+
+// Every long-term debt line of the chart in both categories; a line without a row yet shows
+// the amount 0 it gets when the row is made.
+QString detailViewSql() {
+    return QStringLiteral(
+        "SELECT c.\"Categorie\", r.\"Rekeningnummer\", k.\"Boekjaar\", k.\"Bedrijfsnummer\", "
+        "CASE WHEN d.\"Categorie\" IS NULL THEN 0 ELSE d.\"Saldo\" END AS \"Saldo\", d.\"Vorm\", "
+        "r.\"Volgnummer\", r.\"Omschrijving\", "
+        "CASE WHEN v.\"Categorie\" IS NULL THEN 0 ELSE v.\"Saldo\" END AS \"Saldo_1\" "
+        "FROM (SELECT CAST(:Bedrijfsnummer AS INTEGER) AS \"Bedrijfsnummer\", "
+        "CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k "
+        "CROSS JOIN \"Rekening\" r "
+        "CROSS JOIN (SELECT 'Schulden langer dan 5 jaar' AS \"Categorie\" "
+        "UNION ALL SELECT 'Schulden met zekerheden') c "
+        "LEFT JOIN \"ToebalDetail\" d ON d.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
+        "AND d.\"Boekjaar\" = k.\"Boekjaar\" AND d.\"Rekeningnummer\" = r.\"Rekeningnummer\" "
+        "AND d.\"Categorie\" = c.\"Categorie\" "
+        "LEFT JOIN \"ToebalDetail\" v ON v.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
+        "AND v.\"Boekjaar\" = k.\"Boekjaar\" - 1 AND v.\"Rekeningnummer\" = r.\"Rekeningnummer\" "
+        "AND v.\"Categorie\" = c.\"Categorie\" "
+        "WHERE r.\"Groepsnaam\" = 'Langlopende schulden' "
+        "ORDER BY c.\"Categorie\", r.\"Volgnummer\"");
+}
+
+QString consolidatedSql(const QString& soort) {
+    return QStringLiteral(
+               "SELECT Bedrijf.\"Bedrijfsnaam\", Bedrijf.\"Plaats\", "
+               "Bedrijf.\"% kapitaalverschaffing\" AS \"Kapitaalverschaffing\", "
+               "Bedrijf.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn\", "
+               "BedrijfVorig.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn_1\" "
+               "FROM \"Bedrijf\" Bedrijf LEFT JOIN \"Bedrijf\" BedrijfVorig "
+               "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
+               "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1 "
+               "WHERE Bedrijf.\"Geconsolideerd in\" = :Bedrijfsnummer "
+               "AND Bedrijf.\"Boekjaar\" = :Boekjaar "
+               "AND upper(Bedrijf.\"Soort consolidatie\") = '%1' "
+               "ORDER BY Bedrijf.\"Bedrijfsnaam\"")
+        .arg(soort);
+}
+
+FieldDef derived(const QString& name, FieldType type) {
+    return {.name = name, .type = type, .readOnly = true};
+}
+
+QVariant stored(const UpdateRecord& record, const QString& field) {
+    return Field::toStorage(record.value(field));
+}
+
+} // namespace
+
+QString BalanceNotesData::balansLinesSql() {
+    return QStringLiteral(
+        "SELECT Grootboekrekening.\"Groepsnaam\" AS \"Groep\", "
+        "Grootboekrekening.\"Omschrijving\" AS \"Rekening\", Balans.\"Saldo\", "
+        "BalansVorig.\"Saldo\" AS \"Saldo_1\", Balans.\"PM\" "
+        "FROM \"Balans\" Balans JOIN \"Balans\" BalansVorig "
+        "ON BalansVorig.\"Bedrijfsnummer\" = Balans.\"Bedrijfsnummer\" "
+        "AND BalansVorig.\"Boekjaar\" = Balans.\"Boekjaar\" - 1 "
+        "AND BalansVorig.\"Rekeningnummer\" = Balans.\"Rekeningnummer\" "
+        "JOIN \"Rekening\" Grootboekrekening "
+        "ON Balans.\"Rekeningnummer\" = Grootboekrekening.\"Rekeningnummer\" "
+        "WHERE Grootboekrekening.\"Type\" = 'Balans' "
+        "AND (Balans.\"Saldo\" IS NOT NULL OR BalansVorig.\"Saldo\" IS NOT NULL) "
+        "AND ((Balans.\"Saldo\" <> 0 OR BalansVorig.\"Saldo\" <> 0) "
+        "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE)) "
+        "AND Balans.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Balans.\"Boekjaar\" = :Boekjaar");
+}
+
+BalanceNotesData::BalanceNotesData(MainDataModule& kormelan, QObject* parent)
+    : QObject(parent), ToebalQR(kormelan.KorDB(), notesViewSql()),
+      ToebalDetailQR(kormelan.KorDB(), detailViewSql()),
+      IntegraalQR(kormelan.KorDB(), consolidatedSql(QStringLiteral("INTEGRAAL"))),
+      ProportioneelQR(kormelan.KorDB(), consolidatedSql(QStringLiteral("PROPORTIONEEL"))),
+      BalansQR(kormelan.KorDB(), balansLinesSql()),
+      ToebalVorigQR(kormelan.KorDB(),
+                    QStringLiteral("SELECT \"Tot gew aandelen\", \"Tot prt aandelen\", "
+                                   "\"Gepl gew aandelen\", \"Gepl prt aandelen\", "
+                                   "\"Gepl BJ gew aandelen\", \"Gepl BJ prt aandelen\", "
+                                   "\"Stukprijs gew aandelen\", \"Stukprijs prt aandelen\" "
+                                   "FROM \"Toebal\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
+                                   "AND \"Boekjaar\" = :Boekjaar - 1")),
+      db_(kormelan.KorDB()) {
+    ToebalQR.setBaseTable(QStringLiteral("Toebal"));
+    ToebalQR.setCachedUpdates(true);
+    for (const auto& [column, name] : priorColumns())
+        ToebalQR.defineField({.name = name, .type = FieldType::Integer});
+    ToebalQR.defineField({.name = QStringLiteral("Boekjaar_1"),
+                          .type = FieldType::SmallInt,
+                          .displayLabel = QStringLiteral("Vorig boekjaar"),
+                          .readOnly = true});
+    ToebalQR.defineField({.name = kJaar,
+                          .type = FieldType::SmallInt,
+                          .displayLabel = QStringLiteral("Huidig boekjaar"),
+                          .readOnly = true});
+    for (const QString& name : {QStringLiteral("VordTotaal"), QStringLiteral("VordTotaal_1"),
+                                QStringLiteral("MutatieGewoneAandelen"),
+                                QStringLiteral("MutatiePrioriteitsaandele")})
+        ToebalQR.defineField(derived(name, FieldType::Integer));
+    ToebalQR.defineField(derived(QStringLiteral("Kapitaal"), FieldType::Float));
+
+    ToebalDetailQR.setBaseTable(QStringLiteral("ToebalDetail"));
+    ToebalDetailQR.setCachedUpdates(true);
+    ToebalDetailQR.defineField({.name = QStringLiteral("Saldo_1"), .type = FieldType::Integer});
+    ToebalDetailQR.defineField(derived(QStringLiteral("Omschrijving"), FieldType::String));
+    ToebalDetailQR.filterRecord = [this](const DataSet&, const RecordView& record) {
+        return record.value(QStringLiteral("Categorie"))
+                   .toString()
+                   .compare(categorie_, Qt::CaseInsensitive) == 0;
+    };
+    for (Query* q : {&IntegraalQR, &ProportioneelQR}) {
+        q->defineField({.name = QStringLiteral("Gemiddeld Aantal Werkn"), .type = FieldType::Integer});
+        q->defineField({.name = QStringLiteral("Gemiddeld Aantal Werkn_1"), .type = FieldType::Integer});
+    }
+    BalansQR.defineField({.name = QStringLiteral("Saldo_1"), .type = FieldType::Integer});
+}
+
+BalanceNotesData::~BalanceNotesData() = default;
+
+void BalanceNotesData::Open(int company, int year) {
+    Close();
+    categorie_ = kSchuldenLanger5;
+    for (Query* q : {&ToebalQR, &ToebalDetailQR, &IntegraalQR, &ProportioneelQR}) {
+        setCompanyYear(*q, company, year);
+        q->open();
+    }
+    ToebalDetailQR.setFiltered(true);
+}
+
+void BalanceNotesData::Close() {
+    for (Query* q : {&ToebalDetailQR, &IntegraalQR, &ProportioneelQR, &ToebalQR})
+        q->close();
+}
+
+void BalanceNotesData::FilterDetail(const QString& categorie) {
+    ToebalDetailQR.checkBrowseMode();
+    categorie_ = categorie;
+    ToebalDetailQR.refilter();
+}
+
+void BalanceNotesData::OpenAmounts(int company, int year) {
+    setCompanyYear(BalansQR, company, year);
+    BalansQR.close();
+    BalansQR.open();
+}
+
+void BalanceNotesData::CloseAmounts() {
+    BalansQR.close();
+}
+
+bool BalanceNotesData::HasAmount(const QString& name) const {
+    if (!BalansQR.active())
+        return false;
+    return BalansQR.lookup({QStringLiteral("Groep")}, {name}, QStringLiteral("Groep")).isValid() ||
+           BalansQR.lookup({QStringLiteral("Rekening")}, {name}, QStringLiteral("Rekening")).isValid();
+}
+
+QList<std::pair<QString, bool>> BalanceNotesData::CheckList(const QString& omvang) const {
+    const bool small = MainDataModule::isKlein(omvang);
+    const bool consolidated = MainDataModule::isGeconsolideerd(omvang);
+    QStringList items = {QStringLiteral("Immateriële vaste activa"), QStringLiteral("Vorderingen")};
+    if (!consolidated)
+        items << QStringLiteral("Eigen vermogen");
+    if (!small)
+        items << QStringLiteral("Voorzieningen");
+    items << kLanglopendeSchulden;
+    QList<std::pair<QString, bool>> list;
+    for (const QString& item : items)
+        list.append({item, HasAmount(item)});
+    return list;
+}
+
+QList<int> BalanceNotesData::ShownPages(const QString& omvang) const {
+    const bool small = MainDataModule::isKlein(omvang);
+    const bool medium = MainDataModule::isMiddelgroot(omvang);
+    const bool consolidated = MainDataModule::isGeconsolideerd(omvang);
+    const bool equity = !consolidated && HasAmount(QStringLiteral("Eigen vermogen"));
+    const bool debts = HasAmount(kLanglopendeSchulden);
+    const bool receivables = HasAmount(QStringLiteral("Vorderingen"));
+    const bool shown[] = {
+        true,
+        HasAmount(QStringLiteral("Immateriële vaste activa")),
+        small && receivables,
+        medium && receivables,
+        equity,
+        equity,
+        medium && HasAmount(QStringLiteral("Voorzieningen")),
+        small && debts,
+        medium && debts,
+        debts,
+        consolidated && small,
+        true,
+        true,
+    };
+    QList<int> pages;
+    for (int page = 1; page <= int(std::size(shown)); ++page)
+        if (shown[page - 1])
+            pages << page;
+    return pages;
+}
+
+void BalanceNotesData::TakeOverPriorShares(int company, int year) {
+    setCompanyYear(ToebalVorigQR, company, year);
+    const auto closeQuery = qScopeGuard([this] { ToebalVorigQR.close(); });
+    ToebalVorigQR.open();
+    if (!ToebalQR.isEditing())
+        ToebalQR.edit();
+    for (const Field* f : ToebalVorigQR.visibleFields()) {
+        const QVariant prior = ToebalVorigQR.isEmpty() ? QVariant() : f->value();
+        const bool isFloat = f->dataType() == FieldType::Float;
+        ToebalQR.fieldByName(f->fieldName())
+            .setValue(prior.isValid() ? prior : (isFloat ? QVariant(0.0) : QVariant(0)));
+    }
+    ToebalQR.post();
+}
+
+void BalanceNotesData::ApplyUpdates() {
+    ToebalQR.checkBrowseMode();
+    ToebalDetailQR.checkBrowseMode();
+    const int company = ToebalQR.fieldByName(kNummer).asInteger();
+    const int year = ToebalQR.fieldByName(kJaar).asInteger();
+    TransactionScope scope(db_);
+    for (int y : {year, year - 1})
+        createMissingRows(company, y);
+    ToebalQR.forEachPendingUpdate([this](const UpdateRecord& r) { applyNotesRow(r); });
+    ToebalDetailQR.forEachPendingUpdate([this](const UpdateRecord& r) { applyDetailLine(r); });
+    scope.commit();
+    ToebalQR.commitUpdates();
+    ToebalDetailQR.commitUpdates();
+}
+
+void BalanceNotesData::CancelUpdates() {
+    ToebalQR.cancelUpdates();
+    ToebalDetailQR.cancelUpdates();
+}
+
+void BalanceNotesData::createMissingRows(int company, int year) {
+    const QVariantMap key = {{QStringLiteral("n"), company}, {QStringLiteral("y"), year}};
+    db_.exec(QStringLiteral("INSERT INTO \"Toebal\" (\"Bedrijfsnummer\", \"Boekjaar\") "
+                            "VALUES (:n, :y) ON CONFLICT DO NOTHING"),
+             key);
+    for (const QString& categorie : {kSchuldenLanger5, kSchuldenZekerheden}) {
+        QVariantMap params = key;
+        params.insert(QStringLiteral("c"), categorie);
+        params.insert(QStringLiteral("g"), kLanglopendeSchulden);
+        db_.exec(QStringLiteral("INSERT INTO \"ToebalDetail\" (\"Categorie\", \"Rekeningnummer\", "
+                                "\"Boekjaar\", \"Bedrijfsnummer\", \"Saldo\") "
+                                "SELECT :c, \"Rekeningnummer\", :y, :n, 0 FROM \"Rekening\" "
+                                "WHERE \"Groepsnaam\" = :g ON CONFLICT DO NOTHING"),
+                 params);
+    }
+}
+
+void BalanceNotesData::applyNotesRow(const UpdateRecord& record) {
+    QStringList set;
+    QVariantMap params = {{QStringLiteral("on"), record.oldValue(kNummer)},
+                          {QStringLiteral("oy"), record.oldValue(kJaar)}};
+    const QStringList columns = notesColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        set << QStringLiteral("%1 = :p%2").arg(quoted(columns[i])).arg(i);
+        params.insert(QStringLiteral("p%1").arg(i), stored(record, columns[i]));
+    }
+    db_.exec(QStringLiteral("UPDATE \"Toebal\" SET %1 WHERE \"Boekjaar\" = :oy AND "
+                            "\"Bedrijfsnummer\" = :on")
+                 .arg(set.join(QStringLiteral(", "))),
+             params);
+    set.clear();
+    params.removeIf([](auto it) { return it.key().startsWith(u'p'); });
+    for (int i = 0; i < priorColumns().size(); ++i) {
+        set << QStringLiteral("%1 = :p%2").arg(quoted(priorColumns()[i].first)).arg(i);
+        params.insert(QStringLiteral("p%1").arg(i), stored(record, priorColumns()[i].second));
+    }
+    db_.exec(QStringLiteral("UPDATE \"Toebal\" SET %1 WHERE \"Boekjaar\" = :oy - 1 AND "
+                            "\"Bedrijfsnummer\" = :on")
+                 .arg(set.join(QStringLiteral(", "))),
+             params);
+}
+
+void BalanceNotesData::applyDetailLine(const UpdateRecord& record) {
+    const QString where = QStringLiteral(
+        "WHERE \"Categorie\" = :oc AND \"Rekeningnummer\" = :or AND \"Boekjaar\" = :oy%1 "
+        "AND \"Bedrijfsnummer\" = :on");
+    QVariantMap key = {{QStringLiteral("oc"), record.oldValue(QStringLiteral("Categorie"))},
+                       {QStringLiteral("or"), record.oldValue(QStringLiteral("Rekeningnummer"))},
+                       {QStringLiteral("oy"), record.oldValue(kJaar)},
+                       {QStringLiteral("on"), record.oldValue(kNummer)}};
+    QVariantMap year = key;
+    year.insert(QStringLiteral("s"), stored(record, QStringLiteral("Saldo")));
+    year.insert(QStringLiteral("v"), stored(record, QStringLiteral("Vorm")));
+    db_.exec(QStringLiteral("UPDATE \"ToebalDetail\" SET \"Saldo\" = :s, \"Vorm\" = :v ") +
+                 where.arg(QString()),
+             year);
+    key.insert(QStringLiteral("s"), stored(record, QStringLiteral("Saldo_1")));
+    db_.exec(QStringLiteral("UPDATE \"ToebalDetail\" SET \"Saldo\" = :s ") +
+                 where.arg(QStringLiteral(" - 1")),
+             key);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The notes to the balance sheet of a company-year: the notes row beside the prior year's
+// (ToebalQR), the long-term debt lines per category (ToebalDetailQR), the participations
+// consolidated in the company, the balance lines that decide which notes are asked, and the
+// write-back of both years. The views show what the notes will hold even before their rows
+// exist; the rows of both years are created only when the entries are applied, so a cancelled
+// wizard leaves the tables as they were.
+
+#include "db/Query.h"
+
+#include <QObject>
+
+class MainDataModule;
+
+class BalanceNotesData : public QObject {
+    Q_OBJECT
+public:
+    explicit BalanceNotesData(MainDataModule& kormelan, QObject* parent = nullptr);
+    ~BalanceNotesData() override;
+
+    static inline const QString kSchuldenLanger5 = QStringLiteral("Schulden langer dan 5 jaar");
+    static inline const QString kSchuldenZekerheden = QStringLiteral("Schulden met zekerheden");
+    // The chart group whose lines get detail rows.
+    static inline const QString kLanglopendeSchulden = QStringLiteral("Langlopende schulden");
+
+    // The balance lines of a company-year that carry an amount in either year, or "p.m.":
+    // Groep, Rekening, Saldo, Saldo_1, PM. The notes documents search them as well.
+    static QString balansLinesSql();
+
+    // Opens the notes view (one row, always), the detail view (filtered on the first category)
+    // and the participations. Writes nothing.
+    void Open(int company, int year);
+    void Close();
+    bool isOpen() const { return ToebalQR.active(); }
+
+    // Only the detail lines of this category are shown (compared without regard to case).
+    void FilterDetail(const QString& categorie);
+
+    // Opens the balance lines of the company-year for HasAmount.
+    void OpenAmounts(int company, int year);
+    void CloseAmounts();
+    // A name has an amount when a balance line's Groep is it, or else its Rekening.
+    bool HasAmount(const QString& name) const;
+    // The items the notes will explain for the size class, each ticked when it has an amount.
+    QList<std::pair<QString, bool>> CheckList(const QString& omvang) const;
+    // The wizard's pages (numbered 1 to 13) that the size class and the amounts call for.
+    QList<int> ShownPages(const QString& omvang) const;
+
+    // The share counts and prices of the prior year into the year's row (empty becomes 0),
+    // kept in the cache like any other entry.
+    void TakeOverPriorShares(int company, int year);
+
+    // Posts edits in progress and writes the notes row and the detail lines of both years,
+    // creating those that are missing, in one transaction: all or nothing. On failure the
+    // entries stay in the views and the error passes on.
+    void ApplyUpdates();
+    // Forgets every entry; nothing is written.
+    void CancelUpdates();
+
+    Query ToebalQR;
+    Query ToebalDetailQR;
+    Query IntegraalQR;
+    Query ProportioneelQR;
+    Query BalansQR;
+    Query ToebalVorigQR;
+
+private:
+    void applyNotesRow(const UpdateRecord& record);
+    void applyDetailLine(const UpdateRecord& record);
+    void createMissingRows(int company, int year);
+
+    Database& db_;
+    QString categorie_;
+};

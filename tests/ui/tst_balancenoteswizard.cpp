@@ -1,0 +1,281 @@
+// Wizard Toelichting Balans as the user meets it: the pages and check list of each size class,
+// finishing writes the notes of both years, cancelling writes nothing, a failing finish keeps the
+// wizard open with its entries, the prior year's shares, the securities dialog, and the steps
+// tree that marks the notes done after a finish only.
+#include "CompanyDesk.h"
+#include "companies/CompanyWindow.h"
+#include "db/Database.h"
+#include "entry/BalanceNotesWizard.h"
+#include "figures/BalanceData.h"
+#include "figures/BalanceNotesData.h"
+#include "shell/FieldBinding.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString kStep = QStringLiteral("Toelichting Balans invoeren");
+
+// A company of the size class in 2015 with its balance lines of both years and the amounts
+// given (line, current, prior), shown in the company window.
+struct NotesDesk : CompanyDesk {
+    explicit NotesDesk(const QString& omvang = kMiddel, const QList<QList<int>>& amounts = {})
+        : CompanyDesk([&](TestOffice& o) {
+              o.addCompany({.omvang = omvang});
+              o.addCompany({.jaar = 2014, .omvang = omvang});
+              for (int year : {2015, 2014})
+                  o.addFigures(QStringLiteral("Balans"), 1, year, omvang);
+              for (const QList<int>& a : amounts)
+                  for (const auto& [year, saldo] : {std::pair{2015, a[1]}, std::pair{2014, a[2]}})
+                      o.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = :s WHERE "
+                                            "\"Boekjaar\" = :y AND \"Rekeningnummer\" = :r"),
+                             {{"s", saldo}, {"y", year}, {"r", a[0]}});
+          }) {}
+
+    std::unique_ptr<BalanceNotesWizard> wizard() {
+        auto w = std::make_unique<BalanceNotesWizard>(office.dm(), office.balans().Notes(), form);
+        w->setPrompter(&office.prompter);
+        w->show();
+        return w;
+    }
+    int notesRows() {
+        return office.count(QStringLiteral("SELECT (SELECT count(*) FROM \"Toebal\") + "
+                                           "(SELECT count(*) FROM \"ToebalDetail\")"));
+    }
+    QVariant toebal(int year, const QString& column) {
+        return office.db().scalar(QStringLiteral("SELECT \"%1\" FROM \"Toebal\" WHERE "
+                                                 "\"Boekjaar\" = :y")
+                                      .arg(column),
+                                  {{QStringLiteral("y"), year}});
+    }
+    QTreeWidgetItem* node(const QString& text) const {
+        const auto found = form->Overzicht->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+};
+
+// Types a value into the box bound to the field, as the user leaves it.
+void enter(QWidget* wizard, const QString& field, const QString& text) {
+    for (QLineEdit* edit : wizard->findChildren<QLineEdit*>(field)) {
+        edit->setText(text);
+        QVERIFY(FieldBinding::of(edit)->commit());
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("no box for ") + field));
+}
+
+} // namespace
+
+class TestBalanceNotesWizard : public QObject {
+    Q_OBJECT
+private slots:
+    void pagesPerSizeClass_data();
+    void pagesPerSizeClass();
+    void finishWritesBothYears();
+    void cancelWritesNothing();
+    void failingFinishKeepsTheWizardOpen();
+    void takeOverPriorSharesThenCancel();
+    void securitiesFormOfALine();
+    void stepsTreeMarksDoneAfterFinishOnly_data();
+    void stepsTreeMarksDoneAfterFinishOnly();
+};
+
+void TestBalanceNotesWizard::pagesPerSizeClass_data() {
+    QTest::addColumn<QString>("omvang");
+    QTest::addColumn<QList<QList<int>>>("amounts");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<bool>("grid"); // securities per line, else one text
+    QTest::addColumn<int>("ticked");
+    QTest::addColumn<int>("items");
+    QTest::newRow("small") << kKlein << QList<QList<int>>{{105, 10, 0}, {116, 10, 0}}
+                           << QList<int>{1, 3, 8, 10, 12, 13} << false << 2 << 4;
+    QTest::newRow("medium")
+        << kMiddel << QList<QList<int>>{{1, 1, 1}, {18, 1, 1}, {26, 1, 1}, {33, 1, 1}, {38, 1, 1}}
+        << QList<int>{1, 2, 4, 5, 6, 7, 9, 10, 12, 13} << true << 5 << 5;
+    QTest::newRow("small consolidated, no amounts")
+        << kKleinGC << QList<QList<int>>{} << QList<int>{1, 11, 12, 13} << false << 0 << 3;
+}
+
+void TestBalanceNotesWizard::pagesPerSizeClass() {
+    QFETCH(QString, omvang);
+    QFETCH(QList<QList<int>>, amounts);
+    QFETCH(QList<int>, pages);
+    QFETCH(bool, grid);
+    QFETCH(int, ticked);
+    QFETCH(int, items);
+    NotesDesk d(omvang, amounts);
+    auto w = d.wizard();
+    QList<int> shown;
+    for (int i = 0; i < w->pageCount(); ++i)
+        if (w->isPageVisible(i))
+            shown << i + 1;
+    QCOMPARE(shown, pages);
+    QCOMPARE(w->activePageIndex(), 0);
+    QCOMPARE(!w->SecuritiesGrid->isHidden(), grid);
+    QCOMPARE(!w->VormMemo->isHidden(), !grid);
+    QCOMPARE(w->CheckList->count(), items);
+    int checked = 0;
+    for (int i = 0; i < w->CheckList->count(); ++i)
+        checked += w->CheckList->item(i)->checkState() == Qt::Checked;
+    QCOMPARE(checked, ticked);
+    // The page-9 grid is titled with the two years and starts on the long-term debts.
+    QCOMPARE(w->DebtsGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("2015"));
+    QCOMPARE(w->DebtsGrid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("2014"));
+    // Walking to the end writes nothing.
+    while (!w->onLastPage())
+        w->next();
+    QCOMPARE(d.notesRows(), 0);
+}
+
+void TestBalanceNotesWizard::finishWritesBothYears() {
+    NotesDesk d(kMiddel, {{1, 5, 5}, {38, 5, 5}});
+    auto w = d.wizard();
+    w->next();
+    QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::IntangiblePage));
+    enter(w.get(), QStringLiteral("GK TBV WR"), QStringLiteral("1200"));
+    enter(w.get(), QStringLiteral("GK TBV WR_1"), QStringLiteral("900"));
+    w->next();
+    QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::DebtsLongPage));
+    // The grid shows the long-term debt lines; an amount typed in it goes to its line.
+    QAbstractItemModel* model = w->DebtsGrid->model();
+    QCOMPARE(model->rowCount(), 11);
+    QVERIFY(model->setData(model->index(2, 1), 30000, Qt::EditRole));
+    w->next();
+    QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::SecuritiesPage));
+    QCOMPARE(w->SecuritiesGrid->model()->index(0, 0).data().toString(),
+             QStringLiteral("Converteerbare leningen"));
+    while (!w->onLastPage())
+        w->next();
+    QVERIFY(w->finish());
+    QCOMPARE(w->result(), int(QDialog::Accepted));
+    QCOMPARE(d.office.prompter.errors, QStringList{});
+    QCOMPARE(d.toebal(2015, QStringLiteral("GK TBV WR")), QVariant(1200));
+    QCOMPARE(d.toebal(2014, QStringLiteral("GK TBV WR")), QVariant(900));
+    QCOMPARE(d.office.db().scalar(QStringLiteral(
+                 "SELECT \"Saldo\" FROM \"ToebalDetail\" WHERE \"Boekjaar\" = 2015 AND "
+                 "\"Rekeningnummer\" = 38 AND \"Categorie\" = 'Schulden langer dan 5 jaar'")),
+             QVariant(30000));
+    QVERIFY(d.office.balans().ToebalExists(1, 2015));
+    QVERIFY(d.office.balans().ToebalExists(1, 2014));
+}
+
+void TestBalanceNotesWizard::cancelWritesNothing() {
+    NotesDesk d(kMiddel, {{1, 5, 5}});
+    for (int i = 0; i < 2; ++i) {
+        auto w = d.wizard();
+        w->next();
+        enter(w.get(), QStringLiteral("GK TBV WR"), QStringLiteral("1200"));
+        w->cancel();
+        QCOMPARE(w->result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(d.notesRows(), 0);
+    // Opened again, the entry is gone.
+    auto w = d.wizard();
+    QVERIFY(d.office.balans().Notes().ToebalQR.fieldByName(QStringLiteral("GK TBV WR")).isNull());
+}
+
+void TestBalanceNotesWizard::failingFinishKeepsTheWizardOpen() {
+    NotesDesk d(kMiddel, {{1, 5, 5}, {38, 5, 5}});
+    d.office.exec(QStringLiteral("CREATE TRIGGER vol BEFORE UPDATE ON \"ToebalDetail\" BEGIN "
+                                 "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    auto w = d.wizard();
+    w->next();
+    enter(w.get(), QStringLiteral("GK TBV WR"), QStringLiteral("1200"));
+    w->next();
+    QVERIFY(w->DebtsGrid->model()->setData(w->DebtsGrid->model()->index(0, 1), 5, Qt::EditRole));
+    while (!w->onLastPage())
+        w->next();
+    QVERIFY(!w->finish());
+    QVERIFY(w->isVisible());
+    QCOMPARE(d.office.prompter.errors.size(), 1);
+    QCOMPARE(d.notesRows(), 0);
+    // The entries are kept: once the cause is gone, finishing again stores them.
+    d.office.exec(QStringLiteral("DROP TRIGGER vol"));
+    QVERIFY(w->finish());
+    QCOMPARE(d.toebal(2015, QStringLiteral("GK TBV WR")), QVariant(1200));
+}
+
+void TestBalanceNotesWizard::takeOverPriorSharesThenCancel() {
+    NotesDesk d(kKlein, {{108, 1, 1}});
+    d.office.exec(QStringLiteral("INSERT INTO \"Toebal\" (\"Bedrijfsnummer\", \"Boekjaar\", "
+                                 "\"Tot gew aandelen\", \"Stukprijs gew aandelen\") VALUES "
+                                 "(1, 2014, 400, 0.5), (1, 2015, 7, NULL)"));
+    auto w = d.wizard();
+    w->next();
+    QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::SharesPage));
+    auto* link = w->findChild<QLabel*>(QStringLiteral("OvernemenLabel"));
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    emit link->linkActivated(QStringLiteral("vorig"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("Tot gew aandelen"))->text(), QStringLiteral("400"));
+    QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("Tot prt aandelen"))->text(), QStringLiteral("0"));
+    w->cancel();
+    QCOMPARE(d.toebal(2015, QStringLiteral("Tot gew aandelen")), QVariant(7));
+    QVERIFY(d.toebal(2015, QStringLiteral("Tot prt aandelen")).isNull());
+}
+
+void TestBalanceNotesWizard::securitiesFormOfALine() {
+    NotesDesk d(kMiddel, {{38, 5, 5}});
+    auto w = d.wizard();
+    w->next();
+    QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::DebtsLongPage));
+    w->next();
+    QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::SecuritiesPage));
+    Query& lines = d.office.balans().Notes().ToebalDetailQR;
+    QVERIFY(lines.locate({QStringLiteral("Rekeningnummer")}, {38}));
+    // The dialog shows the line's caption; its text goes to the line, empty means none.
+    for (const QString& text : {QStringLiteral("Hypotheek op het pand"), QString()}) {
+        QTimer::singleShot(0, w.get(), [&] {
+            QCOMPARE(w->VormDlg->windowTitle(),
+                     QStringLiteral("Vormomschrijving van Schulden aan kredietinstellingen"));
+            w->VormDlg->VormMemo->setPlainText(text);
+            w->VormDlg->findChild<QPushButton*>()->click();
+        });
+        w->editSecuritiesForm();
+        QCOMPARE(lines.fieldByName(QStringLiteral("Vorm")).value(),
+                 text.isEmpty() ? QVariant() : QVariant(text));
+    }
+    QVERIFY(lines.fieldByName(QStringLiteral("Categorie")).asString() ==
+            BalanceNotesData::kSchuldenZekerheden);
+}
+
+void TestBalanceNotesWizard::stepsTreeMarksDoneAfterFinishOnly_data() {
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("Voltooien") << true;
+    QTest::newRow("Annuleren") << false;
+}
+
+void TestBalanceNotesWizard::stepsTreeMarksDoneAfterFinishOnly() {
+    QFETCH(bool, finish);
+    NotesDesk d(kKlein);
+    QVERIFY(!d.node(kStep)->data(0, CompanyWindow::DoneRole).toBool());
+    bool ran = false;
+    QTimer::singleShot(0, d.form, [&] {
+        auto* w = qobject_cast<BalanceNotesWizard*>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        ran = true;
+        if (finish)
+            w->finish();
+        else
+            w->cancel();
+    });
+    d.form->overviewDoubleClicked(d.node(kStep));
+    QVERIFY(ran);
+    QCOMPARE(d.office.prompter.warnings, QStringList{});
+    QCOMPARE(d.node(kStep)->data(0, CompanyWindow::DoneRole).toBool(), finish);
+    QCOMPARE(d.notesRows() > 0, finish);
+    // Read again from the tables, the tree says the same.
+    d.form->RebuildSteps();
+    QCOMPARE(d.node(kStep)->data(0, CompanyWindow::DoneRole).toBool(), finish);
+}
+
+QTEST_MAIN(TestBalanceNotesWizard)
+#include "tst_balancenoteswizard.moc"
