@@ -166,7 +166,7 @@ const Column kColumns[] = {
     {"OvGegevens", "Voorstel resbes", "TEXT", false, 0},
     {"OvGegevens", "Voorstel resbes ingevuld", "BOOLEAN", false, 0},
 
-    {"Sjabloon", "Onderdeel", "VARCHAR(20)", true, 1},
+    {"Sjabloon", "Onderdeel", "VARCHAR(40)", true, 1},
     {"Sjabloon", "Bedrijfsnummer", "INTEGER", true, 2},
     {"Sjabloon", "Boekjaar", "SMALLINT", true, 3},
     {"Sjabloon", "Tekstblok", "TEXT", false, 0},
@@ -857,7 +857,8 @@ private slots:
         row("Directeur without name", QStringLiteral("Directeur"), {{"Naam", null}}, false);
         row("Balans valid", QStringLiteral("Balans"), {}, true);
         row("Balans PM 2", QStringLiteral("Balans"), {{"PM", 2}}, false);
-        row("Sjabloon Onderdeel of 21", QStringLiteral("Sjabloon"), {{"Onderdeel", QString(21, u'x')}}, false);
+        row("Sjabloon Onderdeel of 40", QStringLiteral("Sjabloon"), {{"Onderdeel", QString(40, u'x')}}, true);
+        row("Sjabloon Onderdeel of 41", QStringLiteral("Sjabloon"), {{"Onderdeel", QString(41, u'x')}}, false);
     }
 
     void storeRefusesWhatFieldsRefuse() {
@@ -1052,6 +1053,45 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT \"Boekjaar\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2"))
                      .toInt(),
                  thisYear + 1);
+    }
+
+    // Text-block names longer than 20 characters: a database of version 4 keeps its rows,
+    // cut-off names of older releases included, and then stores the longest name whole.
+    void migrationWidensTextBlockNames() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        const QString everything =
+            QStringLiteral("SELECT \"Onderdeel\" || '|' || \"Bedrijfsnummer\" || '|' || \"Boekjaar\" || "
+                           "'|' || coalesce(\"Tekstblok\", 'NULL') FROM \"Sjabloon\" ORDER BY 1");
+        auto rowsOf = [&everything](Database& db) {
+            QStringList rows;
+            QSqlQuery q = db.exec(everything);
+            while (q.next())
+                rows << q.value(0).toString();
+            return rows;
+        };
+        QStringList before;
+        {
+            Database db(path);
+            runScriptsUpTo(db, 4);
+            db.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Besluit', 0, 0, 'Algemeen\r\n'), "
+                                   "('Uitstel opmaken van ', 3, 2015, 'Eigen'), ('Decharge', 3, 2015, NULL)"));
+            QVERIFY(errorOf([&] {
+                db.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Uitstel opmaken van de "
+                                       "jaarrekening', 3, 2016, 'x')"));
+            }));
+            before = rowsOf(db);
+            QCOMPARE(before.size(), 3);
+        }
+        auto db = Schema::openFolder(dir.path());
+        QCOMPARE(db->userVersion(), Schema::currentVersion());
+        QCOMPARE(rowsOf(*db), before);
+        db->exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Uitstel opmaken van de jaarrekening', "
+                                "3, 2016, 'x')"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT length(\"Onderdeel\") FROM \"Sjabloon\" WHERE "
+                                           "\"Boekjaar\" = 2016"))
+                     .toInt(),
+                 35);
     }
 
     // The ceiling moves with the calendar, so the store checks a year when it is written: a
