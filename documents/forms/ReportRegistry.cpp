@@ -4,6 +4,8 @@
 #include "forms/MediumBalanceSheet.h"
 #include "forms/ProfitAndLoss.h"
 #include "forms/CoverSheet.h"
+#include "forms/OtherData.h"
+#include "forms/Minutes.h"
 
 #include <functional>
 #include <map>
@@ -25,6 +27,8 @@ const std::map<QString, Factory>& factories() {
         {QStringLiteral("TQRBalansMiddelgroot"), make<MediumBalanceSheet>()},
         {QStringLiteral("TQRResRek"), make<ProfitAndLoss>()},
         {QStringLiteral("TQRVoorblad"), make<CoverSheet>()},
+        {QStringLiteral("TQROverig"), make<OtherData>()},
+        {QStringLiteral("TQRNotulen"), make<Minutes>()},
     };
     return all;
 }

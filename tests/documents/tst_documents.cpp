@@ -217,13 +217,14 @@ void TestDocuments::registryByClassName() {
     TestOffice office;
     for (const QString& name :
          {QStringLiteral("TQRBalansKlein"), QStringLiteral("TQRBalansMiddelgroot"),
-          QStringLiteral("TQRResRek"), QStringLiteral("TQRVoorblad")}) {
+          QStringLiteral("TQRResRek"), QStringLiteral("TQRVoorblad"), QStringLiteral("TQROverig"),
+          QStringLiteral("TQRNotulen")}) {
         auto report = createReport(name, office.db());
         QVERIFY(report);
         QCOMPARE(report->className(), name);
         QCOMPARE(report->componentName(), name.mid(1));
     }
-    QVERIFY(!createReport(QStringLiteral("TQRNotulen"), office.db()));
+    QVERIFY(!createReport(QStringLiteral("TQRBestaatNiet"), office.db()));
     QVERIFY(!createReport(QString(), office.db()));
     QCOMPARE(createReport(QStringLiteral("TQRResRek"), office.db())->title,
              QStringLiteral("Resultatenrekening"));
