@@ -6,6 +6,7 @@
 #include "forms/CoverSheet.h"
 #include "forms/OtherData.h"
 #include "forms/Minutes.h"
+#include "forms/ValuationPrinciples.h"
 
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@ const std::map<QString, Factory>& factories() {
         {QStringLiteral("TQRVoorblad"), make<CoverSheet>()},
         {QStringLiteral("TQROverig"), make<OtherData>()},
         {QStringLiteral("TQRNotulen"), make<Minutes>()},
+        {QStringLiteral("TQRGrondslag"), make<ValuationPrinciples>()},
     };
     return all;
 }

@@ -218,7 +218,7 @@ void TestDocuments::registryByClassName() {
     for (const QString& name :
          {QStringLiteral("TQRBalansKlein"), QStringLiteral("TQRBalansMiddelgroot"),
           QStringLiteral("TQRResRek"), QStringLiteral("TQRVoorblad"), QStringLiteral("TQROverig"),
-          QStringLiteral("TQRNotulen")}) {
+          QStringLiteral("TQRNotulen"), QStringLiteral("TQRGrondslag")}) {
         auto report = createReport(name, office.db());
         QVERIFY(report);
         QCOMPARE(report->className(), name);

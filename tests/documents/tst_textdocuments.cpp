@@ -39,6 +39,9 @@ struct Office {
             "2000"));
     }
     void textBlock(const QString& key, int company, int year, const QString& text) {
+        textBlockIn(office, key, company, year, text);
+    }
+    static void textBlockIn(TestOffice& office, const QString& key, int company, int year, const QString& text) {
         office.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES (:o, :n, :y, :t)"),
                     {{"o", key}, {"n", company}, {"y", year}, {"t", text}});
     }
@@ -59,6 +62,9 @@ private slots:
     void minutesBlocks();
     void minutesTextBlocks_data();
     void minutesTextBlocks();
+    void valuationParagraphs_data();
+    void valuationParagraphs();
+    void valuationTextBlocks();
     void keysAndBuiltInTexts();
     void goldenDumps_data();
     void goldenDumps();
@@ -171,6 +177,118 @@ void TestTextDocuments::minutesTextBlocks() {
     QVERIFY(texts.contains(QStringLiteral("De secretaris,")));
 }
 
+// Valuation principles for company-years of each size class: the balance items the company has
+// (positive amounts, or 0 pro memorie), the percentages entered, the consolidation paragraph for
+// a consolidated class and the profit-and-loss principles by the company-year's own switches.
+void TestTextDocuments::valuationParagraphs_data() {
+    QTest::addColumn<QString>("omvang");
+    QTest::addColumn<QList<QList<int>>>("amounts"); // chart line, year, prior year
+    QTest::addColumn<QVariantList>("row");          // VP, GK, rente voorz., rente bsv, 4 switches
+    QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QStringList>("texts"); // lines that must print
+    const QStringList always = {"Grondslagen van valuta-omrekening", "Overige activa en passiva"};
+    QTest::newRow("small") << kKlein << QList<QList<int>>{{101, 500, 0}, {104, 10, 0}, {107, -5, -5}, {115, 0, 0}}
+                           << QVariantList{12.5, QVariant(), 4, QVariant(), true, false, true, false}
+                           << QStringList{"Grondslagen van valuta-omrekening", "Immateriële vaste activa",
+                                          "Voorraden", "Voorzieningen", "Overige activa en passiva", "Netto-omzet",
+                                          "Bedrijfslasten"}
+                           << QStringList{"bedraagt 12,5 % van de verkrijgingsprijs.",
+                                          "uitgaande van een rekenrente van 4 %."};
+    QTest::newRow("medium") << kMiddel
+                            << QList<QList<int>>{{2, 100, 0}, {6, 5, 5}, {24, 0, 7}, {25, 1, 1}, {33, 800, 0}}
+                            << QVariantList{20, 10, 4.5, 3, false, true, false, true}
+                            << QStringList{"Grondslagen van valuta-omrekening", "Immateriële vaste activa",
+                                           "Materiële vaste activa", "Effecten", "Liquide middelen",
+                                           "Voorzieningen", "Overige activa en passiva", "Kostprijs van de omzet",
+                                           "Belastingen"}
+                            << QStringList{"rekenrente van 4,5 %.",
+                                           "De rekenrente voor backserviceverplichtingen bedraagt 3 %."};
+    QTest::newRow("medium consolidated, nothing entered")
+        << kMiddelGC << QList<QList<int>>{{12, 40, 0}, {18, 3, 3}}
+        << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), false, false, false, false}
+        << QStringList{"Consolidatie", "Grondslagen van valuta-omrekening", "Financiële vaste activa",
+                       "Vorderingen", "Overige activa en passiva"}
+        << QStringList{"Groepsmaatschapijen, zijnde die maatschappijen waarmee Bakkerij Jansen"};
+}
+
+void TestTextDocuments::valuationParagraphs() {
+    QFETCH(QString, omvang);
+    QFETCH(QList<QList<int>>, amounts);
+    QFETCH(QVariantList, row);
+    QFETCH(QStringList, headings);
+    QFETCH(QStringList, texts);
+    TestOffice office;
+    office.addCompany({.omvang = omvang});
+    // Another company whose choices are all the other way: they never reach company 1's document.
+    office.addCompany({.nummer = 2, .omvang = kMiddelGC});
+    for (int year : {2015, 2014})
+        office.addFigures(QStringLiteral("Balans"), 1, year, omvang);
+    for (const QList<int>& a : amounts)
+        for (const auto& [year, saldo] : {std::pair{2015, a[1]}, std::pair{2014, a[2]}})
+            office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = :s, \"PM\" = :pm WHERE \"Boekjaar\" = :y "
+                                       "AND \"Rekeningnummer\" = :r"),
+                        {{"s", saldo}, {"pm", a[0] == 115}, {"y", year}, {"r", a[0]}});
+    const QString insert = QStringLiteral("INSERT INTO \"Grondslag\" VALUES (:n, 2015, :vp, :gk, :rv, :rb, :no, :kp, "
+                                          ":be, :bl)");
+    office.exec(insert, {{"n", 1}, {"vp", row[0]}, {"gk", row[1]}, {"rv", row[2]}, {"rb", row[3]},
+                         {"no", row[4]}, {"kp", row[5]}, {"be", row[7]}, {"bl", row[6]}});
+    office.exec(insert, {{"n", 2}, {"vp", 1}, {"gk", 1}, {"rv", 1}, {"rb", 1}, {"no", !row[4].toBool()},
+                         {"kp", !row[5].toBool()}, {"be", !row[7].toBool()}, {"bl", !row[6].toBool()}});
+    auto report = createReport(QStringLiteral("TQRGrondslag"), office.db());
+    report->open(1, 2015);
+    const QStringList printed = textsOf(report->prepare());
+    QStringList allHeadings = {"Consolidatie", "Grondslagen van valuta-omrekening", "Immateriële vaste activa",
+                               "Materiële vaste activa", "Financiële vaste activa", "Voorraden", "Vorderingen",
+                               "Effecten", "Liquide middelen", "Voorzieningen", "Overige activa en passiva",
+                               "Netto-omzet", "Kostprijs van de omzet", "Belastingen", "Bedrijfslasten"};
+    QStringList found;
+    for (const QString& line : printed)
+        if (allHeadings.contains(line))
+            found << line;
+    QCOMPARE(found, headings);
+    QCOMPARE(printed.value(3), QStringLiteral("Grondslagen van waardering en resultaatbepaling"));
+    for (const QString& t : texts)
+        QVERIFY2(printed.join(u'\n').contains(t), qPrintable(t + QStringLiteral("\n") + printed.join(u'\n')));
+    QVERIFY(!printed.join(u' ').contains(u'{'));
+}
+
+// A company-year's own "Voorraden" and a general "Liquide middelen" print in place of the
+// built-in paragraphs; the consolidation text block never prints for a company that is not
+// consolidated. Without a Grondslag row there are no pages.
+void TestTextDocuments::valuationTextBlocks() {
+    TestOffice office;
+    office.setEuro(false);
+    office.addCompany({.omvang = kKlein});
+    office.addCompany({.nummer = 2, .omvang = kKlein});
+    for (int company : {1, 2}) {
+        for (int year : {2015, 2014})
+            office.addFigures(QStringLiteral("Balans"), company, year, kKlein, 10);
+        office.addCompanyYearRow(QStringLiteral("Grondslag"), company, 2015);
+    }
+    Office::textBlockIn(office, QStringLiteral("Voorraden"), 1, 2015,
+                        QStringLiteral("Eigen voorraden van {GrondslagQR.Bedrijfsnaam}.\r\n"));
+    Office::textBlockIn(office, QStringLiteral("Liquide middelen"), 0, 0, QStringLiteral("Algemeen kasgeld.\r\n"));
+    Office::textBlockIn(office, QStringLiteral("Consolidatie"), 1, 2015, QStringLiteral("Nooit.\r\n"));
+    for (int company : {1, 2}) {
+        auto report = createReport(QStringLiteral("TQRGrondslag"), office.db());
+        report->open(company, 2015);
+        const QStringList printed = textsOf(report->prepare());
+        const qsizetype v = printed.indexOf(QStringLiteral("Voorraden"));
+        QVERIFY(v > 0);
+        QCOMPARE(printed.value(v + 1), company == 1 ? QStringLiteral("Eigen voorraden van Bakkerij Jansen.")
+                                                    : QStringLiteral("De voorraden worden gewaardeerd tegen "
+                                                                     "verkrijgingsprijs danwel lagere marktwaarde. "
+                                                                     "Produkten in"));
+        QCOMPARE(printed.value(printed.indexOf(QStringLiteral("Liquide middelen")) + 1),
+                 QStringLiteral("Algemeen kasgeld."));
+        QVERIFY(!printed.contains(QStringLiteral("Nooit.")));
+        QVERIFY(printed.join(u' ').contains(QStringLiteral("omgerekend in guldens tegen")));
+    }
+    auto report = createReport(QStringLiteral("TQRGrondslag"), office.db());
+    report->open(1, 2014);
+    QCOMPARE(report->prepare().pageCount(), 0);
+}
+
 // The keys of each document in order, each with its built-in text (the editor's standard).
 void TestTextDocuments::keysAndBuiltInTexts() {
     TestOffice office;
@@ -196,6 +314,8 @@ void TestTextDocuments::goldenDumps_data() {
     QTest::newRow("other data") << "TQROverig" << 1;
     QTest::newRow("minutes, general replacement") << "TQRNotulen" << 1;
     QTest::newRow("minutes, company replacement") << "TQRNotulen" << 2;
+    QTest::newRow("valuation principles, medium") << "TQRGrondslag" << 1;
+    QTest::newRow("valuation principles, small consolidated") << "TQRGrondslag" << 2;
 }
 
 void TestTextDocuments::goldenDumps() {
@@ -207,6 +327,14 @@ void TestTextDocuments::goldenDumps() {
                                  "de algemene vergadering.', 1, 'De winst wordt toegevoegd aan de overige "
                                  "reserves.', 1)"));
     o.textBlock(QStringLiteral("Besluit"), 0, 0, QStringLiteral("Algemeen besluit.\r\n\r\n\r\n"));
+    for (const auto& [company, omvang] : {std::pair{1, kMiddel}, std::pair{2, kKleinGC}}) {
+        for (int year : {2015, 2014})
+            o.office.addFigures(QStringLiteral("Balans"), company, year, omvang, 250);
+        o.office.exec(QStringLiteral("INSERT INTO \"Grondslag\" VALUES (:n, 2015, 20, 12.5, 4, 3.5, 1, 1, 1, 1)"),
+                      {{"n", company}});
+    }
+    o.textBlock(QStringLiteral("Voorraden"), 2, 2015, QStringLiteral("Eigen tekst over voorraden.\r\n"));
+    o.textBlock(QStringLiteral("Effecten"), 0, 0, QStringLiteral("Algemene tekst over effecten.\r\n"));
     o.textBlock(QStringLiteral("Inleiding"), 2, 2015,
                 QStringLiteral("Vergadering van {PNotulenQR.Bedrijfsnaam} op {PNotulenQR.Datum Ledenvergadering}.\r\n"));
     const QString dump = o.prepare(reportClass, company).textDump(true);
@@ -235,9 +363,15 @@ void TestTextDocuments::pdfOfEachDocument() {
     o.office.exec(QStringLiteral("INSERT INTO \"OvGegevens\" VALUES (1, 2015, 'Goedkeurende verklaring.', 1, "
                                  "'Geen.', 1, NULL, 0, NULL, 0)"));
     o.textBlock(QStringLiteral("Besluit"), 1, 2015, QStringLiteral("Eigen slot voor {PNotulenQR.Bedrijfsnaam}.\r\n"));
+    for (int year : {2015, 2014})
+        o.office.addFigures(QStringLiteral("Balans"), 1, year, kMiddel, 100);
+    o.office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
     const QList<std::pair<QString, QStringList>> documents = {
         {QStringLiteral("TQROverig"),
          {"Overige gegevens", "Accountantsverklaring", "Goedkeurende verklaring.", "Gebeurtenissen na balansdatum"}},
+        {QStringLiteral("TQRGrondslag"),
+         {"Grondslagen van waardering en resultaatbepaling", "Materiële vaste activa", "Overige activa en passiva",
+          "omgerekend in euro's tegen"}},
         {QStringLiteral("TQRNotulen"),
          {"Notulen", "Uitstel opmaken van de jaarrekening 2016", "€ 12.345", "Eigen slot voor Bakkerij Jansen.",
           "De secretaris,"}},
