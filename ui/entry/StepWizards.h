@@ -1,7 +1,7 @@
 #pragma once
 
 // The wizards that enter the data of a step, registered by the class name the document table
-// gives them. Each wizard window registers itself, so the company window needs no list of them.
+// gives them: the table in StepWizards.cpp, and what a test registers in their place.
 
 #include <QString>
 #include <functional>
