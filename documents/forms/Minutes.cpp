@@ -97,13 +97,13 @@ Minutes::Minutes(Database& db)
     for (int i = 0; i < all.size(); ++i) {
         if (i > 0)
             band = &band->child();
-        qreal top = 0;
+        qreal top = i > 0 ? kParagraphSpace : 0;
         if (all[i].heading) {
-            band->memo(0, 0, {QString::fromUtf8(all[i].heading)}).bold();
-            top = kLineHeight + 1;
+            band->memo(0, 0, {QString::fromUtf8(all[i].heading)}).bold().at(top);
+            top += kLineHeight + 1;
         }
         textBlock(*band, TextBlocks::minutesKeys().at(i), all[i].text, top);
-        band->height(top + kLineHeight + 5);
+        band->height(top + kLineHeight);
     }
     Band& signatures = band->child();
     signatures.label(0, 70, QStringLiteral("De voorzitter,"));

@@ -29,12 +29,12 @@ OtherData::OtherData(Database& db)
     };
     for (const Section& s : sections) {
         Band& band = addBand();
-        band.label(0, 0, QString::fromUtf8(s.heading)).bold();
+        band.label(0, 0, QString::fromUtf8(s.heading)).bold().at(kParagraphSpace);
         band.memo(0, 0, {QStringLiteral("{OverigQR.%1}").arg(QString::fromUtf8(s.text))})
-            .at(kLineHeight + 1)
+            .at(kParagraphSpace + kLineHeight + 1)
             // Texts typed on another system may end their lines with CR LF.
             .onPrint([](QString& text) { text.remove(u'\r'); });
-        band.height(2 * kLineHeight + 6);
+        band.height(kParagraphSpace + 2 * kLineHeight + 1);
         if (s.switchField)
             band.beforePrint = [this, field = QString::fromUtf8(s.switchField)] {
                 return OverigQR.fieldByName(field).asBoolean();

@@ -62,13 +62,15 @@ ValuationPrinciples::ValuationPrinciples(Database& db)
     auto paragraph = [this](const char* heading, bool tagged, const char* key, const QStringList& text,
                             std::function<bool()> when) -> Band& {
         Band& band = addBand();
-        qreal top = 0;
+        // Paragraphs stand apart; a heading sits close to its text.
+        qreal top = kParagraphSpace;
         if (heading) {
             if (tagged)
-                KormelanDocuments::addTaggedHeading(band, BalansQR, QString::fromUtf8(heading), when);
+                KormelanDocuments::addTaggedHeading(band, BalansQR, QString::fromUtf8(heading), when)
+                    .at(top);
             else
-                band.label(0, 0, QString::fromUtf8(heading)).bold();
-            top = kLineHeight + 1;
+                band.label(0, 0, QString::fromUtf8(heading)).bold().at(top);
+            top += kLineHeight + 1;
         }
         if (!tagged)
             band.beforePrint = std::move(when);
@@ -76,7 +78,7 @@ ValuationPrinciples::ValuationPrinciples(Database& db)
             textBlock(band, QString::fromUtf8(key), text, top);
         else
             band.memo(0, 0, text).at(top);
-        band.height(top + kLineHeight + 4);
+        band.height(top + kLineHeight);
         return band;
     };
     const auto always = std::function<bool()>();

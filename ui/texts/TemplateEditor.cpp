@@ -59,7 +59,7 @@ TemplateEditor::TemplateEditor(Prompter& prompter, QWidget* parent)
     top->addWidget(Categories, 1, 0);
     top->addWidget(Items, 1, 1);
     top->addWidget(Description, 1, 2);
-    top->setColumnStretch(1, 1);
+    top->setColumnStretch(1, 2);
     top->setColumnStretch(2, 1);
     Description->setReadOnly(true);
     for (QListWidget* list : {Categories, Items})
