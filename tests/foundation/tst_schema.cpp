@@ -324,9 +324,16 @@ void runScriptsUpTo(Database& db, int version) {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
         lines.removeIf([](const QString& line) { return line.startsWith(u"--"); });
-        for (const QString& statement : lines.join(u'\n').split(QStringLiteral(";\n")))
+        // A trigger's body holds ";" too: its statement goes on until its "END".
+        QString statement;
+        for (const QString& part : lines.join(u'\n').split(QStringLiteral(";\n"))) {
+            statement += statement.isEmpty() ? part : QStringLiteral(";\n") + part;
+            if (statement.contains(QStringLiteral("CREATE TRIGGER")) && !statement.trimmed().endsWith(QStringLiteral("END")))
+                continue;
             if (!statement.trimmed().isEmpty())
                 db.exec(statement);
+            statement.clear();
+        }
     }
     db.setUserVersion(version);
 }
