@@ -2,6 +2,7 @@
 // fixture company-years that cover the edge cases: "p.m." lines, only fixed assets, no stocks,
 // group equity, lines left out, a first year without a prior company row, each result of the
 // profit-and-loss account; and each document written to a real PDF and read back.
+#include "DocumentChecks.h"
 #include "TestOffice.h"
 #include "Currency.h"
 #include "db/Database.h"
@@ -612,28 +613,12 @@ void TestDocuments::goldenDumps() {
 
     auto report = createReport(reportClass, b.office.db());
     report->open(company, 2015);
-    const QString dump = report->prepare().textDump(true);
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company);
-    if (qEnvironmentVariableIsSet("KORMELAN_REGENERATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    const QStringList expected = QString::fromUtf8(in.readAll()).split(u'\n');
-    const QStringList actual = dump.split(u'\n');
-    for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
-        QCOMPARE(actual[i], expected[i]);
-    QCOMPARE(actual.size(), expected.size());
+    compareWithGolden(report->prepare().textDump(true), QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                                 QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company));
 }
 
 void TestDocuments::pdfOfEachDocument() {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     Books b;
     b.company({.omvang = kMiddelGC});
@@ -663,18 +648,7 @@ void TestDocuments::pdfOfEachDocument() {
     for (const auto& [name, company, wanted] : documents) {
         auto report = createReport(name, b.office.db());
         report->open(company, 2015);
-        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-        rpt::writePdf(report->prepare(), pdf, report->title);
-        QProcess p;
-        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString& w : wanted)
-            QVERIFY2(text.contains(w),
-                     qPrintable(name + QStringLiteral(": ") + w + QStringLiteral("\n") + text));
-        // Keep the files for a look when asked.
-        if (const QString keep = qEnvironmentVariable("KORMELAN_KEEP_PDF"); !keep.isEmpty())
-            QFile::copy(pdf, keep + u'/' + name + QStringLiteral(".pdf"));
+        checkPdfText(*report, dir.filePath(name + QStringLiteral(".pdf")), wanted);
     }
 }
 

@@ -1,6 +1,7 @@
 // The text documents on their prepared pages: the other data (sections by their switches) and
 // the minutes, with their text blocks (built-in, general, company-year) and placeholders;
 // golden text dumps and real PDFs read back.
+#include "DocumentChecks.h"
 #include "TestOffice.h"
 #include "db/Database.h"
 #include "forms/ReportForm.h"
@@ -337,27 +338,12 @@ void TestTextDocuments::goldenDumps() {
     o.textBlock(QStringLiteral("Effecten"), 0, 0, QStringLiteral("Algemene tekst over effecten.\r\n"));
     o.textBlock(QStringLiteral("Inleiding"), 2, 2015,
                 QStringLiteral("Vergadering van {PNotulenQR.Bedrijfsnaam} op {PNotulenQR.Datum Ledenvergadering}.\r\n"));
-    const QString dump = o.prepare(reportClass, company).textDump(true);
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company);
-    if (qEnvironmentVariableIsSet("KORMELAN_REGENERATE_GOLDEN")) {
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.toUtf8());
-        return;
-    }
-    QFile in(path);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
-    const QStringList expected = QString::fromUtf8(in.readAll()).split(u'\n');
-    const QStringList actual = dump.split(u'\n');
-    for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
-        QCOMPARE(actual[i], expected[i]);
-    QCOMPARE(actual.size(), expected.size());
+    compareWithGolden(o.prepare(reportClass, company).textDump(true), QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                                 QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company));
 }
 
 void TestTextDocuments::pdfOfEachDocument() {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     Office o;
     o.office.exec(QStringLiteral("INSERT INTO \"OvGegevens\" VALUES (1, 2015, 'Goedkeurende verklaring.', 1, "
@@ -380,16 +366,7 @@ void TestTextDocuments::pdfOfEachDocument() {
     for (const auto& [name, wanted] : documents) {
         auto report = createReport(name, o.office.db());
         report->open(1, 2015);
-        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-        rpt::writePdf(report->prepare(), pdf, report->title);
-        QProcess p;
-        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString& w : wanted)
-            QVERIFY2(text.contains(w), qPrintable(name + QStringLiteral(": ") + w + QStringLiteral("\n") + text));
-        if (const QString keep = qEnvironmentVariable("KORMELAN_KEEP_PDF"); !keep.isEmpty())
-            QFile::copy(pdf, keep + u'/' + name + QStringLiteral(".pdf"));
+        checkPdfText(*report, dir.filePath(name + QStringLiteral(".pdf")), wanted);
     }
 }
 

@@ -81,6 +81,17 @@ void type(QWidget* control, const QString& text) {
     FieldBinding::of(control)->commit();
 }
 
+// Walks to the last page and finishes, or cancels; false when the finish failed.
+bool end(WizardDialog& w, bool finish) {
+    if (!finish) {
+        w.cancel();
+        return true;
+    }
+    while (!w.onLastPage())
+        w.next();
+    return w.finish();
+}
+
 // A company-year of the size class with the amounts given per chart line (year and prior year).
 std::function<void(TestOffice&)> companyWith(const QString& omvang, const QList<QList<int>>& amounts) {
     return [omvang, amounts](TestOffice& o) {
@@ -199,13 +210,7 @@ void TestStepWizards::valuationFinishAndCancel() {
         type(w.PercVP, QStringLiteral("12.5"));
         if (untickTaxes)
             w.ResultList->item(3)->setCheckState(Qt::Unchecked);
-        if (finish) {
-            while (!w.onLastPage())
-                w.next();
-            QVERIFY(w.finish());
-        } else {
-            w.cancel();
-        }
+        QVERIFY(end(w, finish));
     });
     QCOMPARE(d.office.prompter.errors, QStringList());
     QVERIFY(!d.office.dm().GrondslagTB.isEditing());
@@ -253,13 +258,7 @@ void TestStepWizards::otherDataTexts() {
             QCOMPARE(w.Texts[3]->toPlainText(), QStringLiteral("Brand in het magazijn"));
             QCOMPARE(w.Texts[i]->isEnabled(), w.Switches[i]->isChecked());
         }
-        if (finish) {
-            while (!w.onLastPage())
-                w.next();
-            QVERIFY(w.finish());
-        } else {
-            w.cancel();
-        }
+        QVERIFY(end(w, finish));
     });
     QCOMPARE(d.stored(QStringLiteral("OvGegevens"), QStringLiteral("Geb na balansdatum")).toString(), events);
     QCOMPARE(d.stored(QStringLiteral("OvGegevens"), QStringLiteral("GebNaBal ingevuld")).toBool(), eventsOn);
@@ -292,9 +291,7 @@ void TestStepWizards::otherDataStatementAndReason() {
         w.Switches[0]->click();
         QCOMPARE(w.Texts[0]->toPlainText(), QStringLiteral("Goedkeurende verklaring"));
         w.Switches[0]->click();
-        while (!w.onLastPage())
-            w.next();
-        QVERIFY(w.finish());
+        QVERIFY(end(w, true));
     });
     QCOMPARE(d.stored(QStringLiteral("OvGegevens"), QStringLiteral("Acc verklaring")).toString(),
              QStringLiteral("Vrijgesteld"));

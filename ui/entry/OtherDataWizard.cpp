@@ -1,6 +1,7 @@
 #include "entry/OtherDataWizard.h"
 
 #include "MainDataModule.h"
+#include "entry/WizardPages.h"
 #include "shell/FieldBinding.h"
 
 #include <QCheckBox>
@@ -27,21 +28,6 @@ const TextPage kPages[] = {
      "GebNaBal ingevuld", "Geb na balansdatum"},
 };
 
-QLabel* textLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
-
-QWidget* textPage(const QStringList& paragraphs) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    for (const QString& text : paragraphs)
-        layout->addWidget(textLabel(text));
-    layout->addStretch();
-    return page;
-}
-
 QString statementPrompt(bool hasStatement) {
     return hasStatement ? QStringLiteral("Vul hieronder de accountantsverklaring in:")
                         : QStringLiteral("Geef de reden voor het ontbreken van de accountantsverklaring:");
@@ -59,7 +45,7 @@ OtherDataWizard::OtherDataWizard(MainDataModule& dm, QWidget* parent)
     DataSet* data = &dm.OvGegevensTB;
     SetDataSource(data);
 
-    addPage(textPage({QStringLiteral("Heeft u voor het huidige boekjaar reeds de gegevens ten behoeve van "
+    addPage(wizardTextPage({QStringLiteral("Heeft u voor het huidige boekjaar reeds de gegevens ten behoeve van "
                                      "dit kormelansonderdeel ingevoerd, dan kunt u met deze wizard de "
                                      "gegevens wijzigen."),
                       QStringLiteral("Klik op Volgende om door te gaan."),
@@ -69,7 +55,7 @@ OtherDataWizard::OtherDataWizard(MainDataModule& dm, QWidget* parent)
         const TextPage& p = kPages[i];
         auto* page = new QWidget;
         auto* layout = new QVBoxLayout(page);
-        QLabel* prompt = textLabel(p.prompt ? QString::fromUtf8(p.prompt) : QString());
+        QLabel* prompt = wizardText(p.prompt ? QString::fromUtf8(p.prompt) : QString());
         auto* box = new QCheckBox(QString::fromUtf8(p.switchText));
         box->setObjectName(QString::fromUtf8(p.switchField));
         FieldBinding::bind(box, data, QString::fromUtf8(p.switchField));
@@ -93,7 +79,7 @@ OtherDataWizard::OtherDataWizard(MainDataModule& dm, QWidget* parent)
         Texts[i] = text;
         addPage(page);
     }
-    addPage(textPage({QStringLiteral("Druk op voltooien om de Overige gegevens definitief op te slaan. "
+    addPage(wizardTextPage({QStringLiteral("Druk op voltooien om de Overige gegevens definitief op te slaan. "
                                      "Druk op annuleren indien u dit niet wilt.")}));
     // A binding enables its control whenever the row changes; the switches decide here.
     connect(data, &DataSet::recordChanged, this, [this] { showSwitchStates(); });

@@ -4,6 +4,7 @@
 #include "MainDataModule.h"
 #include "filing/ValuationLines.h"
 #include "forms/HeadingTest.h"
+#include "entry/WizardPages.h"
 #include "shell/FieldBinding.h"
 
 #include <QFormLayout>
@@ -14,31 +15,11 @@
 
 namespace {
 
-QLabel* textLabel(const QString& text, bool bold = false) {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
-QWidget* textPage(const QStringList& paragraphs) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    for (const QString& text : paragraphs)
-        layout->addWidget(textLabel(text));
-    layout->addStretch();
-    return page;
-}
-
 // A line "label [box] after" bound to a field of the valuation-principles row.
 QLineEdit* percentageRow(QVBoxLayout* layout, DataSet* data, const QString& field,
                          const QString& label, const QString& after) {
     auto* row = new QHBoxLayout;
-    row->addWidget(textLabel(label));
+    row->addWidget(wizardText(label));
     auto* edit = new QLineEdit;
     edit->setObjectName(field);
     edit->setMaximumWidth(80);
@@ -48,6 +29,18 @@ QLineEdit* percentageRow(QVBoxLayout* layout, DataSet* data, const QString& fiel
     row->addStretch();
     layout->addLayout(row);
     return edit;
+}
+
+// A page with its explanation, a check list and a note under it.
+QWidget* listPage(const QStringList& paragraphs, QListWidget* list, const QString& note) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    for (const QString& text : paragraphs)
+        layout->addWidget(wizardText(text));
+    layout->addWidget(list);
+    if (!note.isEmpty())
+        layout->addWidget(wizardText(note));
+    return page;
 }
 
 } // namespace
@@ -83,7 +76,7 @@ ValuationPrinciplesWizard::ValuationPrinciplesWizard(MainDataModule& dm, QWidget
     SetDataSource(&dm.GrondslagTB);
     DataSet* data = &dm.GrondslagTB;
 
-    addPage(textPage({QStringLiteral("Heeft u voor het huidige boekjaar reeds de gegevens ten behoeve "
+    addPage(wizardTextPage({QStringLiteral("Heeft u voor het huidige boekjaar reeds de gegevens ten behoeve "
                                      "van de  Grondslag Waardering en Resultaat- bepaling ingevoerd, dan "
                                      "kunt u met deze wizard de gegevens wijzigen."),
                       QStringLiteral("Op de volgende pagina's kunt u voor bepaalde posten voor zover deze "
@@ -95,12 +88,12 @@ ValuationPrinciplesWizard::ValuationPrinciplesWizard(MainDataModule& dm, QWidget
 
     auto* intangible = new QWidget;
     auto* il = new QVBoxLayout(intangible);
-    il->addWidget(textLabel(QStringLiteral("Immateriële vaste activa"), true));
-    il->addWidget(textLabel(QStringLiteral("Immateriële vaste activa"), true));
+    il->addWidget(wizardText(QStringLiteral("Immateriële vaste activa"), true));
+    il->addWidget(wizardText(QStringLiteral("Immateriële vaste activa"), true));
     PercVP = percentageRow(
         il, data, QStringLiteral("Im. Afschr. Perc. VP"),
         QStringLiteral("De jaarlijkse afschrijving bedraagt:"), QStringLiteral("% van de verkrijgingsprijs"));
-    il->addWidget(textLabel(QStringLiteral("Kosten Onderzoek & Ontwikkeling"), true));
+    il->addWidget(wizardText(QStringLiteral("Kosten Onderzoek & Ontwikkeling"), true));
     PercGK = percentageRow(
         il, data, QStringLiteral("Im. Afschr. Perc. GK"),
         QStringLiteral("De jaarlijkse afschrijving bedraagt:"),
@@ -110,46 +103,39 @@ ValuationPrinciplesWizard::ValuationPrinciplesWizard(MainDataModule& dm, QWidget
 
     auto* provisions = new QWidget;
     auto* pl = new QVBoxLayout(provisions);
-    pl->addWidget(textLabel(QStringLiteral("Voorzieningen"), true));
-    pl->addWidget(textLabel(QStringLiteral("Pensioenvoorziening:")));
+    pl->addWidget(wizardText(QStringLiteral("Voorzieningen"), true));
+    pl->addWidget(wizardText(QStringLiteral("Pensioenvoorziening:")));
     RenteVoorzieningen =
         percentageRow(pl, data, QStringLiteral("Rekenrente voorzieningen"),
                       QStringLiteral("De rekenrente bedraagt:"), QStringLiteral("% "));
-    pl->addWidget(textLabel(QStringLiteral("Backserviceverplichting:")));
+    pl->addWidget(wizardText(QStringLiteral("Backserviceverplichting:")));
     RenteBsv = percentageRow(
         pl, data, QStringLiteral("Rekenrente bsv"), QStringLiteral("De rekenrente bedraagt:"), QStringLiteral("% "));
     pl->addStretch();
     addPage(provisions);
 
-    auto* result = new QWidget;
-    auto* rl = new QVBoxLayout(result);
-    rl->addWidget(textLabel(QStringLiteral("Mocht een grondslagcategorie m.b.t. de resultaatbepaling niet "
-                                           "van toepassing zijn op deze onderneming dan kunt u hieronder de "
-                                           "check verwijderen.")));
-    rl->addWidget(textLabel(QStringLiteral("Let op! Alhoewel een kleine onderneming geen resultaten- "
-                                           "rekening hoeft te deponeren, moet zij toch de grondslagen van "
-                                           "resultaatbepaling deponeren.")));
     for (const auto& [text, field] : resultPrinciples())
         (new QListWidgetItem(text, ResultList))->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     connect(ResultList, &QListWidget::itemChanged, this, [this] { resultTouched_ = true; });
-    rl->addWidget(ResultList);
-    addPage(result);
+    addPage(listPage({QStringLiteral("Mocht een grondslagcategorie m.b.t. de resultaatbepaling niet van "
+                                     "toepassing zijn op deze onderneming dan kunt u hieronder de check "
+                                     "verwijderen."),
+                      QStringLiteral("Let op! Alhoewel een kleine onderneming geen resultaten- rekening hoeft "
+                                     "te deponeren, moet zij toch de grondslagen van resultaatbepaling "
+                                     "deponeren.")},
+                     ResultList, {}));
 
-    auto* items = new QWidget;
-    auto* tl = new QVBoxLayout(items);
-    tl->addWidget(textLabel(QStringLiteral("Aan de hand van posten op balans en resultatenrekening is "
-                                           "vastgesteld dat de volgende posten in de Grondslag Waardering en "
-                                           "Resultaatbepaling zullen worden opgenomen:")));
     // Informative: nothing reads these ticks.
     for (const QString& text : valuationItems())
         (new QListWidgetItem(text, ItemsList))->setFlags(Qt::ItemIsEnabled);
-    tl->addWidget(ItemsList);
-    tl->addWidget(textLabel(QStringLiteral("N.B.: Niet afgebeelde posten worden altijd afgebeeld of  zijn "
-                                           "hiervoor handmatig aan- of uitgeschakeld (bijv. bij grondslag "
-                                           "resultaatbepaling.)")));
-    addPage(items);
+    addPage(listPage({QStringLiteral("Aan de hand van posten op balans en resultatenrekening is vastgesteld dat "
+                                     "de volgende posten in de Grondslag Waardering en Resultaatbepaling zullen "
+                                     "worden opgenomen:")},
+                     ItemsList,
+                     QStringLiteral("N.B.: Niet afgebeelde posten worden altijd afgebeeld of  zijn hiervoor "
+                                    "handmatig aan- of uitgeschakeld (bijv. bij grondslag resultaatbepaling.)")));
 
-    addPage(textPage({QStringLiteral("Druk op voltooien om de Grondslag Waardering en Resultaatbepaling "
+    addPage(wizardTextPage({QStringLiteral("Druk op voltooien om de Grondslag Waardering en Resultaatbepaling "
                                      "definitief op te slaan. Druk op annuleren indien u dit niet wilt.")}));
     OnFinish = [this] { finishPrinciples(); };
 }
