@@ -56,6 +56,7 @@ protected:
     static constexpr qreal kPriorLeft = 155;
     static constexpr qreal kAmountWidth = 30;
     static constexpr qreal kLineHeight = 4.5; // one 10 pt line
+    static constexpr qreal kParagraphSpace = 4; // above a paragraph of the text documents
 
     // Above the columns: the current and the prior year's end date, "dd-mm-yyyy".
     void addYearHeadings(Band& band, qreal top, bool bold);

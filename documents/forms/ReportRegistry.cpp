@@ -5,6 +5,9 @@
 #include "forms/ProfitAndLoss.h"
 #include "forms/CoverSheet.h"
 #include "forms/BalanceNotes.h"
+#include "forms/OtherData.h"
+#include "forms/Minutes.h"
+#include "forms/ValuationPrinciples.h"
 
 #include <functional>
 #include <map>
@@ -34,6 +37,9 @@ const std::map<QString, Factory>& factories() {
         {QStringLiteral("TQRToebalKleinGC"), notes(BalanceNotes::Variant::KleinGC)},
         {QStringLiteral("TQRToebalMiddelgroot"), notes(BalanceNotes::Variant::Middelgroot)},
         {QStringLiteral("TQRToebalMiddelgrootGC"), notes(BalanceNotes::Variant::MiddelgrootGC)},
+        {QStringLiteral("TQROverig"), make<OtherData>()},
+        {QStringLiteral("TQRNotulen"), make<Minutes>()},
+        {QStringLiteral("TQRGrondslag"), make<ValuationPrinciples>()},
     };
     return all;
 }

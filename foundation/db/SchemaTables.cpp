@@ -240,7 +240,7 @@ std::vector<TableDef> build() {
                       {"Bedrijfsnummer", "Boekjaar"}));
     t.push_back(table("Sjabloon",
                       {
-                          str("Onderdeel", 20, true),
+                          str("Onderdeel", 40, true),
                           integer("Bedrijfsnummer", true),
                           small("Boekjaar", true),
                           memo("Tekstblok"),

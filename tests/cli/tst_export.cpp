@@ -170,7 +170,8 @@ private slots:
         QTest::newRow("small filing company: cover, then balance")
             << kKlein << true << QStringList{} << QStringList{kCover, kBalans}
             << QStringList{kResRek}
-            << QStringLiteral("Onderdeel heeft geen rapport: Notulen (overgeslagen)") << false;
+            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief Bedrijf (overgeslagen)")
+            << false;
         QTest::newRow("medium-sized: cover, balance, profit and loss")
             << kMiddel << true << QStringList{} << QStringList{kCover, kBalans, kResRek}
             << QStringList{kNotes}
@@ -283,7 +284,7 @@ private slots:
             << QStringLiteral(
                    "Er is niets af te drukken voor bedrijf 2 in 2015. Er is niets geschreven.");
         QTest::newRow("only parts without a report")
-            << QStringList{"--company", "1", "--year", "2015", "--parts", "7"}
+            << QStringList{"--company", "1", "--year", "2015", "--parts", "8"}
             << QStringLiteral("Er is niets af te drukken voor bedrijf 1 in 2015.");
     }
 
@@ -292,7 +293,9 @@ private slots:
         QFETCH(QString, message);
         TestOffice office;
         addWithBalance(office, CompanyRow{});
-        office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
+        // A company that does not file has only the consent declaration, which has no report.
+        office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries"), .deponeert = false,
+                                     .moeder = 1});
         const QString path = outside_.filePath(QStringLiteral("set.pdf"));
         QFile older(path);
         QVERIFY(older.open(QIODevice::WriteOnly));
@@ -310,7 +313,9 @@ private slots:
         addWithBalance(office, CompanyRow{.nummer = 1});
         // The same name: both files must stay.
         addWithBalance(office, CompanyRow{.nummer = 2});
-        office.addCompany(CompanyRow{.nummer = 3, .naam = QStringLiteral("Garage De Vries")});
+        // Nothing to print: it does not file, and its consent declaration has no report.
+        office.addCompany(CompanyRow{.nummer = 3, .naam = QStringLiteral("Garage De Vries"), .deponeert = false,
+                                     .moeder = 1});
         // A name that would point elsewhere stays a name in the folder.
         addWithBalance(office, CompanyRow{.nummer = 4, .naam = QStringLiteral("Smit/../Beheer")});
         addWithBalance(
@@ -348,10 +353,10 @@ private slots:
                      "Klaar: 6 geschreven, 1 overgeslagen (niets af te drukken), 0 mislukt.")),
                  qPrintable(run.out));
         // Parts without a report are counted, not listed per company.
-        QVERIFY2(run.out.contains(QStringLiteral("Notulen (6×)")) &&
-                     run.out.contains(QStringLiteral("Instemmingsverklaring (1×)")),
+        QVERIFY2(run.out.contains(QStringLiteral("Aanbiedingsbrief KVK (5×)")) &&
+                     run.out.contains(QStringLiteral("Instemmingsverklaring (2×)")),
                  qPrintable(run.out));
-        QCOMPARE(run.out.count(QStringLiteral("Notulen")), 1);
+        QCOMPARE(run.out.count(QStringLiteral("Aanbiedingsbrief KVK")), 1);
     }
 
     void wholeYearFailures() {
@@ -488,7 +493,7 @@ private slots:
     // A year whose companies have nothing to print: nothing was written, which is a failure.
     void wholeYearNothingToPrint() {
         TestOffice office;
-        office.addCompany(CompanyRow{.nummer = 1});
+        office.addCompany(CompanyRow{.nummer = 1, .deponeert = false, .moeder = 9});
         const QString folder = outside_.filePath(QStringLiteral("leeg"));
         const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
         QCOMPARE(run.exitCode, 1);

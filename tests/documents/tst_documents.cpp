@@ -169,13 +169,14 @@ void TestDocuments::registryByClassName() {
     TestOffice office;
     for (const QString& name :
          {QStringLiteral("TQRBalansKlein"), QStringLiteral("TQRBalansMiddelgroot"),
-          QStringLiteral("TQRResRek"), QStringLiteral("TQRVoorblad")}) {
+          QStringLiteral("TQRResRek"), QStringLiteral("TQRVoorblad"), QStringLiteral("TQROverig"),
+          QStringLiteral("TQRNotulen"), QStringLiteral("TQRGrondslag")}) {
         auto report = createReport(name, office.db());
         QVERIFY(report);
         QCOMPARE(report->className(), name);
         QCOMPARE(report->componentName(), name.mid(1));
     }
-    QVERIFY(!createReport(QStringLiteral("TQRNotulen"), office.db()));
+    QVERIFY(!createReport(QStringLiteral("TQRBestaatNiet"), office.db()));
     QVERIFY(!createReport(QString(), office.db()));
     QCOMPARE(createReport(QStringLiteral("TQRResRek"), office.db())->title,
              QStringLiteral("Resultatenrekening"));
@@ -569,8 +570,7 @@ void TestDocuments::goldenDumps() {
 }
 
 void TestDocuments::pdfOfEachDocument() {
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (pdftotext.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     Books b;
     b.company({.omvang = kMiddelGC});
@@ -600,18 +600,7 @@ void TestDocuments::pdfOfEachDocument() {
     for (const auto& [name, company, wanted] : documents) {
         auto report = createReport(name, b.office.db());
         report->open(company, 2015);
-        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-        rpt::writePdf(report->prepare(), pdf, report->title);
-        QProcess p;
-        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(p.waitForFinished());
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString& w : wanted)
-            QVERIFY2(text.contains(w),
-                     qPrintable(name + QStringLiteral(": ") + w + QStringLiteral("\n") + text));
-        // Keep the files for a look when asked.
-        if (const QString keep = qEnvironmentVariable("KORMELAN_KEEP_PDF"); !keep.isEmpty())
-            QFile::copy(pdf, keep + u'/' + name + QStringLiteral(".pdf"));
+        checkPdfText(*report, dir.filePath(name + QStringLiteral(".pdf")), wanted);
     }
 }
 

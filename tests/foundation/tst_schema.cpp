@@ -166,7 +166,7 @@ const Column kColumns[] = {
     {"OvGegevens", "Voorstel resbes", "TEXT", false, 0},
     {"OvGegevens", "Voorstel resbes ingevuld", "BOOLEAN", false, 0},
 
-    {"Sjabloon", "Onderdeel", "VARCHAR(20)", true, 1},
+    {"Sjabloon", "Onderdeel", "VARCHAR(40)", true, 1},
     {"Sjabloon", "Bedrijfsnummer", "INTEGER", true, 2},
     {"Sjabloon", "Boekjaar", "SMALLINT", true, 3},
     {"Sjabloon", "Tekstblok", "TEXT", false, 0},
@@ -324,9 +324,16 @@ void runScriptsUpTo(Database& db, int version) {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
         lines.removeIf([](const QString& line) { return line.startsWith(u"--"); });
-        for (const QString& statement : lines.join(u'\n').split(QStringLiteral(";\n")))
+        // A trigger's body holds ";" too: its statement goes on until its "END".
+        QString statement;
+        for (const QString& part : lines.join(u'\n').split(QStringLiteral(";\n"))) {
+            statement += statement.isEmpty() ? part : QStringLiteral(";\n") + part;
+            if (statement.contains(QStringLiteral("CREATE TRIGGER")) && !statement.trimmed().endsWith(QStringLiteral("END")))
+                continue;
             if (!statement.trimmed().isEmpty())
                 db.exec(statement);
+            statement.clear();
+        }
     }
     db.setUserVersion(version);
 }
@@ -919,7 +926,8 @@ private slots:
         row("Directeur without name", QStringLiteral("Directeur"), {{"Naam", null}}, false);
         row("Balans valid", QStringLiteral("Balans"), {}, true);
         row("Balans PM 2", QStringLiteral("Balans"), {{"PM", 2}}, false);
-        row("Sjabloon Onderdeel of 21", QStringLiteral("Sjabloon"), {{"Onderdeel", QString(21, u'x')}}, false);
+        row("Sjabloon Onderdeel of 40", QStringLiteral("Sjabloon"), {{"Onderdeel", QString(40, u'x')}}, true);
+        row("Sjabloon Onderdeel of 41", QStringLiteral("Sjabloon"), {{"Onderdeel", QString(41, u'x')}}, false);
     }
 
     void storeRefusesWhatFieldsRefuse() {
@@ -1114,6 +1122,45 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT \"Boekjaar\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2"))
                      .toInt(),
                  thisYear + 1);
+    }
+
+    // Text-block names longer than 20 characters: a database of version 4 keeps its rows,
+    // cut-off names of older releases included, and then stores the longest name whole.
+    void migrationWidensTextBlockNames() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        const QString everything =
+            QStringLiteral("SELECT \"Onderdeel\" || '|' || \"Bedrijfsnummer\" || '|' || \"Boekjaar\" || "
+                           "'|' || coalesce(\"Tekstblok\", 'NULL') FROM \"Sjabloon\" ORDER BY 1");
+        auto rowsOf = [&everything](Database& db) {
+            QStringList rows;
+            QSqlQuery q = db.exec(everything);
+            while (q.next())
+                rows << q.value(0).toString();
+            return rows;
+        };
+        QStringList before;
+        {
+            Database db(path);
+            runScriptsUpTo(db, 4);
+            db.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Besluit', 0, 0, 'Algemeen\r\n'), "
+                                   "('Uitstel opmaken van ', 3, 2015, 'Eigen'), ('Decharge', 3, 2015, NULL)"));
+            QVERIFY(errorOf([&] {
+                db.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Uitstel opmaken van de "
+                                       "jaarrekening', 3, 2016, 'x')"));
+            }));
+            before = rowsOf(db);
+            QCOMPARE(before.size(), 3);
+        }
+        auto db = Schema::openFolder(dir.path());
+        QCOMPARE(db->userVersion(), Schema::currentVersion());
+        QCOMPARE(rowsOf(*db), before);
+        db->exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Uitstel opmaken van de jaarrekening', "
+                                "3, 2016, 'x')"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT length(\"Onderdeel\") FROM \"Sjabloon\" WHERE "
+                                           "\"Boekjaar\" = 2016"))
+                     .toInt(),
+                 35);
     }
 
     // The ceiling moves with the calendar, so the store checks a year when it is written: a

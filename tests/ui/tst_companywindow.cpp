@@ -207,7 +207,7 @@ void TestCompany::doubleClickBalansGeneratesAndMarksDone() {
 
 void TestCompany::doubleClickDocumentWithoutReportWarns() {
     CompanyOffice o;
-    o.form->overviewDoubleClicked(o.node(QStringLiteral("Notulen")));
+    o.form->overviewDoubleClicked(o.node(QStringLiteral("Aanbiedingsbrief KVK")));
     QCOMPARE(o.office.prompter.warnings,
              QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});
     // A group node opens nothing.
@@ -324,10 +324,10 @@ void TestCompany::doubleClickGoesByThePartNotTheCaption() {
     QCOMPARE(o.office.prompter.warnings, QStringList{});
     // And a correspondence node previews its report, whatever its caption.
     o.office.prompter.clear();
-    QTreeWidgetItem* minutes = o.node(QStringLiteral("Notulen"));
-    QVERIFY(minutes);
-    minutes->setText(0, QStringLiteral("Balans invoeren"));
-    o.form->overviewDoubleClicked(minutes);
+    QTreeWidgetItem* letter = o.node(QStringLiteral("Aanbiedingsbrief KVK"));
+    QVERIFY(letter);
+    letter->setText(0, QStringLiteral("Balans invoeren"));
+    o.form->overviewDoubleClicked(letter);
     QCOMPARE(o.office.prompter.questions, QStringList{});
     QCOMPARE(o.office.prompter.warnings,
              QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});

@@ -121,7 +121,7 @@ void TestPreviews::documentPreviewByClass() {
     d.office.prompter.clear();
     // No class, or a class whose report is not there yet.
     d.form->PreviewDocumentPart(QString());
-    d.form->PreviewDocumentPart(QStringLiteral("TQRNotulen"));
+    d.form->PreviewDocumentPart(QStringLiteral("TQRBriefKVK"));
     QCOMPARE(d.office.prompter.warnings, (QStringList{kPending, kPending}));
     closeWindow(cover);
     QVERIFY(!d.form->documentPreview(QStringLiteral("TQRVoorblad")));
@@ -157,7 +157,7 @@ void TestPreviews::buildAndFreeForThePrintRun() {
 void TestPreviews::createDocumentReport() {
     Desk d;
     QVERIFY(!d.form->CreateDocumentReport(QString()));
-    QVERIFY(!d.form->CreateDocumentReport(QStringLiteral("TQRGrondslag")));
+    QVERIFY(!d.form->CreateDocumentReport(QStringLiteral("TQRInstVerkl")));
     QCOMPARE(d.office.prompter.errors,
              (QStringList{"Onderdeel heeft geen rapport", "Onderdeel heeft geen rapport"}));
     std::unique_ptr<ReportForm> cover =

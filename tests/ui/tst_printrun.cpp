@@ -220,12 +220,14 @@ void TestPrintRun::pdfHoldsCoverThenBalance() {
     const qsizetype balans = text.indexOf(QStringLiteral("Balans per 31 december 2015"));
     QVERIFY(cover >= 0);
     QVERIFY(balans > cover);
-    // The joined job has every page of both documents.
+    QVERIFY(text.indexOf(QStringLiteral("Notulen")) > balans);
+    // The joined job has every page of the documents.
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(),
-             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")));
+             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")) +
+                 d.pagesOf(QStringLiteral("TQRNotulen")));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
     // The letters have no report yet: each is reported and the run goes on.
-    QCOMPARE(d.office.prompter.errors, QStringList(3, QStringLiteral("Onderdeel heeft geen rapport")));
+    QCOMPARE(d.office.prompter.errors, QStringList(2, QStringLiteral("Onderdeel heeft geen rapport")));
     QCOMPARE(d.progress.caption, QStringLiteral("Afdrukken kormelansrapport"));
     QCOMPARE(d.progress.messages, (QStringList{"Voorblad", "Balans", "Notulen", "Aanbiedingsbrief KVK",
                                                "Aanbiedingsbrief Bedrijf"}));

@@ -2,12 +2,18 @@
 
 #include "MainDataModule.h"
 #include "entry/BalanceNotesWizard.h"
+#include "entry/OtherDataWizard.h"
+#include "entry/ValuationPrinciplesWizard.h"
 #include "figures/BalanceData.h"
 #include "shell/WizardDialog.h"
 
 #include <QHash>
 
 namespace {
+
+template <typename W> StepWizardFactory make() {
+    return [](QWidget* parent) { return std::make_unique<W>(*MainDataModule::instance(), parent); };
+}
 
 QHash<QString, StepWizardFactory>& registered() {
     static QHash<QString, StepWizardFactory> table;
@@ -22,6 +28,8 @@ const QHash<QString, StepWizardFactory>& programWizards() {
              return std::make_unique<BalanceNotesWizard>(
                  *MainDataModule::instance(), BalanceData::instance()->Notes(), parent);
          }},
+        {QStringLiteral("TGrondslagWizard"), make<ValuationPrinciplesWizard>()},
+        {QStringLiteral("TOvGegevensWizard"), make<OtherDataWizard>()},
     };
     return table;
 }
