@@ -2,6 +2,8 @@
 
 #include "figures/TwoYearFigures.h"
 
+#include <QSet>
+
 class MainDataModule;
 
 // The profit-and-loss figures of a company-year beside the prior year's.
@@ -18,6 +20,13 @@ public:
     void CloseResRek();
     void ApplyResRekUpdates();
 
+    // The net result of the open view: income lines minus expense lines, of the year and of
+    // the prior year; an empty amount counts as 0.
+    struct NetResults {
+        qint64 year = 0, priorYear = 0;
+    };
+    NetResults NetResult();
+
     bool ToeResRekExists(int company, int year);
     void DeleteResRek(int company, int year);
     void DeleteToeResRek(int company, int year);
@@ -25,6 +34,7 @@ public:
 private:
     MainDataModule& kormelan_;
     TwoYearFigures lines_;
+    QSet<int> expenseLines_; // read once: the chart does not change while the program runs
 
 public:
     Query& ResRekOfCompanyQR;
@@ -36,4 +46,5 @@ public:
     Query& DeleteResRekQR;
     Query ToeResRekExistsQR;
     Query DeleteToeResRekQR;
+    Query ExpenseLinesQR;
 };

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QStyledItemDelegate>
+#include <functional>
 
 class Query;
 class QTableView;
@@ -61,6 +62,8 @@ public:
                       const QModelIndex& index) const override;
     // Writes the editor's text to the model and closes it (before the window closes).
     void commit(QWidget* editor);
+    // The width a flag's Ja/Nee editor needs to show its choice whole.
+    static int flagEditorWidth(QWidget* grid);
     // The editor open in the grid, if any.
     QWidget* openEditor() const { return editor_; }
 
@@ -96,9 +99,18 @@ public:
     // The titles of the two amount columns: the year and the year before.
     void setYear(int year);
 
+    // Writes the pending rows back (Enter on the last row, where there is no next row to go to).
+    std::function<void()> applyRows;
+
     // The user's operations on the current cell (public so they can be driven directly).
     bool clearCurrent();
     bool paste(const QString& text);
+    // The selected cells as a spreadsheet takes them: columns by tabs, rows by line breaks,
+    // amounts as plain whole numbers.
+    QString selectedText() const;
+    void copy() const;
+    // Takes back what was changed in the current row before it was stored.
+    bool undo();
     void moveDown();
     // Writes an open cell editor back (closing the window must not lose what was typed).
     void commitEditor();
@@ -125,6 +137,11 @@ protected:
 
 private:
     void configure();
+    // The description column takes the room the amounts leave, never less than designed.
+    void fitDescription();
+    // Runs a user operation; after an error the grid keeps the keyboard.
+    template <typename Fn>
+    bool guarded(Fn&& fn);
     void followView(int row);
     void followGrid(const QModelIndex& current);
 

@@ -71,9 +71,13 @@ ProfitLossWindow::ProfitLossWindow(QMdiArea* area, ProfitLossData& resRek, Promp
                                this);
     connect(figures_, &FiguresGrid::currentRowChanged, this, &ProfitLossWindow::ShowCurrentLine);
     connect(&resRek_.ResRekQR, &DataSet::dataSetChanged, this, &ProfitLossWindow::ShowCurrentLine);
+    figures_->applyRows = [this] { resRek_.ApplyResRekUpdates(); };
+    connect(figures_->model(), &QAbstractItemModel::dataChanged, this, &ProfitLossWindow::ShowNetResult);
+    connect(figures_->model(), &QAbstractItemModel::modelReset, this, &ProfitLossWindow::ShowNetResult);
     // Opens wide enough for the description and both amounts, as the balance window does.
     resize(std::max(minimumWidth(), 522 * logicalDpiX() / 96), minimumHeight());
     ShowCurrentLine();
+    ShowNetResult();
 }
 
 ProfitLossWindow::~ProfitLossWindow() {
@@ -91,6 +95,20 @@ void ProfitLossWindow::ShowCurrentLine() {
     HeaderLabel()->setText(view.active() && !view.isEmpty()
                                ? view.fieldByName(QStringLiteral("Groep")).asString()
                                : QString());
+}
+
+void ProfitLossWindow::ShowNetResult() {
+    Query& view = resRek_.ResRekQR;
+    if (!view.active() || view.isEmpty()) {
+        TotalsLabel()->clear();
+        return;
+    }
+    const int year = view.fieldByName(QStringLiteral("Boekjaar")).asInteger();
+    const ProfitLossData::NetResults net = resRek_.NetResult();
+    const QLocale& dutch = FiguresModel::dutch();
+    TotalsLabel()->setText(QStringLiteral("Netto-resultaat %1: %2     %3: %4")
+                               .arg(QString::number(year), dutch.toString(net.year),
+                                    QString::number(year - 1), dutch.toString(net.priorYear)));
 }
 
 void ProfitLossWindow::closeEvent(QCloseEvent* event) {

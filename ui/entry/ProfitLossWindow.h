@@ -32,6 +32,8 @@ protected:
 
 private:
     void ShowCurrentLine();
+    // The net result of both years on the totals line.
+    void ShowNetResult();
 
     ProfitLossData& resRek_;
     FiguresGrid* figures_;
