@@ -688,9 +688,25 @@ void TestEntryWindows::windowOpensInsideTheArea() {
     QApplication::processEvents();
     BalanceWindow* form = desk.freshBalans();
     const QRect area = desk.main->MDIClient()->viewport()->rect();
-    QVERIFY2(area.contains(form->subWindow()->geometry()),
-             qPrintable(QStringLiteral("%1 in %2").arg(QVariant(form->subWindow()->geometry()).toString(),
-                                                     QVariant(area).toString())));
+    const auto inside = [&area](const QRect& g) {
+        return QStringLiteral("%1,%2 %3x%4 in %5x%6")
+            .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+            .arg(area.width()).arg(area.height());
+    };
+    QVERIFY2(area.contains(form->subWindow()->geometry()), qPrintable(inside(form->subWindow()->geometry())));
+    QVERIFY(form->subWindow()->close());
+    QApplication::processEvents();
+    // Where the area has room, the window opens wide enough for every description.
+    desk.main->resize(1400, 900);
+    QApplication::processEvents();
+    form = desk.openBalans();
+    QVERIFY2(desk.main->MDIClient()->viewport()->rect().contains(form->subWindow()->geometry()),
+             qPrintable(inside(form->subWindow()->geometry())));
+    FiguresGrid& figures = form->figures();
+    for (int row = 0; row < figures.model()->rowCount(); ++row) {
+        const QString text = figures.model()->index(row, 0).data().toString();
+        QVERIFY2(figures.grid()->columnWidth(0) > figures.grid()->fontMetrics().horizontalAdvance(text), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestEntryWindows)

@@ -380,8 +380,10 @@ void TestPrintRun::dialogsFitTheirTexts() {
     dialog->showCompleteness(false, {QStringLiteral("Balans 2015 niet in evenwicht: verschil 1.500")});
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    // The caption with the title bar's own room.
-    QVERIFY(dialog->width() >= dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100);
+    // The caption, in the bold type of most title bars, with the title bar's own room.
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    QVERIFY(dialog->width() >= QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 140);
     // Every text shows whole: each label has the height its wrapped text needs.
     const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
     QVERIFY(labels.size() >= 2);

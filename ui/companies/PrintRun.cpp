@@ -22,6 +22,7 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -34,8 +35,8 @@
 namespace {
 constexpr int kPartRole = Qt::UserRole;
 constexpr int kCompleteListHeight = 169;
-// What a title bar takes beside its caption: the icon, the close button, the margins.
-constexpr int kTitleBarRoom = 120;
+// What a title bar takes beside its caption: the icon, its buttons, the margins.
+constexpr int kTitleBarRoom = 160;
 }
 
 PrintPartsDialog::PrintPartsDialog(QWidget* parent)
@@ -75,7 +76,10 @@ PrintPartsDialog::PrintPartsDialog(QWidget* parent, const QString& caption,
 void PrintPartsDialog::fitToTexts() {
     // The design size unless the caption (beside the title bar's own room) or the texts at the
     // user's font need more: a cut-off caption or instruction is no use.
-    const int captionRoom = fontMetrics().horizontalAdvance(windowTitle()) + scaled(this, kTitleBarRoom);
+    QFont titleFont = font(); // window managers mostly set captions in bold
+    titleFont.setBold(true);
+    const int captionRoom =
+        QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + scaled(this, kTitleBarRoom);
     const int width = std::max(designSize_.width(), captionRoom);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -137,7 +141,11 @@ PrintRunner::PrintRunner(MainDataModule& dm, BalanceData& balans, ProfitLossData
           return dialog.exec() == QDialog::Accepted;
       }),
       choosePdfFile([parent](const QString& proposed) {
-          const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+          // Without a documents folder the file is proposed in the home folder, never in
+          // whatever folder the program was started from.
+          QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+          if (folder.isEmpty() || !QFileInfo(folder).isDir())
+              folder = QDir::homePath();
           return QFileDialog::getSaveFileName(parent, QStringLiteral("Exporteren naar PDF"),
                                               folder + u'/' + proposed,
                                               QStringLiteral("PDF-bestanden (*.pdf)"));

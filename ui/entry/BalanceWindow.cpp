@@ -54,6 +54,7 @@ BalanceWindow* BalanceWindow::Open(MainWindow& main, BalanceData& balans, int co
         form = new BalanceWindow(main.MDIClient(), balans, prompter);
         form->showChild();
         form->SetCaptions(year, companyName, legalForm);
+        form->figures().fitWindow(*form);
     });
     return form;
 }

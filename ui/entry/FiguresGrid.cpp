@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -305,6 +306,17 @@ void FiguresGrid::fitDescription() {
     grid_->setColumnWidth(0, std::max(designed, grid_->viewport()->width() - others));
 }
 
+int FiguresGrid::preferredWidth() const {
+    int width = 0;
+    for (int column = 1; column < model_->columnCount(); ++column)
+        width += grid_->columnWidth(column);
+    int description = grid_->columnWidth(0);
+    for (int row = 0; row < model_->rowCount(); ++row)
+        description = std::max(description, grid_->fontMetrics().horizontalAdvance(
+                                                 model_->index(row, 0).data().toString()) + 12);
+    return width + description + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
+}
+
 template <typename Fn>
 bool FiguresGrid::guarded(Fn&& fn) {
     if (runGuarded(prompter_, std::forward<Fn>(fn)))
@@ -477,6 +489,15 @@ bool FiguresGrid::paste(const QString& text) {
         view_.moveTo(at.row());
         grid_->setCurrentIndex(model_->index(at.row(), at.column()));
     });
+}
+
+void FiguresGrid::fitWindow(ChildWindow& window) const {
+    QMdiSubWindow* sub = window.subWindow();
+    const int extra = preferredWidth() - grid_->width();
+    if (!sub || extra <= 0 || sub->isMaximized())
+        return;
+    sub->resize(sub->width() + extra, sub->height());
+    window.keepInsideArea();
 }
 
 void FiguresGrid::bringToFront(ChildWindow& window) {

@@ -98,6 +98,8 @@ public:
 
     // The titles of the two amount columns: the year and the year before.
     void setYear(int year);
+    // The grid's width with every description whole (the window opens at it where there is room).
+    int preferredWidth() const;
 
     // Writes the pending rows back (Enter on the last row, where there is no next row to go to).
     std::function<void()> applyRows;
@@ -125,6 +127,8 @@ public:
     // The cell editor open in the grid, if any.
     QWidget* openEditor() const;
 
+    // Widens the window to the grid's preferred width, as far as its area has room.
+    void fitWindow(ChildWindow& window) const;
     // Raises an existing single-instance window, whatever it shows.
     static void bringToFront(ChildWindow& window);
 

@@ -33,6 +33,7 @@ ProfitLossWindow* ProfitLossWindow::Open(MainWindow& main, ProfitLossData& resRe
             form = new ProfitLossWindow(main.MDIClient(), resRek, prompter);
             form->showChild();
             form->SetCaptions(year, companyName, legalForm);
+        form->figures().fitWindow(*form);
             return;
         }
         if (!prompter.ask(QStringLiteral("Er is geen resultatenrekening aanwezig voor %1. Nu "
@@ -55,6 +56,7 @@ ProfitLossWindow* ProfitLossWindow::Open(MainWindow& main, ProfitLossData& resRe
             throw;
         }
         form->SetCaptions(year, companyName, legalForm);
+        form->figures().fitWindow(*form);
     });
     return form;
 }
