@@ -150,6 +150,7 @@ private slots:
     void dialogsFitTheirTexts();
     void buttonsAreDutch();
     void messagesGoOverTheProgressWindow();
+    void pdfProposedInAnExistingFolder();
 };
 
 void TestPrintRun::offeredAndRequired_data() {
@@ -453,6 +454,24 @@ void TestPrintRun::failureHalfWayLeavesNoFiles() {
     QVERIFY(QFile::exists(d.out.filePath(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015.pdf"))));
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     qputenv("TMPDIR", oldTemp);
+}
+
+void TestPrintRun::pdfProposedInAnExistingFolder() {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    // The documents folder is $HOME/Documents unless a user-dirs file says else.
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    // No documents folder: the home folder, not the folder the program was started from.
+    QCOMPARE(QDir(pdfFolder()), QDir(home.path()));
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    QCOMPARE(QDir(pdfFolder()), QDir(home.filePath(QStringLiteral("Documents"))));
 }
 
 QTEST_MAIN(TestPrintRun)

@@ -96,6 +96,7 @@ private slots:
     void mainWindowOnScreen();
     void mainWindowRemembersMaximised();
     void helpShowsItsPagesInside();
+    void informationWindowFitsTheMainWindow();
     void destructiveQuestionsDefaultToNo();
 };
 
@@ -721,6 +722,20 @@ void TestShell::helpShowsItsPagesInside() {
     main.action(Command::HelpTopics)->trigger();
     QCOMPARE(HelpWindow::instance(), help);
     help->close();
+}
+
+void TestShell::informationWindowFitsTheMainWindow() {
+    Sandbox sandbox;
+    MainWindow main;
+    main.resize(640, 420);
+    // Opened at start-up before the main window shows, as the program does.
+    auto* info = new InformationWindow(main, QStringLiteral(KORMELAN_RESOURCES_DIR));
+    info->showChild();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QApplication::processEvents();
+    const QRect area = main.MDIClient()->viewport()->rect();
+    QVERIFY(area.contains(info->subWindow()->geometry()));
 }
 
 QTEST_MAIN(TestShell)

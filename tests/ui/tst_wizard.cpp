@@ -567,6 +567,7 @@ void TestWizard::enterBelongsToTextAndGrids_data() {
     QTest::newRow("multi-line text") << "text" << false;
     QTest::newRow("grid") << "grid" << false;
     QTest::newRow("editor in a grid cell") << "cell" << false;
+    QTest::newRow("list to choose from") << "list" << true;
 }
 
 void TestWizard::enterBelongsToTextAndGrids() {
@@ -578,6 +579,10 @@ void TestWizard::enterBelongsToTextAndGrids() {
         widget = new QLineEdit;
     } else if (control == u"text") {
         widget = new QPlainTextEdit;
+    } else if (control == u"list") {
+        auto* list = new QListWidget;
+        list->addItems({QStringLiteral("Klein"), QStringLiteral("Middelgroot")});
+        widget = list;
     } else {
         grid = new QTableWidget(2, 2);
         widget = grid;

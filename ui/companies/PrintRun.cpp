@@ -141,13 +141,8 @@ PrintRunner::PrintRunner(MainDataModule& dm, BalanceData& balans, ProfitLossData
           return dialog.exec() == QDialog::Accepted;
       }),
       choosePdfFile([parent](const QString& proposed) {
-          // Without a documents folder the file is proposed in the home folder, never in
-          // whatever folder the program was started from.
-          QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-          if (folder.isEmpty() || !QFileInfo(folder).isDir())
-              folder = QDir::homePath();
           return QFileDialog::getSaveFileName(parent, QStringLiteral("Exporteren naar PDF"),
-                                              folder + u'/' + proposed,
+                                              QDir(pdfFolder()).filePath(proposed),
                                               QStringLiteral("PDF-bestanden (*.pdf)"));
       }),
       createReport(&KormelanDocuments::createReport),
@@ -211,6 +206,13 @@ void PrintRunner::run(int year, bool pdf) {
     } else {
         printPages(printer, pages);
     }
+}
+
+QString pdfFolder() {
+    // Without a documents folder the home folder, never whatever folder the program was
+    // started from.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString pdfWrittenText(const QString& path) {

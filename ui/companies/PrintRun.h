@@ -60,6 +60,8 @@ public:
     explicit PdfPartsDialog(QWidget* parent = nullptr);
 };
 
+// The folder a PDF is proposed in: the user's documents folder, else the home folder.
+QString pdfFolder();
 // "De PDF is geschreven naar <path>".
 QString pdfWrittenText(const QString& path);
 // Says where a PDF went, in the main window's status bar and in a message that offers to open it.

@@ -46,8 +46,14 @@ void ChildWindow::keepInsideArea() {
         return;
     if (!area_->isVisible()) {
         // Opened before the main window shows (the information window at start-up): its room
-        // is known once the event loop runs.
-        QMetaObject::invokeMethod(this, &ChildWindow::keepInsideArea, Qt::QueuedConnection);
+        // is known once the event loop runs, if the main window shows by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (area_->isVisible())
+                    keepInsideArea();
+            },
+            Qt::QueuedConnection);
         return;
     }
     const QRect room = area_->viewport()->rect();

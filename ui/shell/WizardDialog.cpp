@@ -7,7 +7,6 @@
 #include "db/Query.h"
 #include "db/Schema.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -21,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -280,7 +280,7 @@ void WizardDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // A cell editor sits inside its grid; the grid's own parent chain tells.
         for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
-            if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+            if (qobject_cast<QTableView*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
                 qobject_cast<QTextEdit*>(w)) {
                 event->accept();
                 return;
