@@ -63,21 +63,28 @@ void ProfitLossData::ApplyResRekUpdates() {
     lines_.applyPending();
 }
 
-ProfitLossData::NetResults ProfitLossData::NetResult() {
+const QSet<int>& ProfitLossData::expenseLines() {
     if (expenseLines_.isEmpty()) {
         const auto closeQuery = qScopeGuard([this] { ExpenseLinesQR.close(); });
         ExpenseLinesQR.open();
         for (int row = 0; row < ExpenseLinesQR.recordCount(); ++row)
             expenseLines_.insert(ExpenseLinesQR.valueAt(row, 0).toInt());
     }
+    return expenseLines_;
+}
+
+int ProfitLossData::LineSign(int row) {
+    return expenseLines().contains(ResRekQR.valueAt(row, QStringLiteral("Rekeningnummer")).toInt()) ? -1 : 1;
+}
+
+ProfitLossData::NetResults ProfitLossData::NetResult() {
     NetResults r;
     if (!ResRekQR.active())
         return r;
-    const int line = ResRekQR.fieldIndex(QStringLiteral("Rekeningnummer"));
     const int saldo = ResRekQR.fieldIndex(QStringLiteral("Saldo"));
     const int vorig = ResRekQR.fieldIndex(QStringLiteral("Saldo_1"));
     for (int row = 0; row < ResRekQR.recordCount(); ++row) {
-        const int sign = expenseLines_.contains(ResRekQR.valueAt(row, line).toInt()) ? -1 : 1;
+        const int sign = LineSign(row);
         r.year += sign * ResRekQR.valueAt(row, saldo).toLongLong();
         r.priorYear += sign * ResRekQR.valueAt(row, vorig).toLongLong();
     }

@@ -26,6 +26,8 @@ public:
         qint64 year = 0, priorYear = 0;
     };
     NetResults NetResult();
+    // +1 for an income line of the open view, -1 for an expense line.
+    int LineSign(int row);
 
     bool ToeResRekExists(int company, int year);
     void DeleteResRek(int company, int year);
@@ -35,6 +37,7 @@ private:
     MainDataModule& kormelan_;
     TwoYearFigures lines_;
     QSet<int> expenseLines_; // read once: the chart does not change while the program runs
+    const QSet<int>& expenseLines();
 
 public:
     Query& ResRekOfCompanyQR;

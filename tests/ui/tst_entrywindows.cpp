@@ -582,6 +582,18 @@ void TestEntryWindows::balanceTotalsFollowTyping() {
     QVERIFY(!desk.office->balans().BalansQR.updatesPending());
     QCOMPARE(form->StatusLabel()->text(), QStringLiteral("Balans voor beide boekjaren in evenwicht!"));
     QVERIFY(form->TotalsLabel()->text().startsWith(QStringLiteral("2015: debet 1.250 · credit 1.250 · verschil 0")));
+
+    // Key by key, before the figure goes into its cell.
+    goTo(figures, debet, QStringLiteral("Saldo_1"));
+    QTest::keyClicks(figures.grid(), QStringLiteral("7"));
+    QVERIFY(figures.openEditor());
+    QVERIFY(form->TotalsLabel()->text().endsWith(QStringLiteral("2014: debet 7 · credit 0 · verschil 7")));
+    QTest::keyClicks(figures.openEditor(), QStringLiteral("50"));
+    QVERIFY(form->TotalsLabel()->text().endsWith(QStringLiteral("2014: debet 750 · credit 0 · verschil 750")));
+    QCOMPARE(form->StatusLabel()->text(), QStringLiteral("Boekjaar 2014 NIET in evenwicht!"));
+    // Half a number does not count yet.
+    QTest::keyClicks(figures.openEditor(), QStringLiteral("x"));
+    QVERIFY(form->TotalsLabel()->text().endsWith(QStringLiteral("2014: debet 750 · credit 0 · verschil 750")));
 }
 
 void TestEntryWindows::netResultFollowsTyping() {
@@ -600,6 +612,12 @@ void TestEntryWindows::netResultFollowsTyping() {
     QCOMPARE(form->TotalsLabel()->text(), QStringLiteral("Netto-resultaat 2015: 5.000     2014: 4.000"));
     QVERIFY(figures.model()->setData(figures.model()->index(1, saldo), QStringLiteral("7250")));
     QCOMPARE(form->TotalsLabel()->text(), QStringLiteral("Netto-resultaat 2015: -2.250     2014: 4.000"));
+    // Key by key: the wages typed over count at once.
+    goTo(figures, 1, QStringLiteral("Saldo"));
+    QTest::keyClicks(figures.grid(), QStringLiteral("8"));
+    QVERIFY(figures.openEditor());
+    QTest::keyClicks(figures.openEditor(), QStringLiteral("000"));
+    QCOMPARE(form->TotalsLabel()->text(), QStringLiteral("Netto-resultaat 2015: -3.000     2014: 4.000"));
 }
 
 void TestEntryWindows::columnsShowTheirContents() {

@@ -89,6 +89,17 @@ BalanceWindow::BalanceWindow(QMdiArea* area, BalanceData& balans, Prompter& prom
                     ComputeTotals();
             });
     connect(figures_->model(), &QAbstractItemModel::modelReset, this, &BalanceWindow::ComputeTotals);
+    // And a figure being typed counts before it goes into its cell.
+    connect(figures_, &FiguresGrid::amountTyped, this, [this](int row, const QString& field, qint64 typed) {
+        Query& view = balans_.BalansQR;
+        BalansTotals t = balans_.Totals();
+        const qint64 change = typed - view.valueAt(row, field).toLongLong();
+        const bool debet = view.valueAt(row, QStringLiteral("Zijde")).toString() == u"Debet";
+        const bool prior = field == u"Saldo_1";
+        (debet ? (prior ? t.debetVorig : t.debet) : (prior ? t.creditVorig : t.credit)) += change;
+        totals_ = t;
+        ShowBalanceStatus();
+    });
 
     const int dpi = logicalDpiX();
     setMinimumSize(522 * dpi / 96, 340 * logicalDpiY() / 96);

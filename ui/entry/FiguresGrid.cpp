@@ -179,8 +179,13 @@ QWidget* FiguresDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     // is refused instead of silently dropping keys.
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
-    if (model && model->isAmount(index.column()))
+    if (model && model->isAmount(index.column())) {
         line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(line, &QLineEdit::textEdited, this,
+                [this, at = QPersistentModelIndex(index)](const QString& text) {
+                    emit const_cast<FiguresDelegate*>(this)->amountEdited(at, text);
+                });
+    }
     editor_ = line;
     return line;
 }
@@ -190,6 +195,10 @@ void FiguresDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(value.toBool() ? 0 : 1);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // What the user has typed stays: the row is repainted (its colours follow the totals)
+        // while he types.
+        if (line->isModified())
+            return;
         // Edited without thousands separators; typed ones are understood too.
         line->setText(value.isValid() ? value.toString() : QString());
         line->selectAll();
@@ -256,6 +265,14 @@ FiguresGrid::FiguresGrid(QTableView* grid, Query& view, Prompter& prompter, QLis
     connect(&view_, &DataSet::dataSetChanged, this, &FiguresGrid::configure);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followGrid(current); });
+    connect(delegate_, &FiguresDelegate::amountEdited, this, [this](const QModelIndex& at, const QString& text) {
+        Field* field = model_->fieldAt(at.column());
+        try {
+            emit amountTyped(at.row(), field->fieldName(), amountFromText(text, field->displayName()).toLongLong());
+        } catch (const KorError&) {
+            // Not a number yet ("-", "1a"): the totals wait for one.
+        }
+    });
     connect(delegate_, &FiguresDelegate::enterPressed, this, [this](bool accepted) {
         if (accepted)
             moveDown();

@@ -69,6 +69,8 @@ public:
 
 signals:
     void enterPressed(bool accepted);
+    // The text of an amount's editor as it is typed, before it goes into its cell.
+    void amountEdited(const QModelIndex& at, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,6 +137,8 @@ public:
 signals:
     // The view's current row changed (the header strip follows it).
     void currentRowChanged();
+    // An amount as it is being typed (so far a whole number), before it goes into its cell.
+    void amountTyped(int row, const QString& field, qint64 amount);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

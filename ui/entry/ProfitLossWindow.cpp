@@ -76,6 +76,12 @@ ProfitLossWindow::ProfitLossWindow(QMdiArea* area, ProfitLossData& resRek, Promp
     figures_->applyRows = [this] { resRek_.ApplyResRekUpdates(); };
     connect(figures_->model(), &QAbstractItemModel::dataChanged, this, &ProfitLossWindow::ShowNetResult);
     connect(figures_->model(), &QAbstractItemModel::modelReset, this, &ProfitLossWindow::ShowNetResult);
+    connect(figures_, &FiguresGrid::amountTyped, this, [this](int row, const QString& field, qint64 typed) {
+        ProfitLossData::NetResults net = resRek_.NetResult();
+        const qint64 change = typed - resRek_.ResRekQR.valueAt(row, field).toLongLong();
+        (field == u"Saldo_1" ? net.priorYear : net.year) += resRek_.LineSign(row) * change;
+        ShowNet(net);
+    });
     // Opens wide enough for the description and both amounts, as the balance window does.
     resize(std::max(minimumWidth(), 522 * logicalDpiX() / 96), minimumHeight());
     ShowCurrentLine();
@@ -100,13 +106,16 @@ void ProfitLossWindow::ShowCurrentLine() {
 }
 
 void ProfitLossWindow::ShowNetResult() {
+    ShowNet(resRek_.NetResult());
+}
+
+void ProfitLossWindow::ShowNet(const ProfitLossData::NetResults& net) {
     Query& view = resRek_.ResRekQR;
     if (!view.active() || view.isEmpty()) {
         TotalsLabel()->clear();
         return;
     }
     const int year = view.fieldByName(QStringLiteral("Boekjaar")).asInteger();
-    const ProfitLossData::NetResults net = resRek_.NetResult();
     const QLocale& dutch = FiguresModel::dutch();
     TotalsLabel()->setText(QStringLiteral("Netto-resultaat %1: %2     %3: %4")
                                .arg(QString::number(year), dutch.toString(net.year),

@@ -34,6 +34,7 @@ private:
     void ShowCurrentLine();
     // The net result of both years on the totals line.
     void ShowNetResult();
+    void ShowNet(const ProfitLossData::NetResults& net);
 
     ProfitLossData& resRek_;
     FiguresGrid* figures_;
