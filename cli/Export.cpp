@@ -22,6 +22,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <limits>
@@ -129,7 +130,14 @@ struct Job {
     QList<FilingPart> parts;
     QStringList withoutReport;
     QStringList notOffered;
+    // The years whose balance in the job does not balance; written all the same, but said.
+    QStringList unbalanced;
 };
+
+// The warnings of a job for the end of its line.
+QString warningsOf(const Job& job) {
+    return job.unbalanced.isEmpty() ? QString() : QStringLiteral("; let op: ") + job.unbalanced.join(QStringLiteral("; "));
+}
 
 } // namespace
 
@@ -192,6 +200,8 @@ struct FilingExport::Modules {
                     job.notOffered << DocumentPartNames.at(part);
         if (facts.deponeert && !job.parts.isEmpty())
             job.parts.prepend(FilingPart{0, reportClassOf(0, facts.omvang, table)});
+        if (std::any_of(job.parts.cbegin(), job.parts.cend(), [](const FilingPart& p) { return p.part == 1; }))
+            job.unbalanced = BalanceData::OutOfBalanceTexts(facts.year, balans.StoredTotals(facts.company, facts.year));
         return job;
     }
 
@@ -243,7 +253,7 @@ int FilingExport::exportCompany(int company, int year, const std::optional<QList
                 << ". Er is niets geschreven.\n";
             return 1;
         }
-        out << QDir::toNativeSeparators(path) << ": " << pages << " pagina's\n";
+        out << QDir::toNativeSeparators(path) << ": " << pages << " pagina's" << warningsOf(job) << "\n";
         return 0;
     } catch (const KorError& e) {
         err << e.message() << "\n";
@@ -303,7 +313,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
                 out << "overgeslagen, niets af te drukken\n";
             } else {
                 ++written;
-                out << e.file << ", " << pages << " pagina's\n";
+                out << e.file << ", " << pages << " pagina's" << warningsOf(job) << "\n";
             }
         } catch (const KorError& err) {
             failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), e.name, err.message());

@@ -390,7 +390,7 @@ void MainDataModule::BedrijfValidate(Field& field, const QVariant&) {
         return;
     const bool isDeponeert = field.fieldName() == q("Deponeert");
     const int year = BedrijfTB.fieldByName(kBoekjaar).asInteger();
-    if (!prompter_->ask(resourceMessage(isDeponeert ? 64982 : 64981, {year}))) {
+    if (!prompter_->askDestructive(resourceMessage(isDeponeert ? 64982 : 64981, {year}))) {
         BedrijfTB.cancel();
         if (isDeponeert)
             emit deponeertRestored();

@@ -10,6 +10,8 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     virtual bool ask(const QString& question) = 0; // Yes = true
+    // A question whose Yes destroys data: No is the answer that Enter gives.
+    virtual bool askDestructive(const QString& question) { return ask(question); }
     virtual void error(const QString& text) = 0;
     virtual void warning(const QString& text) = 0;
     virtual void info(const QString& text) = 0;

@@ -28,7 +28,7 @@ QString lines(const QString& extraColumns, const QString& condition) {
                "WHERE (%2) AND Balans.\"Bedrijfsnummer\" = :Bedrijfsnummer "
                "AND Balans.\"Boekjaar\" = :Boekjaar "
                "AND ((Balans.\"Saldo\" <> 0 OR BalansVorig.\"Saldo\" <> 0) "
-               "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE)) "
+               "OR (COALESCE(Balans.\"Saldo\", 0) = 0 AND Balans.\"PM\" = TRUE)) "
                "ORDER BY Rekening.\"Volgnummer\"")
         .arg(extraColumns, condition);
 }

@@ -4,6 +4,9 @@
 #include "MainDataModule.h"
 #include "ResourceStrings.h"
 
+#include <QLocale>
+#include <QScopeGuard>
+
 namespace {
 
 BalanceData* theInstance = nullptr;
@@ -31,7 +34,14 @@ BalanceData::BalanceData(MainDataModule& kormelan, QObject* parent)
                                     ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")),
       DeleteToebalDetailQR(kormelan.KorDB(),
                            QStringLiteral("DELETE FROM \"ToebalDetail\" WHERE \"Bedrijfsnummer\" = "
-                                          ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")) {
+                                          ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")),
+      StoredTotalsQR(kormelan.KorDB(),
+                     QStringLiteral("SELECT f.\"Boekjaar\", g.\"Zijde\", SUM(COALESCE(f.\"Saldo\", 0)) "
+                                    "AS \"Totaal\" FROM \"Balans\" f JOIN \"Rekening\" g ON "
+                                    "g.\"Rekeningnummer\" = f.\"Rekeningnummer\" WHERE g.\"Type\" = "
+                                    "'Balans' AND f.\"Bedrijfsnummer\" = :Bedrijfsnummer AND "
+                                    "f.\"Boekjaar\" IN (:Boekjaar, :Vorigjaar) "
+                                    "GROUP BY f.\"Boekjaar\", g.\"Zijde\"")) {
     theInstance = this;
     kormelan_.setBalansDM(this);
     BalansQR.addCalculatedField(
@@ -106,6 +116,37 @@ QString BalanceData::BalanceStatusText(int year, const BalansTotals& totals) {
     if (!priorOk)
         return formatMessage(QStringLiteral("Boekjaar %d NIET in evenwicht!"), {year - 1});
     return QStringLiteral("Balans voor beide boekjaren in evenwicht!");
+}
+
+BalansTotals BalanceData::StoredTotals(int company, int year) {
+    setCompanyYear(StoredTotalsQR, company, year);
+    StoredTotalsQR.setParam(QStringLiteral("Vorigjaar"), year - 1);
+    const auto closeQuery = qScopeGuard([this] { StoredTotalsQR.close(); });
+    StoredTotalsQR.open();
+    BalansTotals t;
+    for (int row = 0; row < StoredTotalsQR.recordCount(); ++row) {
+        const bool thisYear = StoredTotalsQR.valueAt(row, 0).toInt() == year;
+        const QString side = StoredTotalsQR.valueAt(row, 1).toString();
+        const qint64 total = StoredTotalsQR.valueAt(row, 2).toLongLong();
+        if (side == u"Debet")
+            (thisYear ? t.debet : t.debetVorig) += total;
+        else if (side == u"Credit")
+            (thisYear ? t.credit : t.creditVorig) += total;
+    }
+    return t;
+}
+
+QStringList BalanceData::OutOfBalanceTexts(int year, const BalansTotals& totals) {
+    const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
+    QStringList texts;
+    auto check = [&](int y, qint64 debet, qint64 credit) {
+        if (debet != credit)
+            texts << QStringLiteral("Balans %1 niet in evenwicht: verschil %2")
+                         .arg(QString::number(y), dutch.toString(std::abs(debet - credit)));
+    };
+    check(year, totals.debet, totals.credit);
+    check(year - 1, totals.debetVorig, totals.creditVorig);
+    return texts;
 }
 
 bool BalanceData::ToebalExists(int company, int year) {

@@ -33,6 +33,11 @@ public:
     BalansTotals Totals() const;
     // The status line for the totals of year and year - 1.
     static QString BalanceStatusText(int year, const BalansTotals& totals);
+    // The stored totals of a company's year and prior year, whether or not the view is open.
+    BalansTotals StoredTotals(int company, int year);
+    // One text per year out of balance, naming the year and the difference; empty when both
+    // years balance.
+    static QStringList OutOfBalanceTexts(int year, const BalansTotals& totals);
 
     // The notes to the balance sheet that the notes wizard enters.
     BalanceNotesData& Notes() { return notes_; }
@@ -56,6 +61,7 @@ public:
     Query ToebalExistsQR;
     Query DeleteToebalQR;
     Query DeleteToebalDetailQR;
+    Query StoredTotalsQR;
 
 signals:
     // A row of the view was written back (the balance window keeps its totals with it).

@@ -3,6 +3,8 @@
 #include "CompanyYear.h"
 #include "MainDataModule.h"
 
+#include <QScopeGuard>
+
 namespace {
 ProfitLossData* theInstance = nullptr;
 }
@@ -21,7 +23,10 @@ ProfitLossData::ProfitLossData(MainDataModule& kormelan, QObject* parent)
                                        ":Bedrijfsnummer")),
       DeleteToeResRekQR(kormelan.KorDB(),
                         QStringLiteral("DELETE FROM \"ToeResRek\" WHERE \"Bedrijfsnummer\" = "
-                                       ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")) {
+                                       ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")),
+      ExpenseLinesQR(kormelan.KorDB(),
+                     QStringLiteral("SELECT \"Rekeningnummer\" FROM \"Rekening\" WHERE \"Type\" = "
+                                    "'Resultatenrekening' AND \"Categorie\" = 'Lasten'")) {
     theInstance = this;
     kormelan_.setResRekDM(this);
 }
@@ -56,6 +61,34 @@ void ProfitLossData::CloseResRek() {
 
 void ProfitLossData::ApplyResRekUpdates() {
     lines_.applyPending();
+}
+
+const QSet<int>& ProfitLossData::expenseLines() {
+    if (expenseLines_.isEmpty()) {
+        const auto closeQuery = qScopeGuard([this] { ExpenseLinesQR.close(); });
+        ExpenseLinesQR.open();
+        for (int row = 0; row < ExpenseLinesQR.recordCount(); ++row)
+            expenseLines_.insert(ExpenseLinesQR.valueAt(row, 0).toInt());
+    }
+    return expenseLines_;
+}
+
+int ProfitLossData::LineSign(int row) {
+    return expenseLines().contains(ResRekQR.valueAt(row, QStringLiteral("Rekeningnummer")).toInt()) ? -1 : 1;
+}
+
+ProfitLossData::NetResults ProfitLossData::NetResult() {
+    NetResults r;
+    if (!ResRekQR.active())
+        return r;
+    const int saldo = ResRekQR.fieldIndex(QStringLiteral("Saldo"));
+    const int vorig = ResRekQR.fieldIndex(QStringLiteral("Saldo_1"));
+    for (int row = 0; row < ResRekQR.recordCount(); ++row) {
+        const int sign = LineSign(row);
+        r.year += sign * ResRekQR.valueAt(row, saldo).toLongLong();
+        r.priorYear += sign * ResRekQR.valueAt(row, vorig).toLongLong();
+    }
+    return r;
 }
 
 bool ProfitLossData::ToeResRekExists(int company, int year) {

@@ -2,6 +2,8 @@
 
 #include "figures/TwoYearFigures.h"
 
+#include <QSet>
+
 class MainDataModule;
 
 // The profit-and-loss figures of a company-year beside the prior year's.
@@ -18,6 +20,15 @@ public:
     void CloseResRek();
     void ApplyResRekUpdates();
 
+    // The net result of the open view: income lines minus expense lines, of the year and of
+    // the prior year; an empty amount counts as 0.
+    struct NetResults {
+        qint64 year = 0, priorYear = 0;
+    };
+    NetResults NetResult();
+    // +1 for an income line of the open view, -1 for an expense line.
+    int LineSign(int row);
+
     bool ToeResRekExists(int company, int year);
     void DeleteResRek(int company, int year);
     void DeleteToeResRek(int company, int year);
@@ -25,6 +36,8 @@ public:
 private:
     MainDataModule& kormelan_;
     TwoYearFigures lines_;
+    QSet<int> expenseLines_; // read once: the chart does not change while the program runs
+    const QSet<int>& expenseLines();
 
 public:
     Query& ResRekOfCompanyQR;
@@ -36,4 +49,5 @@ public:
     Query& DeleteResRekQR;
     Query ToeResRekExistsQR;
     Query DeleteToeResRekQR;
+    Query ExpenseLinesQR;
 };

@@ -33,6 +33,10 @@ inline const QStringList DocumentPartNames = {
 // What the windows answer about a part's report.
 inline const QString kReportPending = QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt");
 inline const QString kNoReport = QStringLiteral("Onderdeel heeft geen rapport");
+// The same, naming the part: in a run of several parts the user must know which one is missing.
+inline QString noReportText(int part) {
+    return kNoReport + QStringLiteral(": ") + DocumentPartNames.value(part);
+}
 
 // A step's text: the part's name followed by " invoeren".
 QString stepText(const QString& partName);

@@ -93,7 +93,7 @@ std::vector<TableDef> build() {
                           range(small("% kapitaalverschaffing"), 1, 100),
                           date("Begin boekjaar", true),
                           date("Eind boekjaar", true),
-                          small("Gemiddeld aantal werkn"),
+                          label(small("Gemiddeld aantal werkn"), "Gemiddeld aantal werknemers"),
                           str("Naam voorzitter", 50, true),
                           str("Naam secretaris", 50),
                           date("Datum Ledenvergadering"),

@@ -359,6 +359,33 @@ private slots:
         QCOMPARE(run.out.count(QStringLiteral("Aanbiedingsbrief KVK")), 1);
     }
 
+    // A balance out of balance is written all the same, but its line says so.
+    void unbalancedIsReported() {
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.nummer = 1});
+        addWithBalance(office, CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
+        office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = NULL"));
+        office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = 1234 WHERE \"Bedrijfsnummer\" = 2 "
+                                   "AND \"Boekjaar\" = 2015 AND \"Rekeningnummer\" = (SELECT "
+                                   "MIN(b.\"Rekeningnummer\") FROM \"Balans\" b JOIN \"Rekening\" r ON "
+                                   "r.\"Rekeningnummer\" = b.\"Rekeningnummer\" WHERE r.\"Zijde\" = 'Credit' "
+                                   "AND b.\"Bedrijfsnummer\" = 2)"));
+        const QString warning = QStringLiteral("; let op: Balans 2015 niet in evenwicht: verschil 1.234");
+        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const Run year = korcli(office, {"--year", "2015", "--out-dir", folder});
+        QVERIFY2(year.exitCode == 0, qPrintable(year.out + year.err));
+        const QStringList lines = year.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.filter(QStringLiteral(" 1 Bakkerij Jansen: ")).value(0).endsWith(QStringLiteral("pagina's")), true);
+        QVERIFY2(lines.filter(QStringLiteral(" 2 Garage De Vries: ")).value(0).endsWith(warning), qPrintable(year.out));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+
+        const QString file = QDir(outside_.path()).filePath(QStringLiteral("garage.pdf"));
+        const Run one = korcli(office, {"--company", "2", "--year", "2015", "--out", file});
+        QVERIFY2(one.exitCode == 0, qPrintable(one.out + one.err));
+        QVERIFY2(one.out.trimmed().endsWith(warning), qPrintable(one.out));
+        QVERIFY(QFile::exists(file));
+    }
+
     void wholeYearFailures() {
         TestOffice office;
         addWithBalance(office, CompanyRow{.nummer = 1});

@@ -188,6 +188,8 @@ void TestDocuments::smallBalanceWithPmLines() {
     b.balans(101, 0, 0, true);   // p.m. in both columns
     b.balans(102, 0, 500, true); // p.m. beside the prior amount
     b.balans(103, 0, 0, false);  // nothing in either year: left out
+    b.balans(105, {}, {}, true); // p.m. with nothing typed: an empty amount counts as 0
+    b.balans(106, {}, 700, true);
     b.balans(104, 2500, 2000);
     b.balans(107, 1234567, -300);
     b.balans(108, 18000, 18000);
@@ -203,10 +205,12 @@ void TestDocuments::smallBalanceWithPmLines() {
     QCOMPARE(amountsOf(runs, "Immateriële vaste activa"), (QStringList{"p.m.", "p.m."}));
     QCOMPARE(amountsOf(runs, "Materiële vaste activa"), (QStringList{"p.m.", "500"}));
     QVERIFY(!texts.contains("Financiële vaste activa"));
+    QCOMPARE(amountsOf(runs, "Vorderingen"), (QStringList{"p.m.", "p.m."}));
+    QCOMPARE(amountsOf(runs, "Effecten"), (QStringList{"p.m.", "700"}));
     QCOMPARE(amountsOf(runs, "Liquide middelen"), (QStringList{"1.234.567", "-300"}));
     QCOMPARE(amountsOf(runs, "Onverdeelde winst"), (QStringList{"p.m.", "p.m."}));
     // "p.m." lines add 0.
-    QCOMPARE(amountsOf(runs, "Totaal activa"), (QStringList{"1.237.067", "2.200"}));
+    QCOMPARE(amountsOf(runs, "Totaal activa"), (QStringList{"1.237.067", "2.900"}));
     QVERIFY(
         inOrder(texts, {"A c t i v a", "VASTE ACTIVA", "Immateriële vaste activa",
                         "VLOTTENDE ACTIVA", "Voorraden", "Liquide middelen", "Totaal activa",

@@ -384,6 +384,7 @@ void TestKormelanDM::declinedChangeKeepsEverything() {
     office.prompter.answers = {false};
     QVERIFY_THROWS_EXCEPTION(Abort, bedrijf.fieldByName(field).setValue(value));
     QCOMPARE(office.prompter.questions, QStringList{resourceMessage(message, {2015})});
+    QCOMPARE(office.prompter.destructive, office.prompter.questions); // No is the default
     // The whole pending edit is cancelled.
     QCOMPARE(bedrijf.state(), DataSet::State::Browse);
     QVERIFY(bedrijf.fieldByName(QStringLiteral("Naam secretaris")).isNull());

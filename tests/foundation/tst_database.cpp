@@ -245,8 +245,9 @@ private slots:
         row("integer 2147483648 typed", b, "Bedrijfsnummer", 7, "2147483648", false, none, number);
         row("integer -2147483649", b, "Resultaat", 7, qint64(-2147483649LL), false, none, "Resultaat");
         row("smallint 32767", b, "Gemiddeld aantal werkn", 7, 32767, true, 32767, "32767");
-        row("smallint 40000", b, "Gemiddeld aantal werkn", 7, 40000, false, none, "Gemiddeld aantal werkn");
-        row("smallint -40000", b, "Gemiddeld aantal werkn", 7, -40000, false, none, "Gemiddeld aantal werkn");
+        // Named by its label, not by its shortened column name.
+        row("smallint 40000", b, "Gemiddeld aantal werkn", 7, 40000, false, none, "veld Gemiddeld aantal werknemers;");
+        row("smallint -40000", b, "Gemiddeld aantal werkn", 7, -40000, false, none, "veld Gemiddeld aantal werknemers;");
         row("text at its size", b, "KVK district", "Limburg", QString(50, u'x'), true, QString(50, u'x'), QString(50, u'x'));
         row("text over its size", b, "KVK district", "Limburg", QString(51, u'x'), false, none, "De tekst is te lang voor het veld District (ten hoogste 50 tekens).");
         row("text over size, other label", b, "KVK registratienummer", "123", QString(14, u'1'), false, none, "veld Registratienummer");

@@ -215,6 +215,7 @@ struct Label { const char* table; const char* column; const char* label; };
 const Label kLabels[] = {
     {"Bedrijf", "KVK district", "District"},
     {"Bedrijf", "KVK registratienummer", "Registratienummer"},
+    {"Bedrijf", "Gemiddeld aantal werkn", "Gemiddeld aantal werknemers"},
     {"Directeur", "Naam", "Directeur"},
     {"Toebal", "Beschr voorzieningen", "Beschrijving voorzieningen"},
     {"ToeResRek", "Pers Kstn Bestuurders", "Personeelskosten bestuurders"},

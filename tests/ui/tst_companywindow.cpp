@@ -347,6 +347,7 @@ void TestCompany::deleteFiscalYearRemovesEverything() {
     o.office.prompter.answers = {true};
     o.form->DeleteFiscalYear();
     QCOMPARE(o.office.prompter.questions, QStringList{resourceMessage(64983, {2015})});
+    QCOMPARE(o.office.prompter.destructive, o.office.prompter.questions); // No is the default
     QCOMPARE(o.office.prompter.errors, QStringList{});
     QCOMPARE(o.office.rowsOf(QStringLiteral("Bedrijf"), 1, 2015), 0);
     QCOMPARE(o.office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 0);
@@ -532,6 +533,7 @@ void TestCompany::motherButtons() {
     o.office.prompter.answers = {true};
     o.form->MoederVerwijderen();
     QCOMPARE(o.office.prompter.questions, QStringList{resourceMessage(64982, {2015})});
+    QCOMPARE(o.office.prompter.destructive, o.office.prompter.questions);
     QVERIFY(ds.isEditing());
     QCOMPARE(ds.fieldByName(QStringLiteral("Geconsolideerd in")).asInteger(), 0);
     QVERIFY(ds.fieldByName(QStringLiteral("% kapitaalverschaffing")).isNull());

@@ -11,7 +11,10 @@
 #include "entry/ProfitLossWindow.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include "shell/Commands.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -148,6 +151,12 @@ private slots:
     void closingWritesPendingChanges();
     void closingStaysOpenWhenWritingFails();
     void profitAndLossWritesBack();
+    void balanceTotalsFollowTyping();
+    void netResultFollowsTyping();
+    void columnsShowTheirContents();
+    void copySelectedCells();
+    void undoTakesBackTheCurrentRow();
+    void windowOpensInsideTheArea();
 };
 
 void TestEntryWindows::openAsksToGenerate_data() {
@@ -193,7 +202,8 @@ void TestEntryWindows::openAsksToGenerate() {
     const QStringList headers{form->Grid()->model()->headerData(1, Qt::Horizontal).toString(),
                               form->Grid()->model()->headerData(2, Qt::Horizontal).toString()};
     QCOMPARE(headers, (QStringList{QStringLiteral("2015"), QStringLiteral("2014")}));
-    QCOMPARE(form->Grid()->columnWidth(0), 310 * form->Grid()->logicalDpiX() / 96);
+    // The description as designed at least; more when the window leaves room for it.
+    QVERIFY(form->Grid()->columnWidth(0) >= 310 * form->Grid()->logicalDpiX() / 96);
     // The prior year's amounts survived the completion.
     QCOMPARE(form->Grid()->model()->index(0, 2).data().toString(), QStringLiteral("5"));
 }
@@ -216,7 +226,9 @@ void TestEntryWindows::openExistingFiguresWithoutQuestion() {
     QVERIFY(resRek->Grid()->columnWidth(2) >= 64 * resRek->Grid()->logicalDpiX() / 96);
     QVERIFY(resRek->Grid()->columnWidth(2) >
             resRek->Grid()->fontMetrics().horizontalAdvance(QStringLiteral("-9.999.999")));
-    QCOMPARE(balans->Grid()->columnWidth(3), 40 * balans->Grid()->logicalDpiX() / 96);
+    // The flag's column as designed, or as wide as its Ja/Nee editor needs.
+    QCOMPARE(balans->Grid()->columnWidth(3),
+             std::max(40 * balans->Grid()->logicalDpiX() / 96, FiguresDelegate::flagEditorWidth(balans->Grid())));
     QCOMPARE(balans->figures().model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
              int(Qt::AlignRight | Qt::AlignVCenter));
 }
@@ -400,6 +412,7 @@ void TestEntryWindows::refusedValueKeepsOldValue() {
     QVERIFY2(desk.office->prompter.errors.first().contains(message),
              qPrintable(desk.office->prompter.errors.first()));
     QCOMPARE(figures.grid()->currentIndex().row(), 2); // stays on the refused cell
+    QCOMPARE(QApplication::focusWidget(), figures.grid()); // and keeps the keyboard
     QCOMPARE(cellText(figures, 2, QStringLiteral("Saldo")), QStringLiteral("700"));
     QVERIFY(!desk.office->balans().BalansQR.updatesPending());
     QCOMPARE(desk.stored(QStringLiteral("Balans"), 2015, lineAt(figures, 2)).toInt(), 700);
@@ -542,6 +555,176 @@ void TestEntryWindows::profitAndLossWritesBack() {
     QApplication::processEvents();
     QCOMPARE(ProfitLossWindow::instance(), nullptr);
     QVERIFY(!desk.office->resRek().ResRekQR.active());
+}
+
+void TestEntryWindows::balanceTotalsFollowTyping() {
+    Desk desk;
+    BalanceWindow* form = desk.freshBalans();
+    FiguresGrid& figures = form->figures();
+    QCOMPARE(form->TotalsLabel()->text(),
+             QStringLiteral("2015: debet 0 · credit 0 · verschil 0     2014: debet 0 · credit 0 · verschil 0"));
+    // A figure in its cell counts at once, before its row is left and stored.
+    const int debet = firstRowOf(figures, QStringLiteral("Debet"));
+    const int saldo = columnOf(figures, QStringLiteral("Saldo"));
+    QVERIFY(figures.model()->setData(figures.model()->index(debet, saldo), QStringLiteral("1.250")));
+    QCOMPARE(form->TotalsLabel()->text(),
+             QStringLiteral("2015: debet 1.250 · credit 0 · verschil 1.250     2014: debet 0 · credit 0 · verschil 0"));
+    QCOMPARE(form->StatusLabel()->text(), QStringLiteral("Boekjaar 2015 NIET in evenwicht!"));
+    QCOMPARE(desk.amount(QStringLiteral("Balans"), 2015, lineAt(figures, debet)), QStringLiteral("leeg"));
+
+    // Enter on the last row stores the figure there and then.
+    const int last = figures.model()->rowCount() - 1;
+    QCOMPARE(figures.model()->dataSet()->valueAt(last, QStringLiteral("Zijde")).toString(), QStringLiteral("Credit"));
+    goTo(figures, last, QStringLiteral("Saldo"));
+    type(figures, QStringLiteral("1250"));
+    QCOMPARE(figures.grid()->currentIndex().row(), last);
+    QCOMPARE(desk.stored(QStringLiteral("Balans"), 2015, lineAt(figures, last)).toInt(), 1250);
+    QVERIFY(!desk.office->balans().BalansQR.updatesPending());
+    QCOMPARE(form->StatusLabel()->text(), QStringLiteral("Balans voor beide boekjaren in evenwicht!"));
+    QVERIFY(form->TotalsLabel()->text().startsWith(QStringLiteral("2015: debet 1.250 · credit 1.250 · verschil 0")));
+
+    // Key by key, before the figure goes into its cell.
+    goTo(figures, debet, QStringLiteral("Saldo_1"));
+    QTest::keyClicks(figures.grid(), QStringLiteral("7"));
+    QVERIFY(figures.openEditor());
+    QVERIFY(form->TotalsLabel()->text().endsWith(QStringLiteral("2014: debet 7 · credit 0 · verschil 7")));
+    QTest::keyClicks(figures.openEditor(), QStringLiteral("50"));
+    QVERIFY(form->TotalsLabel()->text().endsWith(QStringLiteral("2014: debet 750 · credit 0 · verschil 750")));
+    QCOMPARE(form->StatusLabel()->text(), QStringLiteral("Boekjaar 2014 NIET in evenwicht!"));
+    // Half a number does not count yet.
+    QTest::keyClicks(figures.openEditor(), QStringLiteral("x"));
+    QVERIFY(form->TotalsLabel()->text().endsWith(QStringLiteral("2014: debet 750 · credit 0 · verschil 750")));
+}
+
+void TestEntryWindows::netResultFollowsTyping() {
+    Desk desk;
+    desk.office->prompter.answers = {true};
+    ProfitLossWindow* form = desk.openResRek();
+    QVERIFY(form);
+    FiguresGrid& figures = form->figures();
+    QCOMPARE(form->TotalsLabel()->text(), QStringLiteral("Netto-resultaat 2015: 0     2014: 0"));
+    // Income adds, expenses subtract: "Bruto marge" first, then the wages.
+    QCOMPARE(figures.model()->dataSet()->valueAt(0, QStringLiteral("Rekening")).toString(), QStringLiteral("Bruto marge"));
+    const int saldo = columnOf(figures, QStringLiteral("Saldo"));
+    const int vorig = columnOf(figures, QStringLiteral("Saldo_1"));
+    QVERIFY(figures.model()->setData(figures.model()->index(0, saldo), QStringLiteral("5000")));
+    QVERIFY(figures.model()->setData(figures.model()->index(0, vorig), QStringLiteral("4000")));
+    QCOMPARE(form->TotalsLabel()->text(), QStringLiteral("Netto-resultaat 2015: 5.000     2014: 4.000"));
+    QVERIFY(figures.model()->setData(figures.model()->index(1, saldo), QStringLiteral("7250")));
+    QCOMPARE(form->TotalsLabel()->text(), QStringLiteral("Netto-resultaat 2015: -2.250     2014: 4.000"));
+    // Key by key: the wages typed over count at once.
+    goTo(figures, 1, QStringLiteral("Saldo"));
+    QTest::keyClicks(figures.grid(), QStringLiteral("8"));
+    QVERIFY(figures.openEditor());
+    QTest::keyClicks(figures.openEditor(), QStringLiteral("000"));
+    QCOMPARE(form->TotalsLabel()->text(), QStringLiteral("Netto-resultaat 2015: -3.000     2014: 4.000"));
+}
+
+void TestEntryWindows::columnsShowTheirContents() {
+    Desk desk;
+    BalanceWindow* form = desk.freshBalans();
+    FiguresGrid& figures = form->figures();
+    QTableView* grid = figures.grid();
+    const int pm = columnOf(figures, QStringLiteral("PM"));
+    // The flag's editor shows "Nee" whole.
+    QVERIFY(grid->columnWidth(pm) >= FiguresDelegate::flagEditorWidth(grid));
+    goTo(figures, 0, QStringLiteral("PM"));
+    grid->edit(grid->currentIndex());
+    QWidget* editor = figures.openEditor();
+    QVERIFY(editor);
+    QVERIFY(editor->width() >= editor->sizeHint().width());
+    figures.commitEditor();
+    // The description takes the room the window gives, never less than designed.
+    const int designed = 310 * grid->logicalDpiX() / 96;
+    form->subWindow()->resize(1200, 500);
+    QApplication::processEvents();
+    int others = 0;
+    for (int c = 1; c < figures.model()->columnCount(); ++c)
+        others += grid->columnWidth(c);
+    QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - others);
+    QVERIFY(grid->columnWidth(0) > designed);
+    form->subWindow()->resize(300, 300);
+    QApplication::processEvents();
+    QCOMPARE(grid->columnWidth(0), designed);
+}
+
+void TestEntryWindows::copySelectedCells() {
+    Desk desk;
+    for (int year : {2014, 2015})
+        desk.office->addFigures(QStringLiteral("Balans"), 1, year, kMiddel);
+    desk.office->exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = \"Rekeningnummer\" * 1000 WHERE \"Boekjaar\" = 2015"));
+    BalanceWindow* form = desk.openBalans();
+    FiguresGrid& figures = form->figures();
+    QTableView* grid = figures.grid();
+    const int saldo = columnOf(figures, QStringLiteral("Saldo"));
+    const int vorig = columnOf(figures, QStringLiteral("Saldo_1"));
+    grid->setFocus();
+    grid->selectionModel()->select(QItemSelection(figures.model()->index(0, saldo), figures.model()->index(2, vorig)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QString expected;
+    for (int row = 0; row < 3; ++row) // the prior year is empty
+        expected += QString::number(lineAt(figures, row) * 1000) + QStringLiteral("\t\n");
+    QCOMPARE(figures.selectedText(), expected);
+    // The main window's "Kopiëren" copies them as Ctrl+C does.
+    QApplication::clipboard()->clear();
+    desk.main->UpdateCommandStates();
+    QVERIFY(desk.main->action(Command::Copy)->isEnabled());
+    desk.main->action(Command::Copy)->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    // What was copied pastes back into the grid (the empty prior-year amounts stay empty).
+    goTo(figures, 5, QStringLiteral("Saldo"));
+    QVERIFY(figures.paste(QApplication::clipboard()->text()));
+    QCOMPARE(desk.stored(QStringLiteral("Balans"), 2015, lineAt(figures, 6)).toInt(), lineAt(figures, 1) * 1000);
+}
+
+void TestEntryWindows::undoTakesBackTheCurrentRow() {
+    Desk desk;
+    for (int year : {2014, 2015})
+        desk.office->addFigures(QStringLiteral("Balans"), 1, year, kMiddel, 700);
+    BalanceWindow* form = desk.openBalans();
+    FiguresGrid& figures = form->figures();
+    const int saldo = columnOf(figures, QStringLiteral("Saldo"));
+    QVERIFY(!figures.undo()); // nothing changed
+    goTo(figures, 3, QStringLiteral("Saldo"));
+    QVERIFY(figures.model()->setData(figures.model()->index(3, saldo), QStringLiteral("900")));
+    QCOMPARE(cellText(figures, 3, QStringLiteral("Saldo")), QStringLiteral("900"));
+    figures.grid()->setFocus();
+    desk.main->UpdateCommandStates();
+    QVERIFY(desk.main->action(Command::Undo)->isEnabled());
+    desk.main->action(Command::Undo)->trigger();
+    QCOMPARE(cellText(figures, 3, QStringLiteral("Saldo")), QStringLiteral("700"));
+    // Leaving the row stores nothing.
+    goTo(figures, 4, QStringLiteral("Saldo"));
+    QCOMPARE(desk.stored(QStringLiteral("Balans"), 2015, lineAt(figures, 3)).toInt(), 700);
+    QVERIFY(form->StatusLabel()->text().contains(QStringLiteral("evenwicht")));
+}
+
+void TestEntryWindows::windowOpensInsideTheArea() {
+    Desk desk;
+    desk.main->showNormal();
+    desk.main->resize(500, 350);
+    QApplication::processEvents();
+    BalanceWindow* form = desk.freshBalans();
+    const QRect area = desk.main->MDIClient()->viewport()->rect();
+    const auto inside = [&area](const QRect& g) {
+        return QStringLiteral("%1,%2 %3x%4 in %5x%6")
+            .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+            .arg(area.width()).arg(area.height());
+    };
+    QVERIFY2(area.contains(form->subWindow()->geometry()), qPrintable(inside(form->subWindow()->geometry())));
+    QVERIFY(form->subWindow()->close());
+    QApplication::processEvents();
+    // Where the area has room, the window opens wide enough for every description.
+    desk.main->resize(1400, 900);
+    QApplication::processEvents();
+    form = desk.openBalans();
+    QVERIFY2(desk.main->MDIClient()->viewport()->rect().contains(form->subWindow()->geometry()),
+             qPrintable(inside(form->subWindow()->geometry())));
+    FiguresGrid& figures = form->figures();
+    for (int row = 0; row < figures.model()->rowCount(); ++row) {
+        const QString text = figures.model()->index(row, 0).data().toString();
+        QVERIFY2(figures.grid()->columnWidth(0) > figures.grid()->fontMetrics().horizontalAdvance(text), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestEntryWindows)

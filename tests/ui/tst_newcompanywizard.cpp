@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QLabel>
 #include <QtTest>
 
 #include <functional>
@@ -143,6 +144,8 @@ private slots:
     void fiscalYearDates_data();
     void fiscalYearDates();
     void sizeClassMustBeChosen();
+    void sizeCriteriaOfTheFiscalYear_data();
+    void sizeCriteriaOfTheFiscalYear();
     void copyMovesDatesAndKeepsMeetingData_data();
     void copyMovesDatesAndKeepsMeetingData();
     void copyOfLeapDayWritesNothing();
@@ -351,6 +354,34 @@ void TestAddCompany::sizeClassMustBeChosen() {
     QCOMPARE(get(*w, QStringLiteral("Omvang")).toString(), kMiddel);
     w->next();
     QCOMPARE(w->activePageIndex(), int(NewCompanyWizard::CommunicationPage));
+}
+
+void TestAddCompany::sizeCriteriaOfTheFiscalYear_data() {
+    QTest::addColumn<int>("year");
+    // Assets small, medium; turnover small, medium.
+    QTest::addColumn<QStringList>("thresholds");
+    QTest::newRow("2015") << 2015 << QStringList{"€ 4,4 mln.", "€ 17,5 mln.", "€ 8,8 mln.", "€ 35 mln."};
+    QTest::newRow("2016") << 2016 << QStringList{"€ 6 mln.", "€ 20 mln.", "€ 12 mln.", "€ 40 mln."};
+    QTest::newRow("2023") << 2023 << QStringList{"€ 6 mln.", "€ 20 mln.", "€ 12 mln.", "€ 40 mln."};
+    QTest::newRow("2024") << 2024 << QStringList{"€ 7,5 mln.", "€ 25 mln.", "€ 15 mln.", "€ 50 mln."};
+}
+
+void TestAddCompany::sizeCriteriaOfTheFiscalYear() {
+    QFETCH(int, year);
+    QFETCH(QStringList, thresholds);
+    auto w = openWizard(*office, 0, year);
+    fillCompany(office->dm(), *w, QStringLiteral("Omvang"));
+    QVERIFY(goToPage(*w, NewCompanyWizard::OmvangPage));
+    QStringList shown;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            shown << w->CriteriaLabels[row][column]->text();
+    QStringList expected;
+    for (const QString& t : thresholds)
+        expected << QStringLiteral("<= ") + t;
+    QCOMPARE(shown, expected);
+    QCOMPARE(w->CriteriaLabels[2][0]->text(), QStringLiteral("< 50"));
+    QCOMPARE(w->CriteriaLabels[2][1]->text(), QStringLiteral("< 250"));
 }
 
 void TestAddCompany::copyMovesDatesAndKeepsMeetingData_data() {

@@ -11,7 +11,18 @@
 #include "figures/BalanceData.h"
 #include "figures/ProfitLossData.h"
 
+#include "ResourceStrings.h"
+#include "shell/GuiPrompter.h"
+#include "shell/ProgressWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -53,6 +64,23 @@ QString pdfInfo(const QString& pdf, const QString& field) {
     return line.match(poppler("pdfinfo", pdf)).captured(1).trimmed();
 }
 
+// Empties the balance of company 1 and gives one debit and one credit line of 2015 and of 2014
+// the amounts (debit 2015, credit 2015, debit 2014, credit 2014; invalid = empty).
+void setSides(TestOffice& o, const QVariantList& amounts) {
+    o.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = NULL"));
+    int i = 0;
+    for (int year : {2015, 2014})
+        for (const char* side : {"Debet", "Credit"})
+            o.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = :s WHERE \"Boekjaar\" = :y AND "
+                                  "\"Rekeningnummer\" = (SELECT MIN(r.\"Rekeningnummer\") FROM \"Rekening\" r "
+                                  "JOIN \"Balans\" b ON b.\"Rekeningnummer\" = r.\"Rekeningnummer\" "
+                                  "WHERE r.\"Zijde\" = :z AND b.\"Boekjaar\" = :y2)"),
+                   {{QStringLiteral("s"), amounts.at(i++)},
+                    {QStringLiteral("y"), year},
+                    {QStringLiteral("y2"), year},
+                    {QStringLiteral("z"), QString::fromLatin1(side)}});
+}
+
 // A report whose queries cannot open: a document that fails half-way through a run.
 class BrokenReport : public ReportForm {
 public:
@@ -71,6 +99,8 @@ struct PrintDesk {
     QTemporaryDir out;
     PrintRunner run{office.dm(), office.balans(), office.resRek(), office.prompter, progress, nullptr};
     QList<int> offered;
+    QString status; // the dialog's status line, when shown
+    QStringList written;
     int printerAsked = 0;
 
     PrintDesk() {
@@ -80,8 +110,11 @@ struct PrintDesk {
         run.chooseParts = [this](PrintPartsDialog& dialog) {
             for (int i = 0; i < dialog.List()->count(); ++i)
                 offered << dialog.List()->item(i)->data(Qt::UserRole).toInt();
+            if (!dialog.StatusLabel()->isHidden())
+                status = dialog.StatusLabel()->text();
             return true;
         };
+        run.pdfWritten = [this](const QString& path) { written << path; };
         run.choosePdfFile = [this](const QString& proposed) { return out.filePath(proposed); };
         run.choosePrinter = [this](QPrinter& printer) {
             ++printerAsked;
@@ -112,6 +145,13 @@ private slots:
     void cancelledDialogsPrintNothing_data();
     void cancelledDialogsPrintNothing();
     void failureHalfWayLeavesNoFiles();
+    void outOfBalanceIsNamed_data();
+    void outOfBalanceIsNamed();
+    void dialogsFitTheirTexts_data();
+    void dialogsFitTheirTexts();
+    void buttonsAreDutch();
+    void messagesGoOverTheProgressWindow();
+    void pdfProposedInAnExistingFolder();
 };
 
 void TestPrintRun::offeredAndRequired_data() {
@@ -227,7 +267,12 @@ void TestPrintRun::pdfHoldsCoverThenBalance() {
                  d.pagesOf(QStringLiteral("TQRNotulen")));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
     // The letters have no report yet: each is reported and the run goes on.
-    QCOMPARE(d.office.prompter.errors, QStringList(2, QStringLiteral("Onderdeel heeft geen rapport")));
+    QCOMPARE(d.office.prompter.errors,
+             (QStringList{"Onderdeel heeft geen rapport: Aanbiedingsbrief KVK",
+                          "Onderdeel heeft geen rapport: Aanbiedingsbrief Bedrijf"}));
+    // The user is told where the file went.
+    QCOMPARE(d.written, QStringList{pdf});
+    QVERIFY(pdfWrittenText(pdf).contains(QDir::toNativeSeparators(pdf)));
     QCOMPARE(d.progress.caption, QStringLiteral("Afdrukken kormelansrapport"));
     QCOMPARE(d.progress.messages, (QStringList{"Voorblad", "Balans", "Notulen", "Aanbiedingsbrief KVK",
                                                "Aanbiedingsbrief Bedrijf"}));
@@ -297,6 +342,113 @@ void TestPrintRun::cancelledDialogsPrintNothing() {
     QCOMPARE(d.printerAsked, partsOk && !pdf ? 1 : 0);
     QCOMPARE(d.progress.starts, 0);
     QCOMPARE(QDir(d.out.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(d.written, QStringList());
+}
+
+void TestPrintRun::outOfBalanceIsNamed_data() {
+    QTest::addColumn<QVariantList>("amounts"); // debit and credit of 2015, then of 2014
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("both years balance") << QVariantList{250, 250, 7, 7} << QStringList();
+    QTest::newRow("nothing entered") << QVariantList{{}, {}, {}, {}} << QStringList();
+    QTest::newRow("the year is off")
+        << QVariantList{2500, 1000, 7, 7} << QStringList{"Balans 2015 niet in evenwicht: verschil 1.500"};
+    QTest::newRow("the prior year is off, an empty amount counting as 0")
+        << QVariantList{5, 5, {}, 40}
+        << QStringList{"Balans 2014 niet in evenwicht: verschil 40"};
+    QTest::newRow("both years are off")
+        << QVariantList{1, 2, 3, 1}
+        << QStringList{"Balans 2015 niet in evenwicht: verschil 1", "Balans 2014 niet in evenwicht: verschil 2"};
+}
+
+void TestPrintRun::outOfBalanceIsNamed() {
+    QFETCH(QVariantList, amounts);
+    QFETCH(QStringList, warnings);
+    PrintDesk d;
+    setSides(d.office, amounts);
+    d.run.run(2015, true);
+    // The small filing company is complete only without warnings about parts; the balance
+    // warnings come on their own lines.
+    const QStringList shown = d.status.split(u'\n', Qt::SkipEmptyParts);
+    QStringList expected{resourceString(64978)};
+    expected << warnings;
+    QCOMPARE(shown, expected);
+    // The file is written all the same.
+    QCOMPARE(d.written.size(), 1);
+}
+
+void TestPrintRun::dialogsFitTheirTexts_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("print") << false << 9;
+    QTest::newRow("pdf") << true << 9;
+    QTest::newRow("pdf, large type") << true << 14;
+}
+
+void TestPrintRun::dialogsFitTheirTexts() {
+    QFETCH(bool, pdf);
+    QFETCH(int, pointSize);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPointSize(pointSize);
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&before] { QApplication::setFont(before); });
+    std::unique_ptr<PrintPartsDialog> dialog;
+    if (pdf)
+        dialog = std::make_unique<PdfPartsDialog>();
+    else
+        dialog = std::make_unique<PrintPartsDialog>();
+    for (int part : {1, 3, 4})
+        dialog->addPart(part, true);
+    dialog->showCompleteness(false, {QStringLiteral("Balans 2015 niet in evenwicht: verschil 1.500")});
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // The caption, in the bold type of most title bars, with the title bar's own room.
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    QVERIFY(dialog->width() >= QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 140);
+    // Every text shows whole: each label has the height its wrapped text needs.
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 2);
+    for (QLabel* label : labels) {
+        if (label->isHidden())
+            continue;
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        QVERIFY2(dialog->rect().contains(QRect(label->mapTo(dialog.get(), QPoint()), label->size())),
+                 qPrintable(label->text()));
+    }
+    // Only true instructions: the program writes the PDF itself.
+    QStringList texts;
+    for (QLabel* label : labels)
+        texts << label->text();
+    const QString all = texts.join(u' ');
+    QVERIFY(!all.contains(QStringLiteral("PDF writer")));
+    QVERIFY(!all.contains(QStringLiteral("Print venster")));
+    QCOMPARE(all.contains(kPdfExplanation), pdf);
+}
+
+void TestPrintRun::buttonsAreDutch() {
+    QTranslator translator;
+    if (!translator.load(QStringLiteral("qtbase_nl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QSKIP("qtbase_nl is not installed");
+    QCoreApplication::installTranslator(&translator);
+    const auto remove = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    PrintPartsDialog dialog;
+    QStringList texts;
+    for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+        texts << button->text().remove(u'&');
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"Annuleren", "OK"}));
+}
+
+void TestPrintRun::messagesGoOverTheProgressWindow() {
+    QWidget main;
+    main.show();
+    ProgressWindow progress(&main);
+    progress.start(QStringLiteral("Afdrukken kormelansrapport"), QString(), 3);
+    QCOMPARE(GuiPrompter::frontWindow(&main), &progress);
+    QCOMPARE(GuiPrompter(&main).parentWidget(), &progress);
+    progress.finish();
+    QCOMPARE(GuiPrompter::frontWindow(&main), &main);
 }
 
 void TestPrintRun::failureHalfWayLeavesNoFiles() {
@@ -323,6 +475,24 @@ void TestPrintRun::failureHalfWayLeavesNoFiles() {
     QVERIFY(QFile::exists(d.out.filePath(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015.pdf"))));
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     qputenv("TMPDIR", oldTemp);
+}
+
+void TestPrintRun::pdfProposedInAnExistingFolder() {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isEmpty())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    // The documents folder is $HOME/Documents unless a user-dirs file says else.
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    // No documents folder: the home folder, not the folder the program was started from.
+    QCOMPARE(QDir(pdfFolder()), QDir(home.path()));
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    QCOMPARE(QDir(pdfFolder()), QDir(home.filePath(QStringLiteral("Documents"))));
 }
 
 QTEST_MAIN(TestPrintRun)

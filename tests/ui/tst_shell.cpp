@@ -10,6 +10,10 @@
 #include "shell/ChildWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgressWindow.h"
+#include "shell/GuiPrompter.h"
+#include "shell/AboutDialog.h"
+#include "shell/HelpWindow.h"
+#include "shell/Commands.h"
 #include "shell/InformationWindow.h"
 
 #include "db/Schema.h"
@@ -24,9 +28,17 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QStyle>
+#include "Settings.h"
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTextBrowser>
+#include <QAction>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -76,6 +88,16 @@ private slots:
     void bannerKeepsPreviousPictureWhenMissing();
     void rtfReader();
     void missingInformationFileReported();
+    void destructiveQuestionsDefaultToNo_data();
+    void hintsNameTheProductAsItIs();
+    void aboutShowsTheBasicData_data();
+    void aboutShowsTheBasicData();
+    void mainWindowOnScreen_data();
+    void mainWindowOnScreen();
+    void mainWindowRemembersMaximised();
+    void helpShowsItsPagesInside();
+    void informationWindowFitsTheMainWindow();
+    void destructiveQuestionsDefaultToNo();
 };
 
 void TestShell::childClosedMaximisedKeepsNormalBounds() {
@@ -293,7 +315,7 @@ void TestShell::commandStates_data() {
     row("cut, text box", Command::Cut, text, false);
     row("cut, selected text", Command::Cut, selected, true);
     row("copy, selected text", Command::Copy, selected, true);
-    row("copy, grid", Command::Copy, grid, false);
+    row("copy, grid", Command::Copy, grid, true);
     row("paste, text box without clipboard text", Command::Paste, text, false);
     row("paste, text box with clipboard text", Command::Paste, clipboard, true);
     row("paste, grid with clipboard text", Command::Paste, grid, false);
@@ -304,6 +326,8 @@ void TestShell::commandStates_data() {
     row("select all, grid", Command::SelectAll, grid, false);
     row("undo, text box", Command::Undo, text, false);
     row("undo, text box that can undo", Command::Undo, undoable, true);
+    row("undo, grid", Command::Undo, grid, true);
+    row("cut, grid", Command::Cut, grid, false);
     row("models, wired", Command::Models, company, true);
     row("models, not wired", Command::Models, unwired, false);
     row("districts, empty table", Command::KvkGegevens, empty, true);
@@ -554,6 +578,164 @@ void TestShell::missingInformationFileReported() {
     QVERIFY(info->Text()->toPlainText().isEmpty());
     info->ShowAtStartup()->setChecked(false);
     QVERIFY(!main.showWhatsNewAtStartup());
+}
+
+void TestShell::destructiveQuestionsDefaultToNo_data() {
+    QTest::addColumn<bool>("destructive");
+    QTest::newRow("question") << false;
+    QTest::newRow("question that destroys data") << true;
+}
+
+void TestShell::destructiveQuestionsDefaultToNo() {
+    QFETCH(bool, destructive);
+    GuiPrompter prompter;
+    QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+    // Enter answers what the default button says.
+    QTimer::singleShot(0, [&byDefault] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        byDefault = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const bool yes = destructive ? prompter.askDestructive(QStringLiteral("Weg?")) : prompter.ask(QStringLiteral("Verder?"));
+    QCOMPARE(byDefault, destructive ? QMessageBox::No : QMessageBox::Yes);
+    QCOMPARE(yes, !destructive);
+}
+
+void TestShell::hintsNameTheProductAsItIs() {
+    Sandbox sandbox;
+    MainWindow main;
+    // No older release's name ("Kormelan 97") in a hint: the product is Kormelan.
+    const QRegularExpression older(QStringLiteral("Kormelan\\s*\\d"));
+    int naming = 0;
+    for (const QAction* action : main.findChildren<QAction*>()) {
+        QVERIFY2(!older.match(action->statusTip()).hasMatch(), qPrintable(action->statusTip()));
+        naming += action->statusTip().contains(QStringLiteral("Kormelan"));
+    }
+    QCOMPARE(naming, 3); // Afsluiten, Basisgegevens, Info
+}
+
+void TestShell::aboutShowsTheBasicData_data() {
+    QTest::addColumn<QString>("contact");
+    QTest::addColumn<QString>("office");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("basic data entered") << "J. Visser" << "Visser Accountants" << "J. Visser|Visser Accountants";
+    // Until the basic data are entered, the names the installation knows.
+    QTest::newRow("no basic data") << "" << "" << "<Onbekende gebruiker>|<Onbekende organisatie>";
+}
+
+void TestShell::aboutShowsTheBasicData() {
+    QFETCH(QString, contact);
+    QFETCH(QString, office);
+    QFETCH(QString, shown);
+    Sandbox sandbox;
+    MainWindow main;
+    main.organisatie().Contactpersoon = contact;
+    main.organisatie().Naam = office;
+    AboutDialog about(main);
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>())
+        texts << QTextDocumentFragment::fromHtml(label->text()).toPlainText().replace(QChar::LineSeparator, u'\n');
+    const QStringList names = shown.split(u'|');
+    QVERIFY2(texts.contains(names.join(u'\n')), qPrintable(texts.join(QStringLiteral(" / "))));
+}
+
+void TestShell::mainWindowOnScreen_data() {
+    QTest::addColumn<QRect>("stored"); // left, top, width, height; empty: nothing stored
+    QTest::newRow("first run") << QRect();
+    QTest::newRow("at the top edge") << QRect(0, 0, 600, 400);
+    QTest::newRow("left of the screen") << QRect(-3000, 50, 600, 400);
+    QTest::newRow("below the screen") << QRect(40, 5000, 600, 400);
+    QTest::newRow("larger than the screen") << QRect(10, 10, 6000, 4000);
+}
+
+void TestShell::mainWindowOnScreen() {
+    QFETCH(QRect, stored);
+    Sandbox sandbox;
+    if (!stored.isNull()) {
+        SettingsStore store(SettingsStore::Scope::User);
+        store.writeInteger(QStringLiteral("MDIMainForm"), QStringLiteral("Left"), stored.left());
+        store.writeInteger(QStringLiteral("MDIMainForm"), QStringLiteral("Top"), stored.top());
+        store.writeInteger(QStringLiteral("MDIMainForm"), QStringLiteral("Width"), stored.width());
+        store.writeInteger(QStringLiteral("MDIMainForm"), QStringLiteral("Height"), stored.height());
+        store.sync();
+    }
+    MainWindow main;
+    const QRect room = main.screen()->availableGeometry();
+    const int title = main.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // Its title bar above it included.
+    const QRect withTitle = main.geometry().adjusted(0, -title, 0, 0);
+    QVERIFY2(room.contains(withTitle), qPrintable(QStringLiteral("%1 %2 %3 %4 in %5 %6 %7 %8")
+                                                      .arg(withTitle.x()).arg(withTitle.y())
+                                                      .arg(withTitle.width()).arg(withTitle.height())
+                                                      .arg(room.x()).arg(room.y())
+                                                      .arg(room.width()).arg(room.height())));
+}
+
+void TestShell::mainWindowRemembersMaximised() {
+    Sandbox sandbox;
+    {
+        ScriptedPrompter prompter;
+        prompter.answers = {true}; // yes, close
+        MainWindow main;
+        main.setPrompter(&prompter);
+        main.show();
+        main.showMaximized();
+        QApplication::processEvents();
+        QVERIFY(main.close());
+    }
+    MainWindow again;
+    QVERIFY(again.windowState().testFlag(Qt::WindowMaximized));
+    again.show();
+    QApplication::processEvents();
+    QVERIFY(again.isMaximized());
+}
+
+void TestShell::helpShowsItsPagesInside() {
+    Sandbox sandbox;
+    SettingsStore(SettingsStore::Scope::Installation)
+        .writeString(QStringLiteral("19.0"), QStringLiteral("InstallDir"), QStringLiteral(KORMELAN_RESOURCES_DIR));
+    ScriptedPrompter prompter;
+    MainWindow main;
+    main.setPrompter(&prompter);
+    main.show();
+    // F1 and the help menu: the contents page in the program's own help window.
+    main.action(Command::HelpTopics)->trigger();
+    HelpWindow* help = HelpWindow::instance();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(prompter.errors, QStringList());
+    QTextBrowser* browser = help->browser();
+    QCOMPARE(browser->source().fileName(), QStringLiteral("index.html"));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("Afdrukken en PDF")));
+    // Its links lead to the other pages, and back.
+    emit browser->anchorClicked(QUrl(QStringLiteral("afdrukken.html")));
+    QCOMPARE(browser->source().fileName(), QStringLiteral("afdrukken.html"));
+    QVERIFY(browser->toPlainText().contains(QStringLiteral("PDF")));
+    QVERIFY(browser->isBackwardAvailable());
+    browser->backward();
+    QCOMPARE(browser->source().fileName(), QStringLiteral("index.html"));
+    emit browser->anchorClicked(QUrl(QStringLiteral("balans.html")));
+    help->showContents();
+    QCOMPARE(browser->source().fileName(), QStringLiteral("index.html"));
+    // Asked again, the same window comes forward.
+    main.action(Command::HelpTopics)->trigger();
+    QCOMPARE(HelpWindow::instance(), help);
+    help->close();
+}
+
+void TestShell::informationWindowFitsTheMainWindow() {
+    Sandbox sandbox;
+    MainWindow main;
+    main.resize(640, 420);
+    // Opened at start-up before the main window shows, as the program does.
+    auto* info = new InformationWindow(main, QStringLiteral(KORMELAN_RESOURCES_DIR));
+    info->showChild();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QApplication::processEvents();
+    const QRect area = main.MDIClient()->viewport()->rect();
+    QVERIFY(area.contains(info->subWindow()->geometry()));
 }
 
 QTEST_MAIN(TestShell)

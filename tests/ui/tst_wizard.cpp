@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -95,6 +97,9 @@ private slots:
     void cancel_data();
     void cancel();
     void layoutAsDesigned();
+    void focusReturnsToTheRefusedField();
+    void enterBelongsToTextAndGrids_data();
+    void enterBelongsToTextAndGrids();
 
 private:
     std::unique_ptr<TestOffice> office;
@@ -532,6 +537,73 @@ void TestWizard::layoutAsDesigned() {
     const QRect pages(wizard->PageControl->mapTo(wizard.get(), QPoint(0, 0)),
                       wizard->PageControl->size());
     QCOMPARE(pages, QRect(QPoint(10, 72 + 10), QPoint(549, 374 - 10 - 1)));
+}
+
+void TestWizard::focusReturnsToTheRefusedField() {
+    Table& bedrijf = office->dm().BedrijfTB;
+    bedrijf.insert();
+    auto* other = new QLineEdit;
+    QLineEdit* required = boundEdit(bedrijf, QStringLiteral("Bedrijfsnaam"));
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(other);
+    layout->addWidget(required);
+    auto wizard = wizardOf({page, plainPage(1)}, office->prompter);
+    wizard->show();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), other);
+    // Clicked with the mouse: the button had the focus when the message came.
+    QTest::mouseClick(wizard->NextBtn, Qt::LeftButton);
+    QCOMPARE(office->prompter.errors, QStringList{"Bedrijfsnaam is een verplicht veld!"});
+    QCOMPARE(wizard->activePageIndex(), 0);
+    QCOMPARE(QApplication::focusWidget(), required);
+}
+
+void TestWizard::enterBelongsToTextAndGrids_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("pressesNext");
+    QTest::newRow("line edit") << "line" << true;
+    QTest::newRow("multi-line text") << "text" << false;
+    QTest::newRow("grid") << "grid" << false;
+    QTest::newRow("editor in a grid cell") << "cell" << false;
+    QTest::newRow("list to choose from") << "list" << true;
+}
+
+void TestWizard::enterBelongsToTextAndGrids() {
+    QFETCH(QString, control);
+    QFETCH(bool, pressesNext);
+    QWidget* widget = nullptr;
+    QTableWidget* grid = nullptr;
+    if (control == u"line") {
+        widget = new QLineEdit;
+    } else if (control == u"text") {
+        widget = new QPlainTextEdit;
+    } else if (control == u"list") {
+        auto* list = new QListWidget;
+        list->addItems({QStringLiteral("Klein"), QStringLiteral("Middelgroot")});
+        widget = list;
+    } else {
+        grid = new QTableWidget(2, 2);
+        widget = grid;
+    }
+    auto wizard = wizardOf({pageWith(widget), plainPage(1)}, office->prompter);
+    wizard->show();
+    QVERIFY(QTest::qWaitForWindowActive(wizard.get()));
+    QCoreApplication::processEvents();
+    QWidget* target = widget;
+    if (control == u"cell") {
+        grid->setItem(0, 0, new QTableWidgetItem);
+        grid->setCurrentCell(0, 0);
+        grid->editItem(grid->item(0, 0));
+        target = QApplication::focusWidget();
+        QVERIFY(target && grid->isAncestorOf(target));
+    } else {
+        widget->setFocus();
+    }
+    QTest::keyClick(target, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(wizard->activePageIndex(), pressesNext ? 1 : 0);
 }
 
 QTEST_MAIN(TestWizard)

@@ -774,7 +774,7 @@ void CompanyWindow::DeleteFiscalYear() {
         return;
     const int company = dm_.currentBedrijfsnummer();
     const int year = CurrentBoekjaar();
-    if (!prompter().ask(resourceMessage(64983, {year})))
+    if (!prompter().askDestructive(resourceMessage(64983, {year})))
         return;
     int row = -1;
     const bool deleted = runGuarded(prompter(), [&] {

@@ -1,6 +1,7 @@
 #include "companies/NewCompanyWizard.h"
 
 #include "filing/DocumentParts.h"
+#include "filing/SizeCriteria.h"
 #include "Dates.h"
 #include "MainDataModule.h"
 #include "Prompter.h"
@@ -253,7 +254,7 @@ QWidget* NewCompanyWizard::buildFiscalYear() {
         pageLayout(page, q("Vul hieronder de boekjaargegevens in van het bedrijf"));
     auto* form = new QFormLayout;
     QLineEdit* begin = boundEdit(q("Begin boekjaar"));
-    QLineEdit* end = boundEdit(q("Eind boekjaar"));
+    QLineEdit* end = EindBoekjaarEdit = boundEdit(q("Eind boekjaar"));
     QLineEdit* staff = boundEdit(q("Gemiddeld aantal werkn"));
     for (QLineEdit* edit : {begin, end, staff})
         edit->setFixedWidth(scaled(this, 100));
@@ -290,18 +291,24 @@ QWidget* NewCompanyWizard::buildOmvang() {
     });
     layout->addWidget(OmvangList);
 
+    // The figures are those of the fiscal year entered (see showSizeCriteria).
     auto* table = new QGridLayout;
     table->setHorizontalSpacing(16);
     table->setVerticalSpacing(1);
     const QStringList rows[] = {
         {q("Criteria"), q("Klein"), q("Middelgroot")},
-        {q("Waarde activa"), q("<= 3,65 € mln."), q("<= 14,6 € mln.")},
-        {q("Netto-omzet"), q("<= 7.3 € mln."), q("<= 29,2 € mln.")},
-        {q("Gem. aantal werknemers"), q("< 50"), q("< 250")},
+        {q("Waarde activa"), {}, {}},
+        {q("Netto-omzet"), {}, {}},
+        {q("Gem. aantal werknemers"), {}, {}},
     };
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            table->addWidget(r == 0 ? boldLabel(rows[r][c]) : new QLabel(rows[r][c]), r, c);
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            QLabel* label = r == 0 ? boldLabel(rows[r][c]) : new QLabel(rows[r][c]);
+            if (r > 0 && c > 0)
+                CriteriaLabels[r - 1][c - 1] = label;
+            table->addWidget(label, r, c);
+        }
+    }
     table->setColumnStretch(3, 1);
     layout->addLayout(table);
     layout->addWidget(textLabel(q("Het kleine respectievelijk middelgrote jaarrekeningregime is "
@@ -540,6 +547,25 @@ void NewCompanyWizard::FormShow() {
     WizardDialog::FormShow();
 }
 
+void NewCompanyWizard::showSizeCriteria() {
+    const SizeCriteria criteria = sizeCriteriaFor(data_.year());
+    const auto upTo = [](qint64 euros) { return q("<= ") + millionsText(euros); };
+    const QString texts[3][2] = {
+        {upTo(criteria.smallAssets), upTo(criteria.mediumAssets)},
+        {upTo(criteria.smallTurnover), upTo(criteria.mediumTurnover)},
+        {q("< %1").arg(criteria.smallStaff), q("< %1").arg(criteria.mediumStaff)},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            CriteriaLabels[r][c]->setText(texts[r][c]);
+}
+
+void NewCompanyWizard::WizardPageControlChange() {
+    if (activePageIndex() == OmvangPage)
+        showSizeCriteria();
+    WizardDialog::WizardPageControlChange();
+}
+
 bool NewCompanyWizard::WizardPageControlChanging() {
     const int page = activePageIndex();
     if (page == ManagementPage)
@@ -548,18 +574,23 @@ bool NewCompanyWizard::WizardPageControlChanging() {
         return false;
     if (direction() != wpdForward)
         return true;
-    if (page == StartPage)
+    // Each check names the field the user must correct, should it refuse.
+    if (page == StartPage) {
         leaveStartPage();
-    else if (page == ChoicePage && NieuwBoekjaarRadio->isChecked())
+    } else if (page == ChoicePage && NieuwBoekjaarRadio->isChecked()) {
+        markErrorField(NieuwBoekjaarCombo);
         data_.CheckNewYear();
-    else if (page == FiscalYearPage)
+    } else if (page == FiscalYearPage) {
+        markErrorField(EindBoekjaarEdit);
         data_.CheckDates();
-    else if (page == OmvangPage && OmvangList->selectedItems().isEmpty()) {
+    } else if (page == OmvangPage && OmvangList->selectedItems().isEmpty()) {
         // The list is not bound (see buildOmvang), so its required field is checked here.
+        markErrorField(OmvangList);
         prompter().error(
             resourceMessage(64985, {data_.NieuwBedrijfQR.fieldByName(q("Omvang")).displayName()}));
         return false;
     }
+    markErrorField(nullptr);
     return true;
 }
 

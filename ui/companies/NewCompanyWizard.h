@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -66,6 +67,9 @@ public:
     QWidget* DeponeertPanel;
     QCheckBox* DeponeertCheck;
     QListWidget* OmvangList;
+    QLineEdit* EindBoekjaarEdit;
+    // The thresholds of the fiscal year: assets, turnover, staff by small and medium-sized.
+    QLabel* CriteriaLabels[3][2] = {};
     QComboBox* DistrictCombo;
     QTableView* DirecteurGrid;
     QLineEdit* DirecteurEdit;
@@ -81,8 +85,10 @@ public:
 protected:
     void FormShow() override;
     bool WizardPageControlChanging() override;
+    void WizardPageControlChange() override;
 
 private:
+    void showSizeCriteria();
     QWidget* buildStart();
     QWidget* buildChoice();
     QWidget* buildNaw();

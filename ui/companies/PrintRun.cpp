@@ -10,9 +10,19 @@
 #include "preview/PreviewWindow.h"
 #include "forms/ReportForm.h"
 #include "forms/ReportRegistry.h"
+#include "figures/BalanceData.h"
+#include "shell/GuiPrompter.h"
+#include "Product.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QUrl>
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -25,6 +35,8 @@
 namespace {
 constexpr int kPartRole = Qt::UserRole;
 constexpr int kCompleteListHeight = 169;
+// What a title bar takes beside its caption: the icon, its buttons, the margins.
+constexpr int kTitleBarRoom = 160;
 }
 
 PrintPartsDialog::PrintPartsDialog(QWidget* parent)
@@ -44,9 +56,9 @@ PrintPartsDialog::PrintPartsDialog(QWidget* parent, const QString& caption,
     status_ = new QLabel;
     status_->setWordWrap(true);
     status_->setStyleSheet(QStringLiteral("color: red; font-size: 12px;"));
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    // Standard buttons, so that they read in the user's language.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -57,7 +69,24 @@ PrintPartsDialog::PrintPartsDialog(QWidget* parent, const QString& caption,
     layout->addWidget(buttons);
     listHeight_ = scaled(this, 100);
     list_->setMinimumHeight(listHeight_);
-    setFixedSize(scaled(this, 321), scaled(this, clientHeight));
+    designSize_ = QSize(scaled(this, 321), scaled(this, clientHeight));
+    fitToTexts();
+}
+
+void PrintPartsDialog::fitToTexts() {
+    // The design size unless the caption (beside the title bar's own room) or the texts at the
+    // user's font need more: a cut-off caption or instruction is no use.
+    QFont titleFont = font(); // window managers mostly set captions in bold
+    titleFont.setBold(true);
+    const int captionRoom =
+        QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + scaled(this, kTitleBarRoom);
+    const int width = std::max(designSize_.width(), captionRoom);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(width, designSize_.height());
+    layout()->activate();
+    const int height = std::max(designSize_.height(), layout()->heightForWidth(width));
+    setFixedSize(width, height);
 }
 
 void PrintPartsDialog::addPart(int part, bool checked) {
@@ -83,32 +112,25 @@ QList<int> PrintPartsDialog::checkedParts() const {
     return parts;
 }
 
-void PrintPartsDialog::showCompleteness(bool complete) {
-    status_->setText(complete ? QString() : resourceString(64978));
-    status_->setVisible(!complete);
-    list_->setMinimumHeight(complete ? scaled(this, kCompleteListHeight) : listHeight_);
+void PrintPartsDialog::showCompleteness(bool complete, const QStringList& balanceWarnings) {
+    QStringList lines = balanceWarnings;
+    if (!complete)
+        lines.prepend(resourceString(64978));
+    status_->setText(lines.join(u'\n'));
+    status_->setVisible(!lines.isEmpty());
+    list_->setMinimumHeight(lines.isEmpty() ? scaled(this, kCompleteListHeight) : listHeight_);
+    fitToTexts();
 }
 
-PdfPartsDialog::PdfPartsDialog(const QString& webAddress, QWidget* parent)
+PdfPartsDialog::PdfPartsDialog(QWidget* parent)
     : PrintPartsDialog(parent, QStringLiteral("Exporteren Kormelansstukken naar PDF"),
                              QStringLiteral("Kies hieronder de stukken die u wilt exporteren naar PDF"),
                              339) {
-    // Around the choice: how to get a PDF writer before it, which printer to pick after it.
-    int at = 0;
-    auto text = [this, &at](const QString& s) {
-        auto* label = new QLabel(s);
-        label->setWordWrap(true);
-        header()->insertWidget(at++, label);
-        return label;
-    };
-    text(QStringLiteral("Om de kormelansstukken te kunnen exporteren dient u een PDF writer "
-                        "geïnstalleerd te hebben."));
-    text(QStringLiteral("In dien u geen PDF writer heeft ga dan naar voor een gratis PDF writer. "));
-    QLabel* link = text(webAddress);
-    link->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    link->setCursor(Qt::PointingHandCursor);
-    ++at; // the choice
-    text(QStringLiteral("Kies in het Print venster de PDF writer als actieve printer."));
+    // Kormelan writes the PDF itself: no PDF writer or print window is involved.
+    auto* label = new QLabel(kPdfExplanation);
+    label->setWordWrap(true);
+    header()->insertWidget(0, label);
+    fitToTexts();
 }
 
 PrintRunner::PrintRunner(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek, Prompter& prompter,
@@ -119,12 +141,12 @@ PrintRunner::PrintRunner(MainDataModule& dm, BalanceData& balans, ProfitLossData
           return dialog.exec() == QDialog::Accepted;
       }),
       choosePdfFile([parent](const QString& proposed) {
-          const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
           return QFileDialog::getSaveFileName(parent, QStringLiteral("Exporteren naar PDF"),
-                                              folder + u'/' + proposed,
+                                              QDir(pdfFolder()).filePath(proposed),
                                               QStringLiteral("PDF-bestanden (*.pdf)"));
       }),
-      createReport(&KormelanDocuments::createReport), dm_(dm), balans_(balans), resRek_(resRek),
+      createReport(&KormelanDocuments::createReport),
+      pdfWritten([parent](const QString& path) { showPdfWritten(parent, path); }), dm_(dm), balans_(balans), resRek_(resRek),
       prompter_(prompter), progress_(progress), parent_(parent) {}
 
 void PrintRunner::run(int year, bool pdf) {
@@ -132,8 +154,7 @@ void PrintRunner::run(int year, bool pdf) {
     const DocumentPartList table = DocumentTable(dm_, balans_, resRek_);
     std::unique_ptr<PrintPartsDialog> dialog;
     if (pdf) {
-        const auto* main = MainWindow::instance();
-        dialog = std::make_unique<PdfPartsDialog>(main ? main->webAddress() : QString(), parent_);
+        dialog = std::make_unique<PdfPartsDialog>(parent_);
     } else {
         dialog = std::make_unique<PrintPartsDialog>(parent_);
     }
@@ -141,7 +162,11 @@ void PrintRunner::run(int year, bool pdf) {
     for (int part : offered)
         dialog->addPart(part, true);
     // Judged once, on what is offered: unchecking a part later does not change the warning.
-    dialog->showCompleteness(isComplete(facts, offered));
+    // A balance out of balance is named too, so that it is not printed unnoticed.
+    const QStringList unbalanced =
+        offered.contains(1) ? BalanceData::OutOfBalanceTexts(year, balans_.StoredTotals(facts.company, year))
+                            : QStringList();
+    dialog->showCompleteness(isComplete(facts, offered), unbalanced);
     if (!chooseParts(*dialog))
         return;
 
@@ -170,13 +195,42 @@ void PrintRunner::run(int year, bool pdf) {
     KormelanDocuments::FilingSet set(dm_.KorDB());
     set.createReport = createReport;
     set.onStep = [this](const QString& partName) { progress_.stepWith(partName); };
-    set.onMissingReport = [this](int) { prompter_.error(kNoReport); };
+    set.onMissingReport = [this](int part) { prompter_.error(noReportText(part)); };
     const rpt::PreparedPages pages = set.prepare(facts.company, year, job);
     progress_.finish();
     if (pages.pageCount() == 0)
         return;
-    if (pdf)
+    if (pdf) {
         rpt::writePdf(pages, pdfPath, title);
-    else
+        pdfWritten(pdfPath);
+    } else {
         printPages(printer, pages);
+    }
+}
+
+QString pdfFolder() {
+    // Without a documents folder the home folder, never whatever folder the program was
+    // started from.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString pdfWrittenText(const QString& path) {
+    return QStringLiteral("De PDF is geschreven naar %1").arg(QDir::toNativeSeparators(path));
+}
+
+void showPdfWritten(QWidget* parent, const QString& path) {
+    const QString text = pdfWrittenText(path);
+    if (auto* main = MainWindow::instance())
+        main->statusBar()->showMessage(text);
+    QMessageBox box(QMessageBox::Information, Product::kTitle, text, QMessageBox::Ok,
+                    GuiPrompter::frontWindow(parent));
+    // Offered only where the desktop has a way to open a file with its program.
+    QPushButton* open = QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()
+                            ? nullptr
+                            : box.addButton(QStringLiteral("&Openen"), QMessageBox::ActionRole);
+    box.exec();
+    if (open && box.clickedButton() == open && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        GuiPrompter::instance().warning(
+            QStringLiteral("Er is geen programma gevonden dat de PDF kan openen."));
 }

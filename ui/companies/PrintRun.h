@@ -28,8 +28,9 @@ public:
     bool isChecked(int part) const;
     // The checked parts in list order.
     QList<int> checkedParts() const;
-    // Shows the incompleteness warning, or hides it and gives the list its room.
-    void showCompleteness(bool complete);
+    // Shows the incompleteness warning and the years whose balance does not balance, or hides
+    // the status and gives the list its room.
+    void showCompleteness(bool complete, const QStringList& balanceWarnings = {});
 
     QListWidget* List() const { return list_; }
     QLabel* StatusLabel() const { return status_; }
@@ -38,20 +39,33 @@ protected:
     PrintPartsDialog(QWidget* parent, const QString& caption, const QString& choose, int clientHeight);
     // Where a variant puts its texts above the list.
     QVBoxLayout* header() const { return header_; }
+    // Gives the dialog its design size, or more where its caption and texts need it.
+    void fitToTexts();
 
 private:
     QVBoxLayout* header_;
     QListWidget* list_;
     QLabel* status_;
     int listHeight_;
+    QSize designSize_;
 };
 
-// The same choice for an export to PDF, with the texts about PDF writers above the list.
+inline const QString kPdfExplanation =
+    QStringLiteral("Kormelan schrijft de PDF zelf; in de volgende stap kiest u waar het bestand komt.");
+
+// The same choice for an export to PDF, saying above the list how the PDF is made.
 class PdfPartsDialog : public PrintPartsDialog {
     Q_OBJECT
 public:
-    PdfPartsDialog(const QString& webAddress, QWidget* parent = nullptr);
+    explicit PdfPartsDialog(QWidget* parent = nullptr);
 };
+
+// The folder a PDF is proposed in: the user's documents folder, else the home folder.
+QString pdfFolder();
+// "De PDF is geschreven naar <path>".
+QString pdfWrittenText(const QString& path);
+// Says where a PDF went, in the main window's status bar and in a message that offers to open it.
+void showPdfWritten(QWidget* parent, const QString& path);
 
 // The print run of the current company-year: the parts are chosen in the selection dialog,
 // then a printer (or, for PDF, a file), and the documents go out as one job — the cover sheet
@@ -69,6 +83,8 @@ public:
     std::function<QString(const QString& proposedName)> choosePdfFile;
     // How reports are made (the registry unless replaced).
     std::function<std::unique_ptr<ReportForm>(const QString&, Database&)> createReport;
+    // Tells the user where the PDF went (and offers to open it).
+    std::function<void(const QString& path)> pdfWritten;
 
 private:
     MainDataModule& dm_;

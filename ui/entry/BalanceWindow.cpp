@@ -17,6 +17,14 @@ BalanceWindow* theInstance = nullptr;
 const QColor kInBalance(190, 254, 169);
 const QColor kOutOfBalance(255, 128, 128);
 
+// "2015: debet 1.000 · credit 900 · verschil 100"
+QString totalsText(int year, qint64 debet, qint64 credit) {
+    const QLocale& dutch = FiguresModel::dutch();
+    return QStringLiteral("%1: debet %2 · credit %3 · verschil %4")
+        .arg(QString::number(year), dutch.toString(debet), dutch.toString(credit),
+             dutch.toString(debet - credit));
+}
+
 } // namespace
 
 BalanceWindow* BalanceWindow::instance() {
@@ -46,6 +54,7 @@ BalanceWindow* BalanceWindow::Open(MainWindow& main, BalanceData& balans, int co
         form = new BalanceWindow(main.MDIClient(), balans, prompter);
         form->showChild();
         form->SetCaptions(year, companyName, legalForm);
+        form->figures().fitWindow(*form);
     });
     return form;
 }
@@ -72,7 +81,25 @@ BalanceWindow::BalanceWindow(QMdiArea* area, BalanceData& balans, Prompter& prom
                                 {QStringLiteral("PM"), 40}},
                                this);
     connect(figures_, &FiguresGrid::currentRowChanged, this, &BalanceWindow::ShowCurrentLine);
-    connect(&balans_, &BalanceData::rowApplied, this, &BalanceWindow::BalansDMRowApplied);
+    figures_->applyRows = [this] { balans_.ApplyBalansUpdates(); };
+    // The totals follow every figure as it goes into its cell, not only once its row is stored.
+    connect(figures_->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles != QList<int>{Qt::BackgroundRole}) // the colours follow the totals
+                    ComputeTotals();
+            });
+    connect(figures_->model(), &QAbstractItemModel::modelReset, this, &BalanceWindow::ComputeTotals);
+    // And a figure being typed counts before it goes into its cell.
+    connect(figures_, &FiguresGrid::amountTyped, this, [this](int row, const QString& field, qint64 typed) {
+        Query& view = balans_.BalansQR;
+        BalansTotals t = balans_.Totals();
+        const qint64 change = typed - view.valueAt(row, field).toLongLong();
+        const bool debet = view.valueAt(row, QStringLiteral("Zijde")).toString() == u"Debet";
+        const bool prior = field == u"Saldo_1";
+        (debet ? (prior ? t.debetVorig : t.debet) : (prior ? t.creditVorig : t.credit)) += change;
+        totals_ = t;
+        ShowBalanceStatus();
+    });
 
     const int dpi = logicalDpiX();
     setMinimumSize(522 * dpi / 96, 340 * logicalDpiY() / 96);
@@ -98,19 +125,9 @@ void BalanceWindow::showEvent(QShowEvent* event) {
 }
 
 void BalanceWindow::ComputeTotals() {
+    if (!balans_.BalansQR.active())
+        return;
     totals_ = balans_.Totals();
-    ShowBalanceStatus();
-}
-
-void BalanceWindow::BalansDMRowApplied(const QString& zijde, qint64 saldoChange,
-                                     qint64 saldoVorigChange) {
-    if (zijde == u"Debet") {
-        totals_.debet += saldoChange;
-        totals_.debetVorig += saldoVorigChange;
-    } else {
-        totals_.credit += saldoChange;
-        totals_.creditVorig += saldoVorigChange;
-    }
     ShowBalanceStatus();
 }
 
@@ -120,6 +137,8 @@ void BalanceWindow::ShowBalanceStatus() {
     if (view.active() && !view.isEmpty())
         year = view.fieldByName(QStringLiteral("Boekjaar")).asInteger();
     StatusLabel()->setText(BalanceData::BalanceStatusText(year, totals_));
+    TotalsLabel()->setText(totalsText(year, totals_.debet, totals_.credit) + QStringLiteral("     ") +
+                           totalsText(year - 1, totals_.debetVorig, totals_.creditVorig));
     figures_->model()->setColumnColour(QStringLiteral("Saldo"),
                                        totals_.yearBalanced() ? kInBalance : kOutOfBalance);
     figures_->model()->setColumnColour(QStringLiteral("Saldo_1"),

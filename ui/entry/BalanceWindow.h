@@ -38,7 +38,6 @@ protected:
 
 private:
     void ComputeTotals();
-    void BalansDMRowApplied(const QString& zijde, qint64 saldoChange, qint64 saldoVorigChange);
     void ShowCurrentLine();
 
     BalanceData& balans_;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace {
@@ -178,8 +179,13 @@ QWidget* FiguresDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     // is refused instead of silently dropping keys.
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
-    if (model && model->isAmount(index.column()))
+    if (model && model->isAmount(index.column())) {
         line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(line, &QLineEdit::textEdited, this,
+                [this, at = QPersistentModelIndex(index)](const QString& text) {
+                    emit const_cast<FiguresDelegate*>(this)->amountEdited(at, text);
+                });
+    }
     editor_ = line;
     return line;
 }
@@ -189,6 +195,10 @@ void FiguresDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(value.toBool() ? 0 : 1);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        // What the user has typed stays: the row is repainted (its colours follow the totals)
+        // while he types.
+        if (line->isModified())
+            return;
         // Edited without thousands separators; typed ones are understood too.
         line->setText(value.isValid() ? value.toString() : QString());
         line->selectAll();
@@ -205,6 +215,13 @@ void FiguresDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         lastAccepted_ = model->setData(index, line->text(), Qt::EditRole);
     else
         QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+int FiguresDelegate::flagEditorWidth(QWidget* grid) {
+    QComboBox probe(grid);
+    probe.addItems({QStringLiteral("Ja"), QStringLiteral("Nee")});
+    // The editor fills the cell, which is the column less its grid line.
+    return probe.sizeHint().width() + 2;
 }
 
 void FiguresDelegate::commit(QWidget* editor) {
@@ -231,7 +248,8 @@ FiguresGrid::FiguresGrid(QTableView* grid, Query& view, Prompter& prompter, QLis
       model_(new FiguresModel(&view, prompter, this)), delegate_(new FiguresDelegate(this)) {
     grid_->setModel(model_);
     grid_->setItemDelegate(delegate_);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells can be selected to copy it to a spreadsheet.
+    grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::DoubleClicked);
@@ -240,15 +258,26 @@ FiguresGrid::FiguresGrid(QTableView* grid, Query& view, Prompter& prompter, QLis
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this); // its width is the room the columns share
 
     connect(model_, &DataSetModel::currentRowChanged, this, &FiguresGrid::followView);
     // After the model's own reset, so the columns exist when they are sized.
     connect(&view_, &DataSet::dataSetChanged, this, &FiguresGrid::configure);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { followGrid(current); });
+    connect(delegate_, &FiguresDelegate::amountEdited, this, [this](const QModelIndex& at, const QString& text) {
+        Field* field = model_->fieldAt(at.column());
+        try {
+            emit amountTyped(at.row(), field->fieldName(), amountFromText(text, field->displayName()).toLongLong());
+        } catch (const KorError&) {
+            // Not a number yet ("-", "1a"): the totals wait for one.
+        }
+    });
     connect(delegate_, &FiguresDelegate::enterPressed, this, [this](bool accepted) {
         if (accepted)
             moveDown();
+        else
+            grid_->setFocus(); // after the message the user corrects the figure in place
     });
     configure();
 }
@@ -269,13 +298,48 @@ void FiguresGrid::configure() {
     const int dpi = grid_->logicalDpiX();
     const int amountWidth =
         grid_->fontMetrics().horizontalAdvance(QStringLiteral("-99.999.999")) + 14;
+    const int flagWidth = FiguresDelegate::flagEditorWidth(grid_);
     for (int column = 0; column < columns_.size(); ++column) {
-        const int width = columns_[column].width * dpi / 96;
-        // An amount column never shows a cut-off figure, whatever its designed width.
-        grid_->setColumnWidth(column, model_->isAmount(column) ? std::max(width, amountWidth)
-                                                               : width);
+        int width = columns_[column].width * dpi / 96;
+        // An amount column never shows a cut-off figure, nor a flag a cut-off Ja/Nee, whatever
+        // the designed width.
+        if (model_->isAmount(column))
+            width = std::max(width, amountWidth);
+        else if (model_->fieldAt(column)->dataType() == FieldType::Boolean)
+            width = std::max(width, flagWidth);
+        grid_->setColumnWidth(column, width);
     }
+    fitDescription();
     followView(view_.recNo());
+}
+
+void FiguresGrid::fitDescription() {
+    if (columns_.isEmpty() || model_->columnCount() == 0)
+        return;
+    int others = 0;
+    for (int column = 1; column < model_->columnCount(); ++column)
+        others += grid_->columnWidth(column);
+    const int designed = columns_.first().width * grid_->logicalDpiX() / 96;
+    grid_->setColumnWidth(0, std::max(designed, grid_->viewport()->width() - others));
+}
+
+int FiguresGrid::preferredWidth() const {
+    int width = 0;
+    for (int column = 1; column < model_->columnCount(); ++column)
+        width += grid_->columnWidth(column);
+    int description = grid_->columnWidth(0);
+    for (int row = 0; row < model_->rowCount(); ++row)
+        description = std::max(description, grid_->fontMetrics().horizontalAdvance(
+                                                 model_->index(row, 0).data().toString()) + 12);
+    return width + description + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
+}
+
+template <typename Fn>
+bool FiguresGrid::guarded(Fn&& fn) {
+    if (runGuarded(prompter_, std::forward<Fn>(fn)))
+        return true;
+    grid_->setFocus();
+    return false;
 }
 
 void FiguresGrid::setYear(int year) {
@@ -307,7 +371,7 @@ void FiguresGrid::followGrid(const QModelIndex& current) {
     column_ = current.column();
     if (current.row() != view_.recNo()) {
         // Leaving a row posts it, and the data module writes it back.
-        runGuarded(prompter_, [&] { view_.moveTo(current.row()); });
+        guarded([&] { view_.moveTo(current.row()); });
         if (view_.recNo() != current.row() && view_.recNo() >= 0) {
             syncing_ = true;
             grid_->setCurrentIndex(model_->index(view_.recNo(), current.column()));
@@ -319,8 +383,51 @@ void FiguresGrid::followGrid(const QModelIndex& current) {
 
 void FiguresGrid::moveDown() {
     const QModelIndex current = grid_->currentIndex();
-    if (current.isValid() && current.row() + 1 < model_->rowCount())
+    if (!current.isValid())
+        return;
+    if (current.row() + 1 < model_->rowCount())
         grid_->setCurrentIndex(model_->index(current.row() + 1, current.column()));
+    else if (applyRows)
+        guarded(applyRows); // the last row: stored where it is
+}
+
+QString FiguresGrid::selectedText() const {
+    const QModelIndexList cells = grid_->selectionModel()->selectedIndexes();
+    if (cells.isEmpty())
+        return {};
+    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    for (const QModelIndex& cell : cells) {
+        top = std::min(top, cell.row());
+        bottom = std::max(bottom, cell.row());
+        left = std::min(left, cell.column());
+        right = std::max(right, cell.column());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList line;
+        for (int column = left; column <= right; ++column) {
+            const QModelIndex cell = model_->index(row, column);
+            if (!grid_->selectionModel()->isSelected(cell))
+                line << QString();
+            else if (model_->isAmount(column))
+                line << model_->data(cell, Qt::EditRole).toString();
+            else
+                line << model_->data(cell, Qt::DisplayRole).toString();
+        }
+        text += line.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
+void FiguresGrid::copy() const {
+    QGuiApplication::clipboard()->setText(selectedText());
+}
+
+bool FiguresGrid::undo() {
+    if (!view_.active() || !view_.isEditing())
+        return false;
+    view_.cancel();
+    return true;
 }
 
 QWidget* FiguresGrid::openEditor() const {
@@ -338,14 +445,14 @@ bool FiguresGrid::clearCurrent() {
     Field* field = model_->fieldAt(at.column());
     if (!at.isValid() || !field || field->readOnly())
         return false;
-    return runGuarded(prompter_, [&] {
+    return guarded([&] {
         model_->store(at.row(), at.column(),
                       field->dataType() == FieldType::Boolean ? QVariant(false) : QVariant());
     });
 }
 
 bool FiguresGrid::paste(const QString& text) {
-    return runGuarded(prompter_, [&] {
+    return guarded([&] {
         const QModelIndex at = grid_->currentIndex();
         if (!at.isValid() || !model_->isAmount(at.column()))
             throw KorError(QStringLiteral("Bedragen kunnen alleen in een kolom met bedragen "
@@ -401,6 +508,15 @@ bool FiguresGrid::paste(const QString& text) {
     });
 }
 
+void FiguresGrid::fitWindow(ChildWindow& window) const {
+    QMdiSubWindow* sub = window.subWindow();
+    const int extra = preferredWidth() - grid_->width();
+    if (!sub || extra <= 0 || sub->isMaximized())
+        return;
+    sub->resize(sub->width() + extra, sub->height());
+    window.keepInsideArea();
+}
+
 void FiguresGrid::bringToFront(ChildWindow& window) {
     if (QMdiSubWindow* sub = window.subWindow()) {
         if (sub->isMinimized())
@@ -410,12 +526,15 @@ void FiguresGrid::bringToFront(ChildWindow& window) {
 }
 
 bool FiguresGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+        fitDescription();
     if (watched != grid_ || openEditor())
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {
         // The grid's own keys win over the main window's commands while it has the focus.
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste) || key->key() == Qt::Key_Delete) {
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Undo) || key->key() == Qt::Key_Delete) {
             event->accept();
             return true;
         }
@@ -431,6 +550,14 @@ bool FiguresGrid::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->matches(QKeySequence::Paste)) {
             paste(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        if (key->matches(QKeySequence::Copy)) {
+            copy();
+            return true;
+        }
+        if (key->matches(QKeySequence::Undo)) {
+            undo();
             return true;
         }
     }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QStyledItemDelegate>
+#include <functional>
 
 class Query;
 class QTableView;
@@ -61,11 +62,15 @@ public:
                       const QModelIndex& index) const override;
     // Writes the editor's text to the model and closes it (before the window closes).
     void commit(QWidget* editor);
+    // The width a flag's Ja/Nee editor needs to show its choice whole.
+    static int flagEditorWidth(QWidget* grid);
     // The editor open in the grid, if any.
     QWidget* openEditor() const { return editor_; }
 
 signals:
     void enterPressed(bool accepted);
+    // The text of an amount's editor as it is typed, before it goes into its cell.
+    void amountEdited(const QModelIndex& at, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,10 +100,21 @@ public:
 
     // The titles of the two amount columns: the year and the year before.
     void setYear(int year);
+    // The grid's width with every description whole (the window opens at it where there is room).
+    int preferredWidth() const;
+
+    // Writes the pending rows back (Enter on the last row, where there is no next row to go to).
+    std::function<void()> applyRows;
 
     // The user's operations on the current cell (public so they can be driven directly).
     bool clearCurrent();
     bool paste(const QString& text);
+    // The selected cells as a spreadsheet takes them: columns by tabs, rows by line breaks,
+    // amounts as plain whole numbers.
+    QString selectedText() const;
+    void copy() const;
+    // Takes back what was changed in the current row before it was stored.
+    bool undo();
     void moveDown();
     // Writes an open cell editor back (closing the window must not lose what was typed).
     void commitEditor();
@@ -113,18 +129,27 @@ public:
     // The cell editor open in the grid, if any.
     QWidget* openEditor() const;
 
+    // Widens the window to the grid's preferred width, as far as its area has room.
+    void fitWindow(ChildWindow& window) const;
     // Raises an existing single-instance window, whatever it shows.
     static void bringToFront(ChildWindow& window);
 
 signals:
     // The view's current row changed (the header strip follows it).
     void currentRowChanged();
+    // An amount as it is being typed (so far a whole number), before it goes into its cell.
+    void amountTyped(int row, const QString& field, qint64 amount);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void configure();
+    // The description column takes the room the amounts leave, never less than designed.
+    void fitDescription();
+    // Runs a user operation; after an error the grid keeps the keyboard.
+    template <typename Fn>
+    bool guarded(Fn&& fn);
     void followView(int row);
     void followGrid(const QModelIndex& current);
 

@@ -33,6 +33,7 @@ ProfitLossWindow* ProfitLossWindow::Open(MainWindow& main, ProfitLossData& resRe
             form = new ProfitLossWindow(main.MDIClient(), resRek, prompter);
             form->showChild();
             form->SetCaptions(year, companyName, legalForm);
+        form->figures().fitWindow(*form);
             return;
         }
         if (!prompter.ask(QStringLiteral("Er is geen resultatenrekening aanwezig voor %1. Nu "
@@ -55,6 +56,7 @@ ProfitLossWindow* ProfitLossWindow::Open(MainWindow& main, ProfitLossData& resRe
             throw;
         }
         form->SetCaptions(year, companyName, legalForm);
+        form->figures().fitWindow(*form);
     });
     return form;
 }
@@ -71,9 +73,19 @@ ProfitLossWindow::ProfitLossWindow(QMdiArea* area, ProfitLossData& resRek, Promp
                                this);
     connect(figures_, &FiguresGrid::currentRowChanged, this, &ProfitLossWindow::ShowCurrentLine);
     connect(&resRek_.ResRekQR, &DataSet::dataSetChanged, this, &ProfitLossWindow::ShowCurrentLine);
+    figures_->applyRows = [this] { resRek_.ApplyResRekUpdates(); };
+    connect(figures_->model(), &QAbstractItemModel::dataChanged, this, &ProfitLossWindow::ShowNetResult);
+    connect(figures_->model(), &QAbstractItemModel::modelReset, this, &ProfitLossWindow::ShowNetResult);
+    connect(figures_, &FiguresGrid::amountTyped, this, [this](int row, const QString& field, qint64 typed) {
+        ProfitLossData::NetResults net = resRek_.NetResult();
+        const qint64 change = typed - resRek_.ResRekQR.valueAt(row, field).toLongLong();
+        (field == u"Saldo_1" ? net.priorYear : net.year) += resRek_.LineSign(row) * change;
+        ShowNet(net);
+    });
     // Opens wide enough for the description and both amounts, as the balance window does.
     resize(std::max(minimumWidth(), 522 * logicalDpiX() / 96), minimumHeight());
     ShowCurrentLine();
+    ShowNetResult();
 }
 
 ProfitLossWindow::~ProfitLossWindow() {
@@ -91,6 +103,23 @@ void ProfitLossWindow::ShowCurrentLine() {
     HeaderLabel()->setText(view.active() && !view.isEmpty()
                                ? view.fieldByName(QStringLiteral("Groep")).asString()
                                : QString());
+}
+
+void ProfitLossWindow::ShowNetResult() {
+    ShowNet(resRek_.NetResult());
+}
+
+void ProfitLossWindow::ShowNet(const ProfitLossData::NetResults& net) {
+    Query& view = resRek_.ResRekQR;
+    if (!view.active() || view.isEmpty()) {
+        TotalsLabel()->clear();
+        return;
+    }
+    const int year = view.fieldByName(QStringLiteral("Boekjaar")).asInteger();
+    const QLocale& dutch = FiguresModel::dutch();
+    TotalsLabel()->setText(QStringLiteral("Netto-resultaat %1: %2     %3: %4")
+                               .arg(QString::number(year), dutch.toString(net.year),
+                                    QString::number(year - 1), dutch.toString(net.priorYear)));
 }
 
 void ProfitLossWindow::closeEvent(QCloseEvent* event) {

@@ -32,6 +32,9 @@ protected:
 
 private:
     void ShowCurrentLine();
+    // The net result of both years on the totals line.
+    void ShowNetResult();
+    void ShowNet(const ProfitLossData::NetResults& net);
 
     ProfitLossData& resRek_;
     FiguresGrid* figures_;

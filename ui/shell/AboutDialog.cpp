@@ -58,9 +58,8 @@ AboutDialog::AboutDialog(const MainWindow& main, QWidget* parent) : QDialog(pare
     links->setTextInteractionFlags(Qt::TextBrowserInteraction);
     layout->addWidget(links);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     setFixedWidth(400);

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
+
 ChildWindow::ChildWindow(QMdiArea* area, const QString& section, Placement placement)
     : QWidget(nullptr), PersistentWindow(this, section, placement), area_(area) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -30,9 +32,38 @@ void ChildWindow::showChild() {
                 emit activated();
         });
         restoreSettings();
+        sub_->show(); // the area places a new window as it shows it
+        keepInsideArea();
     }
     sub_->show();
     area_->setActiveSubWindow(sub_);
+}
+
+void ChildWindow::keepInsideArea() {
+    // A place stored on a larger screen, or a design size larger than the frame, must not put
+    // the title bar or the bottom out of reach.
+    if (!sub_ || sub_->isMaximized() || sub_->isMinimized())
+        return;
+    if (!area_->isVisible()) {
+        // Opened before the main window shows (the information window at start-up): its room
+        // is known once the event loop runs, if the main window shows by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (area_->isVisible())
+                    keepInsideArea();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    const QRect room = area_->viewport()->rect();
+    if (room.isEmpty())
+        return;
+    QRect g = sub_->geometry();
+    g.setSize(g.size().boundedTo(room.size()));
+    g.moveLeft(std::clamp(g.left(), 0, room.width() - g.width()));
+    g.moveTop(std::clamp(g.top(), 0, room.height() - g.height()));
+    sub_->setGeometry(g);
 }
 
 bool ChildWindow::closeChild() {

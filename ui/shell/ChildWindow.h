@@ -20,6 +20,9 @@ public:
     // Closes the window with its MDI frame (closing only the widget would leave an empty frame).
     bool closeChild();
 
+    // Keeps the frame inside the area's visible room (moved, and made smaller when needed).
+    void keepInsideArea();
+
     // Saves the placement (the main window does this for every child when it closes).
     void saveChildSettings(SettingsStore& store) { SaveSettings(store); }
 

@@ -58,11 +58,13 @@ bool commandEnabled(Command command, const CommandContext& c) {
     case Command::WebSite:
     case Command::About:
         return true;
+    // A grid copies its selected cells and takes back the change of its current row.
     case Command::Undo:
-        return c.textBox && c.canUndo;
+        return (c.textBox && c.canUndo) || c.grid;
     case Command::Cut:
-    case Command::Copy:
         return c.textBox && c.selection;
+    case Command::Copy:
+        return (c.textBox && c.selection) || c.grid;
     case Command::Paste:
         return c.textBox && c.clipboardText;
     case Command::Delete:

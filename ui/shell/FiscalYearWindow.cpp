@@ -33,6 +33,12 @@ FiscalYearWindow::FiscalYearWindow(QMdiArea* area, const QString& section)
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     layout->addWidget(grid_, 1);
 
+    totals_ = new QLabel(this);
+    totals_->setObjectName(QStringLiteral("TotalsLabel"));
+    totals_->setContentsMargins(4, 2, 4, 2);
+    totals_->setWordWrap(true);
+    layout->addWidget(totals_);
+
     status_ = new QLabel(this);
     status_->setFixedHeight(22);
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -16,9 +16,11 @@ public:
     QLabel* HeaderLabel() const { return header_; }
     QTableView* Grid() const { return grid_; }
     QLabel* StatusLabel() const { return status_; }
+    QLabel* TotalsLabel() const { return totals_; }
 
 private:
     QLabel* header_;
     QTableView* grid_;
+    QLabel* totals_;
     QLabel* status_;
 };

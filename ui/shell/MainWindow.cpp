@@ -1,8 +1,10 @@
 #include "shell/MainWindow.h"
+#include "shell/Placement.h"
 
 #include "shell/AboutDialog.h"
 #include "shell/FiscalYearWindow.h"
 #include "shell/GuiPrompter.h"
+#include "shell/HelpWindow.h"
 #include "MainDataModule.h"
 #include "OfficeData.h"
 #include "Product.h"
@@ -61,6 +63,16 @@ QString firstCdRomDrive() {
             return volume.rootPath();
     }
     return {};
+}
+
+// Where the program's files are: beside the program in a build, in the shared data folder
+// once installed.
+QString programFilesFolder() {
+    const QString beside = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(beside + QStringLiteral("/help")))
+        return beside;
+    const QString installed = QDir::cleanPath(beside + QStringLiteral("/" KORMELAN_FILES_FROM_BIN));
+    return QFileInfo::exists(installed + QStringLiteral("/help")) ? installed : beside;
 }
 
 } // namespace
@@ -202,7 +214,7 @@ void MainWindow::buildMenus() {
     command(file, Command::PrinterSetup, "Printerinstelling", text("&Printerinstelling..."),
             "Printerinstelling|De printerinstellingen wijzigen");
     file->addSeparator();
-    command(file, Command::Exit, "Afsluiten", text("&Afsluiten..."), "Afsluiten|Kormelan 97 afsluiten");
+    command(file, Command::Exit, "Afsluiten", text("&Afsluiten..."), "Afsluiten|Kormelan afsluiten");
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("Be&werken"));
     const struct {
@@ -235,7 +247,7 @@ void MainWindow::buildMenus() {
 
     QMenu* extra = menuBar()->addMenu(QStringLiteral("&Extra"));
     command(extra, Command::BasicData, "Basisgegevens", text("&Basisgegevens..."),
-            "Basisgegevens|De basisgegevens van Kormelan 97 instellen");
+            "Basisgegevens|De basisgegevens van Kormelan instellen");
     command(extra, Command::KvkGegevens, "KVKGegevens", text("&KVK gegevens"),
             "KVK gegevens|De KVK gegevens bekijken of bewerken");
     command(extra, Command::Options, "Opties", text("&Opties..."), "Opties|De werkomgeving instellen");
@@ -259,7 +271,7 @@ void MainWindow::buildMenus() {
     command(help, Command::WebSite, "Website", webAddress(), "Valdor op internet|De website van Valdor bezoeken",
             "", "website");
     help->addSeparator();
-    command(help, Command::About, "Info", text("&Info..."), "Info|Algemene informatie tonen over Kormelan 97");
+    command(help, Command::About, "Info", text("&Info..."), "Info|Algemene informatie tonen over Kormelan");
 
     // What the main window carries out itself.
     handlers_[Command::CloseWindow] = [this] {
@@ -280,7 +292,7 @@ void MainWindow::buildMenus() {
     handlers_[Command::ArrangeIcons] = [this] { arrangeIcons(); };
     handlers_[Command::MinimiseAll] = [this] { minimiseAll(); };
     handlers_[Command::HelpTopics] = [this] { openHelp(); };
-    handlers_[Command::WebSite] = [this] { QDesktopServices::openUrl(QUrl(webAddress())); };
+    handlers_[Command::WebSite] = [this] { openWebSite(); };
     handlers_[Command::About] = [this] { showAbout(); };
 }
 
@@ -453,12 +465,21 @@ void MainWindow::readInstallationSettings() {
     organisationName_ = installation.readString(kInstallationSection, QStringLiteral("Company"),
                                                 QStringLiteral("<Onbekende organisatie>"));
     installDir_ = installation.readString(kInstallationSection, QStringLiteral("InstallDir"),
-                                          QCoreApplication::applicationDirPath());
+                                          programFilesFolder());
     while (installDir_.endsWith(u'/') || installDir_.endsWith(u'\\'))
         installDir_.chop(1);
     firstRun_ = isFirstRun();
     const SettingsStore machine(SettingsStore::Scope::Machine);
     cdRom_ = machine.readString(QStringLiteral("Options"), QStringLiteral("CD-ROM"), firstCdRomDrive());
+}
+
+QString MainWindow::userName() const {
+    return organisatie_ && !organisatie_->Contactpersoon.trimmed().isEmpty() ? organisatie_->Contactpersoon
+                                                                             : userName_;
+}
+
+QString MainWindow::organisationName() const {
+    return organisatie_ && !organisatie_->Naam.trimmed().isEmpty() ? organisatie_->Naam : organisationName_;
 }
 
 QString MainWindow::webAddress() const {
@@ -475,6 +496,7 @@ QString MainWindow::mailAddress() const {
 
 void MainWindow::LoadSettings(SettingsStore& store) {
     PersistentWindow::LoadSettings(store);
+    keepOnScreen(this);
     standardBar_->setVisible(store.readBool(QStringLiteral("Toolbar"), QStringLiteral("Main"), true));
     showWhatsNew_ = store.readBool(section(), QStringLiteral("ShowWhatsNewAtStartup"), true);
 }
@@ -601,6 +623,12 @@ void MainWindow::editCommand(Command which) {
         case Command::Delete: plain->textCursor().removeSelectedText(); break;
         default: break;
         }
+    } else if (auto* grid = qobject_cast<QAbstractItemView*>(focus);
+               grid && (which == Command::Copy || which == Command::Undo)) {
+        // A grid answers these as it answers their keys.
+        const QKeySequence keys(which == Command::Copy ? QKeySequence::Copy : QKeySequence::Undo);
+        QKeyEvent press(QEvent::KeyPress, keys[0].key(), keys[0].keyboardModifiers());
+        QApplication::sendEvent(grid, &press);
     }
     UpdateCommandStates();
 }
@@ -628,13 +656,23 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::openHelp() {
-    const QString path = QDir(installDir_).filePath(QStringLiteral("help/index.html"));
+    const QString folder = QDir(installDir_).filePath(QStringLiteral("help"));
+    const QString path = QDir(folder).filePath(QStringLiteral("index.html"));
     if (!QFileInfo::exists(path)) {
         prompter().error(
             QStringLiteral("Het helpbestand \"%1\" is niet gevonden.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Shown by the program itself: help must work where no web browser is installed.
+    HelpWindow::showPage(folder, QStringLiteral("index.html"), this);
+}
+
+void MainWindow::openWebSite() {
+    const QString address = webAddress();
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        prompter().warning(QStringLiteral("De website %1 kan niet worden geopend: er is geen webbrowser "
+                                          "gevonden die gestart kan worden.")
+                               .arg(address));
 }
 
 bool MainWindow::ShowBanner() {

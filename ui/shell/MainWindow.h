@@ -47,8 +47,10 @@ public:
     void setCompanyRowState(QObject* owner, std::function<CompanyRowState()> state);
 
     // Installation and process-wide values.
-    QString userName() const { return userName_; }
-    QString organisationName() const { return organisationName_; }
+    // Who uses this copy: the contact person and the office of the basic data, or the names
+    // the installation was registered to while the basic data has none.
+    QString userName() const;
+    QString organisationName() const;
     QString installDir() const { return installDir_; }
     QString webAddress() const;
     QString mailAddress() const;
@@ -127,6 +129,8 @@ private:
     void fillWindowMenu();
     void showAbout();
     void openHelp();
+    // The web site in the desktop's browser; says so when no browser can be started.
+    void openWebSite();
 
     QMdiArea* mdiArea_;
     QToolBar* standardBar_ = nullptr;

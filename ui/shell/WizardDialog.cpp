@@ -12,12 +12,16 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -234,6 +238,7 @@ bool WizardDialog::ValidatePage() {
         return true;
     for (const QWidget* control : page->findChildren<QWidget*>()) {
         if (const Field* field = emptyRequiredField(control)) {
+            markErrorField(const_cast<QWidget*>(control));
             prompter().error(resourceMessage(64985, {field->displayName()}));
             return false;
         }
@@ -246,12 +251,43 @@ void WizardDialog::next() {
         finish();
         return;
     }
-    runGuarded(prompter(), [this] {
+    QWidget* before = focusWidget();
+    errorField_ = nullptr;
+    bool moved = false;
+    runGuarded(prompter(), [this, &moved] {
         PageControl->setDirection(wpdForward);
-        if (PageControl->selectNextPage(true))
+        moved = PageControl->selectNextPage(true);
+        if (moved)
             // The queued request of the page change then moves it to the page's first control.
             PageControl->setFocus();
     });
+    if (!moved)
+        refocusAfterError(before);
+}
+
+void WizardDialog::refocusAfterError(QWidget* before) {
+    QWidget* page = PageControl->activePage();
+    QPointer<QWidget> target = errorField_;
+    if (!target && before && page && page->isAncestorOf(before))
+        target = before;
+    if (!target && page)
+        target = firstFocusTarget(page);
+    if (target && target->isVisible() && target->isEnabled())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void WizardDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A cell editor sits inside its grid; the grid's own parent chain tells.
+        for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
+            if (qobject_cast<QTableView*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                qobject_cast<QTextEdit*>(w)) {
+                event->accept();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void WizardDialog::previous() {
@@ -262,11 +298,14 @@ void WizardDialog::previous() {
 }
 
 bool WizardDialog::finish() {
+    QWidget* before = focusWidget();
+    errorField_ = nullptr;
     const bool done = runGuarded(prompter(), [this] {
         if (OnFinish)
             OnFinish();
     });
     if (!done) {
+        refocusAfterError(before);
         // Keep the wizard open on its last page so the user can correct and try again.
         setResult(QDialog::Rejected);
         return false;

@@ -69,6 +69,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter in a multi-line text or a grid belongs to that control, not to "Volgende >".
+    void keyPressEvent(QKeyEvent* event) override;
+    // The field a refused check is about: it gets the focus back after the message.
+    void markErrorField(QWidget* field) { errorField_ = field; }
 
     // Shows the first visible page with its buttons and focus.
     virtual void FormShow();
@@ -80,7 +84,11 @@ protected:
 private:
     void updateButtons();
     void focusFirstControl();
+    // After a refused step: the field the check named, else the field the user was in, else the
+    // page's first field; never a button.
+    void refocusAfterError(QWidget* before);
 
     QPointer<DataSet> dataSource_;
     Prompter* prompter_ = nullptr;
+    QPointer<QWidget> errorField_;
 };
