@@ -1,5 +1,6 @@
 #pragma once
 
+#include "figures/ProfitLossNotesData.h"
 #include "figures/TwoYearFigures.h"
 
 class MainDataModule;
@@ -18,6 +19,8 @@ public:
     void CloseResRek();
     void ApplyResRekUpdates();
 
+    // The notes to the profit-and-loss account that the notes wizard enters.
+    ProfitLossNotesData& Notes() { return notes_; }
     bool ToeResRekExists(int company, int year);
     void DeleteResRek(int company, int year);
     void DeleteToeResRek(int company, int year);
@@ -25,6 +28,7 @@ public:
 private:
     MainDataModule& kormelan_;
     TwoYearFigures lines_;
+    ProfitLossNotesData notes_;
 
 public:
     Query& ResRekOfCompanyQR;
