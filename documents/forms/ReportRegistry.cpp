@@ -5,6 +5,7 @@
 #include "forms/ProfitAndLoss.h"
 #include "forms/CoverSheet.h"
 #include "forms/BalanceNotes.h"
+#include "forms/ProfitLossNotes.h"
 
 #include <functional>
 #include <map>
@@ -23,6 +24,10 @@ Factory notes(BalanceNotes::Variant variant) {
     return [variant](Database& db) { return std::make_unique<BalanceNotes>(db, variant); };
 }
 
+Factory profitLossNotes(bool consolidated) {
+    return [consolidated](Database& db) { return std::make_unique<ProfitLossNotes>(db, consolidated); };
+}
+
 // One line per report form.
 const std::map<QString, Factory>& factories() {
     static const std::map<QString, Factory> all = {
@@ -34,6 +39,8 @@ const std::map<QString, Factory>& factories() {
         {QStringLiteral("TQRToebalKleinGC"), notes(BalanceNotes::Variant::KleinGC)},
         {QStringLiteral("TQRToebalMiddelgroot"), notes(BalanceNotes::Variant::Middelgroot)},
         {QStringLiteral("TQRToebalMiddelgrootGC"), notes(BalanceNotes::Variant::MiddelgrootGC)},
+        {QStringLiteral("TQRToeResRek"), profitLossNotes(false)},
+        {QStringLiteral("TQRToeResRekGC"), profitLossNotes(true)},
     };
     return all;
 }
