@@ -2,7 +2,9 @@
 
 #include "MainDataModule.h"
 #include "entry/BalanceNotesWizard.h"
+#include "entry/ProfitLossNotesWizard.h"
 #include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 #include "shell/WizardDialog.h"
 
 #include <QHash>
@@ -21,6 +23,11 @@ const QHash<QString, StepWizardFactory>& programWizards() {
          [](QWidget* parent) -> std::unique_ptr<WizardDialog> {
              return std::make_unique<BalanceNotesWizard>(
                  *MainDataModule::instance(), BalanceData::instance()->Notes(), parent);
+         }},
+        {QStringLiteral("TToeresrekWizard"),
+         [](QWidget* parent) -> std::unique_ptr<WizardDialog> {
+             return std::make_unique<ProfitLossNotesWizard>(
+                 *MainDataModule::instance(), ProfitLossData::instance()->Notes(), parent);
          }},
     };
     return table;
