@@ -13,15 +13,8 @@ QString q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// Every amount of the notes: the boxes offer the pop-up calculator.
-const QStringList kAmountFields = {
-    q("Lonen en salarissen"), q("Lonen en salarissen_1"), q("Pensioenlasten"), q("Pensioenlasten_1"),
-    q("Overige sociale lasten"), q("Overige sociale lasten_1"), q("Groepsmaatschappijen"),
-    q("Groepsmaatschappijen_1"), q("Niet-groepsmaatschappijen"), q("Niet-groepsmaatschappij_1"),
-    q("Pers Kstn Bestuurders"), q("Pers Kstn Commisarissen"), q("Garant aan bestuurders"),
-    q("Garant aan comissarissen"), q("Lening aan bestuurders"), q("Lening aan bestuurders_1"),
-    q("Lening aan commisarissen"), q("Lening aan commisariss_1"), q("Ingehouden winst"),
-    q("Vrijval Herw Res")};
+// The boxes with the pop-up calculator: those of the consolidated notes.
+const QStringList kCalculatorFields = {q("Ingehouden winst"), q("Vrijval Herw Res")};
 
 // The prior year's field of a column: its name in the view.
 QString priorField(const QString& field) {
@@ -34,7 +27,7 @@ QString priorField(const QString& field) {
 
 ProfitLossNotesWizard::ProfitLossNotesWizard(MainDataModule& dm, ProfitLossNotesData& notes,
                                              QWidget* parent)
-    : NotesWizard(q("Resultatenrekening"), notes.ToeResRekQR, kAmountFields, parent), dm_(dm),
+    : NotesWizard(q("Resultatenrekening"), notes.ToeResRekQR, kCalculatorFields, parent), dm_(dm),
       notes_(notes), company_(dm.currentBedrijfsnummer()), year_(dm.currentBoekjaar()) {
     // The notes are read as they stand; nothing is written before "Voltooien".
     notes_.Open(company_, year_);
@@ -86,8 +79,8 @@ QGridLayout* ProfitLossNotesWizard::twoYearGrid(const QList<std::pair<QString, Q
     grid->addWidget(fieldCaption(q("Boekjaar_1")), 0, 2);
     for (int row = 0; row < rows.size(); ++row) {
         grid->addWidget(new QLabel(rows[row].first), row + 1, 0);
-        grid->addWidget(bound(rows[row].second, true), row + 1, 1);
-        grid->addWidget(bound(priorField(rows[row].second), true), row + 1, 2);
+        grid->addWidget(bound(rows[row].second, false), row + 1, 1);
+        grid->addWidget(bound(priorField(rows[row].second), false), row + 1, 2);
     }
     grid->setColumnStretch(3, 1);
     return grid;
@@ -104,8 +97,8 @@ QWidget* ProfitLossNotesWizard::buildOtherNotes() {
     for (int row = 0; row < rows.size(); ++row) {
         const auto& [label, directors, supervisors] = rows[row];
         grid->addWidget(new QLabel(q(label)), row + 1, 0);
-        grid->addWidget(bound(q(directors), true), row + 1, 1);
-        grid->addWidget(bound(q(supervisors), true), row + 1, 2);
+        grid->addWidget(bound(q(directors), false), row + 1, 1);
+        grid->addWidget(bound(q(supervisors), false), row + 1, 2);
     }
     grid->setColumnStretch(3, 1);
     qobject_cast<QVBoxLayout*>(page->layout())->addLayout(grid);
