@@ -303,6 +303,14 @@ void TestProfitLossNotesDocuments::goldenDumps() {
     QFETCH(QString, omvang);
     Books b(omvang);
     fillEverything(b);
+    // A participation of each kind the class lists.
+    b.office.addCompany({.nummer = 2, .naam = QStringLiteral("Winkel Jansen"), .moeder = 1});
+    b.office.addCompany({.nummer = 3, .naam = QStringLiteral("Dochter Integraal"), .moeder = 1});
+    b.office.addCompany({.nummer = 4, .naam = QStringLiteral("Dochter Proportioneel"), .moeder = 1});
+    b.office.exec("UPDATE \"Bedrijf\" SET \"Soort consolidatie\" = CASE \"Bedrijfsnummer\" "
+                  "WHEN 2 THEN 'Geen' WHEN 3 THEN 'Integraal' ELSE 'Proportioneel' END, "
+                  "\"% kapitaalverschaffing\" = 20 * \"Bedrijfsnummer\", "
+                  "\"Gemiddeld aantal werkn\" = 5 * \"Bedrijfsnummer\" WHERE \"Bedrijfsnummer\" > 1");
     auto report = createReport(reportOf(b.office, omvang), b.office.db());
     report->open(1, 2015);
     checkGolden(report->prepare().textDump(true),
