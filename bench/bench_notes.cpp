@@ -1,7 +1,8 @@
-// The notes to the balance sheet on the office of 2,000 companies x 5 years: preparing each of
-// the four notes documents for a company-year of its class whose notes of both years are filled
-// (written into a private copy of the office), against the floor of opening the medium-sized
-// consolidated document's queries without laying out.
+// The notes on the office of 2,000 companies x 5 years: preparing each of the four notes-to-the-
+// balance-sheet documents and the two notes-to-the-profit-and-loss documents for a company-year
+// of its class whose notes of both years are filled (written into a private copy of the office),
+// against the floor of opening the medium-sized consolidated balance notes' queries without
+// laying out.
 #include "BenchProgram.h"
 #include "OfficeGenerator.h"
 
@@ -33,8 +34,8 @@ struct Context {
 };
 std::unique_ptr<Context> context;
 
-// Notes of both years with every field filled, and the long-term debt lines of the year and the
-// prior year, as a finished notes wizard leaves them.
+// The notes of both years with every field filled (balance sheet and profit and loss), and the
+// long-term debt lines of the year and the prior year, as finished notes wizards leave them.
 void fillNotes(Database& db, const CompanyYear& cy) {
     for (int year : {cy.year, cy.year - 1}) {
         const QVariantMap key = {{QStringLiteral("n"), cy.company}, {QStringLiteral("y"), year}};
@@ -63,6 +64,19 @@ void fillNotes(Database& db, const CompanyYear& cy) {
                                    "ON CONFLICT DO NOTHING"),
                     params);
         }
+        db.exec(QStringLiteral(
+                    "INSERT INTO \"ToeResRek\" (\"Bedrijfsnummer\", \"Boekjaar\", "
+                    "\"Netto-omzetmutatie\", \"Lonen en salarissen\", \"Pensioenlasten\", "
+                    "\"Overige sociale lasten\", \"Pers Kstn Bestuurders\", "
+                    "\"Pers Kstn Commisarissen\", \"Groepsmaatschappijen\", "
+                    "\"Niet-groepsmaatschappijen\", \"Waardeverandering VLA\", "
+                    "\"Waardeverandering VSA\", \"Ingehouden winst\", \"Vrijval Herw Res\", "
+                    "\"Lening aan bestuurders\", \"Lening aan commisarissen\", "
+                    "\"Gemiddelde rentevoet\", \"Garant aan bestuurders\", "
+                    "\"Garant aan comissarissen\") VALUES (:n, :y, 8, 450000, 60000, 40000, 90000, "
+                    "12000, 3000, -4500, 700, -800, 30000, 5000, 20000, 4000, 6, 15000, 2500) "
+                    "ON CONFLICT DO NOTHING"),
+                key);
     }
 }
 
@@ -92,7 +106,9 @@ void BM_OpenNotesQueriesFloor(benchmark::State& state) {
 }
 
 const Goals& goals() {
-    static const Goals g{{"BM_PrepareNotesKlein", 20.0},
+    static const Goals g{{"BM_PrepareNotesResRek", 20.0},
+                         {"BM_PrepareNotesResRekGC", 20.0},
+                         {"BM_PrepareNotesKlein", 20.0},
                          {"BM_PrepareNotesKleinGC", 20.0},
                          {"BM_PrepareNotesMiddelgroot", 20.0},
                          {"BM_PrepareNotesMiddelgrootGC", 20.0}};
@@ -106,6 +122,10 @@ void setUp() {
     context->path = workingCopy(ensureOffice(), QStringLiteral("notes"));
     context->db = std::make_unique<Database>(context->path);
     context->documents = {
+        {"BM_PrepareNotesResRek", QStringLiteral("TQRToeResRek"),
+         QStringLiteral("Middelgrote onderneming"), {}},
+        {"BM_PrepareNotesResRekGC", QStringLiteral("TQRToeResRekGC"),
+         QStringLiteral("Middelgrote onderneming geconsolideerd"), {}},
         {"BM_PrepareNotesKlein", QStringLiteral("TQRToebalKlein"),
          QStringLiteral("Kleine onderneming"), {}},
         {"BM_PrepareNotesKleinGC", QStringLiteral("TQRToebalKleinGC"),

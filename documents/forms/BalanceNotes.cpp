@@ -1,13 +1,10 @@
 #include "forms/BalanceNotes.h"
 
 #include "Dates.h"
-#include "engine/NumberFormat.h"
 #include "figures/BalanceNotesData.h"
 #include "forms/HeadingTest.h"
 
 namespace {
-
-using KormelanDocuments::headingHasFigures;
 
 const QString kQ = QStringLiteral("ToebalQR");
 
@@ -103,38 +100,6 @@ const QString kZekerhedenQR = QStringLiteral(
     "AND ToebalDetail.\"Vorm\" IS NOT NULL "
     "ORDER BY Rekening.\"Volgnummer\"");
 
-const QString kOverigQR = QStringLiteral(
-    "SELECT Moeder.\"Bedrijfsnaam\", Moeder.\"Plaats\", KVK.\"Plaats\" AS \"Plaats_1\" "
-    "FROM \"Bedrijf\" Bedrijf "
-    "JOIN \"Bedrijf\" Moeder ON Moeder.\"Bedrijfsnummer\" = Bedrijf.\"Geconsolideerd in\" "
-    "AND Moeder.\"Boekjaar\" = Bedrijf.\"Boekjaar\" "
-    "JOIN \"KVK\" KVK ON KVK.\"District\" = Moeder.\"KVK district\" "
-    "WHERE Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Bedrijf.\"Boekjaar\" = :Boekjaar");
-
-QString participationsSql(const QString& condition, bool employees) {
-    return QStringLiteral(
-               "SELECT Bedrijf.\"Bedrijfsnaam\", Bedrijf.\"Rechtsvorm\", Bedrijf.\"Plaats\", "
-               "Bedrijf.\"% kapitaalverschaffing\" AS \"Kapitaalverschaffing\"%1 "
-               "FROM \"Bedrijf\" Bedrijf%2 "
-               "WHERE Bedrijf.\"Geconsolideerd in\" = :Bedrijfsnummer "
-               "AND Bedrijf.\"Boekjaar\" = :Boekjaar AND %3 "
-               "ORDER BY Bedrijf.\"Bedrijfsnaam\"")
-        .arg(employees ? QStringLiteral(
-                             ", Bedrijf.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn\", "
-                             "BedrijfVorig.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn_1\"")
-                       : QString(),
-             employees ? QStringLiteral(
-                             " LEFT JOIN \"Bedrijf\" BedrijfVorig "
-                             "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-                             "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1")
-                       : QString(),
-             condition);
-}
-
-QString consolidation(const QString& soort) {
-    return QStringLiteral("upper(Bedrijf.\"Soort consolidatie\") = '%1'").arg(soort);
-}
-
 QString notesClass(BalanceNotes::Variant v) {
     static const QStringList classes = {
         QStringLiteral("TQRToebalKlein"), QStringLiteral("TQRToebalKleinGC"),
@@ -148,18 +113,12 @@ QString designTitle(BalanceNotes::Variant v) {
                : QStringLiteral("Toelichting op de balans");
 }
 
-constexpr qreal kSpace = 4;         // room above a section heading
-constexpr qreal kNameWidth = 90;    // the participation tables' columns
-constexpr qreal kPlaceLeft = 95;
-constexpr qreal kShareLeft = 150;
-
 } // namespace
 
 BalanceNotes::BalanceNotes(Database& db, Variant variant)
-    : ReportForm(db, notesClass(variant), designTitle(variant)),
-      ToebalQR(setMasterQuery(kQ, toebalQR())),
-      BalansQR(addQuery(QStringLiteral("BalansQR"), BalanceNotesData::balansLinesSql())),
-      variant_(variant) {
+    : NotesForm(db, notesClass(variant), designTitle(variant), kQ, toebalQR(),
+                QStringLiteral("BalansQR"), BalanceNotesData::balansLinesSql()),
+      ToebalQR(notes_), BalansQR(lines_), variant_(variant) {
     for (const QString& name : {QStringLiteral("GK TBV WR_1"), QStringLiteral("Groepsmaatschappijen_1"),
                                 QStringLiteral("Deelnemingen_1"), QStringLiteral("Overlopende activa_1"),
                                 QStringLiteral("Saldo gewone aandelen_1"),
@@ -173,15 +132,10 @@ BalanceNotes::BalanceNotes(Database& db, Variant variant)
         for (const QString& name : {QStringLiteral("Saldo_2"), QStringLiteral("Mutatie"),
                                     QStringLiteral("MutatieVorig")})
             HerwResQR->defineField({.name = name, .type = FieldType::Integer});
-        OverigQR = &addQuery(QStringLiteral("OverigQR"), kOverigQR);
-        OverigQR->defineField({.name = QStringLiteral("Plaats_1"), .type = FieldType::String});
+        OverigQR = &addMoederQuery(QStringLiteral("OverigQR"));
     }
     if (small()) {
-        DochtersQR = &addQuery(QStringLiteral("DochtersQR"),
-                               participationsSql(consolidation(QStringLiteral("GEEN")) +
-                                                     QStringLiteral(" AND Bedrijf.\"% "
-                                                                    "kapitaalverschaffing\" >= 20"),
-                                                 false));
+        DochtersQR = &addDochtersQuery();
     } else {
         if (variant_ == Variant::Middelgroot) {
             EVVerloopQR = &addQuery(QStringLiteral("EVVerloopQR"), kEVVerloopQR);
@@ -191,15 +145,9 @@ BalanceNotes::BalanceNotes(Database& db, Variant variant)
         ZekerhedenQR = &addQuery(QStringLiteral("ZekerhedenQR"), kZekerhedenQR);
     }
     if (variant_ == Variant::KleinGC) {
-        for (auto [query, name, soort] :
-             {std::tuple{&IntegraalQR, "IntegraalQR", "INTEGRAAL"},
-              std::tuple{&ProportioneelQR, "ProportioneelQR", "PROPORTIONEEL"}}) {
-            *query = &addQuery(QString::fromLatin1(name),
-                               participationsSql(consolidation(QString::fromLatin1(soort)), true));
-            for (const QString& f : {QStringLiteral("Gemiddeld Aantal Werkn"),
-                                     QStringLiteral("Gemiddeld Aantal Werkn_1")})
-                (*query)->defineField({.name = f, .type = FieldType::Integer});
-        }
+        IntegraalQR = &addConsolidatedQuery(QStringLiteral("IntegraalQR"), QStringLiteral("INTEGRAAL"));
+        ProportioneelQR =
+            &addConsolidatedQuery(QStringLiteral("ProportioneelQR"), QStringLiteral("PROPORTIONEEL"));
     }
 
     addCompanyHeading(kQ);
@@ -219,55 +167,6 @@ BalanceNotes::BalanceNotes(Database& db, Variant variant)
     addEmployees();
     addConsolidated();
     addParticipations();
-}
-
-void BalanceNotes::afterOpen() {
-    for (auto& [sub, heading] : headed_)
-        sub->enabled = headingHasFigures(BalansQR, heading);
-}
-
-std::function<bool()> BalanceNotes::anyFilled(const QStringList& fields) const {
-    return [this, fields] {
-        for (const QString& f : fields)
-            if (!ToebalQR.fieldByName(f).isNull())
-                return true;
-        return false;
-    };
-}
-
-qint64 BalanceNotes::fieldsTotal(const QStringList& fields) const {
-    qint64 sum = 0;
-    for (const QString& f : fields)
-        sum += ToebalQR.fieldByName(f).value().toLongLong();
-    return sum;
-}
-
-ReportForm::Band& BalanceNotes::addSection(const QString& heading, bool tagged,
-                                           std::function<bool()> own) {
-    Band& band = addBand();
-    if (tagged) {
-        KormelanDocuments::addTaggedHeading(band, BalansQR, heading, std::move(own)).at(kSpace);
-    } else {
-        band.label(0, 0, heading).bold().at(kSpace);
-        band.beforePrint = std::move(own);
-    }
-    band.height(kSpace + kLineHeight + 1);
-    return band;
-}
-
-qreal BalanceNotes::addColumns(Band& band, qreal top) {
-    addYearHeadings(band, top, false);
-    addColumnRules(band, top + kLineHeight + 0.6);
-    return top + 2 * kLineHeight + 2;
-}
-
-ReportForm::Band& BalanceNotes::addSentence(const QStringList& lines, std::function<bool()> own,
-                                            qreal indent) {
-    Band& band = addBand();
-    band.memo(indent, contentWidthMm() - indent, lines).at(1);
-    band.height(kLineHeight + 1);
-    band.beforePrint = std::move(own);
-    return band;
 }
 
 void BalanceNotes::addIntangibleAssets() {
@@ -548,37 +447,8 @@ void BalanceNotes::addEmployees() {
                     nullptr);
         return;
     }
-    if (variant_ != Variant::KleinGC)
-        return;
-    // Per year the period and the employees of the consolidated companies added up.
-    for (auto [query, kind] : {std::pair{IntegraalQR, "integraal"},
-                               std::pair{ProportioneelQR, "proportioneel"}}) {
-        Band& band = addSentence(
-            {QStringLiteral("Het gemiddeld aantal werknemers van %1 geconsolideerde maatschappijen:")
-                 .arg(QString::fromLatin1(kind))},
-            anyRows({query}));
-        for (int column : {0, 1}) {
-            const qreal top = 1 + (column + 1) * kLineHeight;
-            band.label(kIndent, 80, {}).at(top).onPrint([this, column](QString& text) {
-                const QDate begin = column == 0 ? currentBegin() : priorBegin();
-                const QDate end = column == 0
-                                      ? ToebalQR.fieldByName(QStringLiteral("Eind boekjaar")).asDate()
-                                      : priorEnd();
-                text = Dates::format(begin) + QStringLiteral(" t/m ") + Dates::format(end);
-            });
-            band.label(kCurrentLeft, kAmountWidth, {}).right().at(top).onPrint(
-                [this, query, column](QString& text) {
-                    const QString field = column == 0 ? QStringLiteral("Gemiddeld Aantal Werkn")
-                                                      : QStringLiteral("Gemiddeld Aantal Werkn_1");
-                    qint64 sum = 0;
-                    for (int row = 0; row < query->recordCount(); ++row)
-                        sum += query->valueAt(row, field).toLongLong();
-                    text = rpt::formatNumber(double(sum), QStringLiteral("#,##0"),
-                                             environment().locale);
-                });
-        }
-        band.height(1 + 3 * kLineHeight + 1);
-    }
+    if (variant_ == Variant::KleinGC)
+        addConsolidatedEmployees(*IntegraalQR, *ProportioneelQR);
 }
 
 void BalanceNotes::addConsolidated() {
@@ -592,42 +462,11 @@ void BalanceNotes::addConsolidated() {
                     anyRows({OverigQR}));
         return;
     }
-    if (variant_ != Variant::KleinGC)
-        return;
-    for (auto [query, name, kind] :
-         {std::tuple{IntegraalQR, "IntegraalQR", "integraal"},
-          std::tuple{ProportioneelQR, "ProportioneelQR", "proportioneel"}}) {
-        addCompanyTable(*query, QString::fromLatin1(name),
-                        QStringLiteral("De volgende maatschappijen zijn %1 geconsolideerd:")
-                            .arg(QString::fromLatin1(kind)));
-    }
+    if (variant_ == Variant::KleinGC)
+        addConsolidatedTables(*IntegraalQR, *ProportioneelQR);
 }
 
 void BalanceNotes::addParticipations() {
-    if (!small())
-        return;
-    auto& table = addCompanyTable(
-        *DochtersQR, QStringLiteral("DochtersQR"),
-        variant_ == Variant::Klein
-            ? QStringLiteral("Belangrijke werkmaatschappijen en deelnemingen:")
-            : QStringLiteral("Werkmaatschappijen en deelnemingen niet geconsolideerd:"));
-    // Without participations the table prints one empty line and no heading.
-    table.printIfEmpty = true;
-    table.header().beforePrint = anyRows({DochtersQR});
-}
-
-rpt::SubDetail& BalanceNotes::addCompanyTable(Query& query, const QString& q, const QString& heading) {
-    auto& table = addSubDetail(query, q);
-    Band& head = table.header();
-    head.label(0, 0, heading).at(kSpace);
-    const qreal top = kSpace + kLineHeight + 1;
-    head.label(0, kNameWidth, QStringLiteral("Naam")).bold().at(top);
-    head.label(kPlaceLeft, 50, QStringLiteral("Woonplaats")).bold().at(top);
-    head.label(kShareLeft, 40, QStringLiteral("%-kapitaalverschaffing")).bold().at(top);
-    head.height(top + kLineHeight + 1);
-    table.detail().memo(0, kNameWidth, {QStringLiteral("{%1.Bedrijfsnaam} {%1.Rechtsvorm}").arg(q)});
-    table.detail().expr(kPlaceLeft, 50, q + QStringLiteral(".Plaats"));
-    table.detail().expr(kShareLeft, 40, q + QStringLiteral(".Kapitaalverschaffing"));
-    table.detail().height(kLineHeight);
-    return table;
+    if (small())
+        NotesForm::addParticipations(*DochtersQR, variant_ == Variant::KleinGC);
 }

@@ -1,25 +1,12 @@
 #include "forms/HeadingTest.h"
 
 #include "db/DataSet.h"
+#include "figures/NotesRow.h"
 
 namespace KormelanDocuments {
 
-namespace {
-
-bool holds(const DataSet& lines, const QString& column, const QString& text) {
-    if (!lines.findField(column))
-        return false;
-    // The column's own value comes back from a matching row; a miss gives nothing.
-    return lines.lookup({column}, {text}, column).isValid();
-}
-
-} // namespace
-
 bool headingHasFigures(const DataSet& lines, const QString& heading) {
-    if (!lines.active())
-        return false;
-    return holds(lines, QStringLiteral("Groep"), heading) ||
-           holds(lines, QStringLiteral("Rekening"), heading);
+    return NotesRow::linesHold(lines, heading);
 }
 
 std::function<bool()> sectionCondition(const DataSet& lines, const QString& heading,

@@ -8,6 +8,7 @@
 #include "forms/OtherData.h"
 #include "forms/Minutes.h"
 #include "forms/ValuationPrinciples.h"
+#include "forms/ProfitLossNotes.h"
 
 #include <functional>
 #include <map>
@@ -26,6 +27,10 @@ Factory notes(BalanceNotes::Variant variant) {
     return [variant](Database& db) { return std::make_unique<BalanceNotes>(db, variant); };
 }
 
+Factory profitLossNotes(bool consolidated) {
+    return [consolidated](Database& db) { return std::make_unique<ProfitLossNotes>(db, consolidated); };
+}
+
 // One line per report form.
 const std::map<QString, Factory>& factories() {
     static const std::map<QString, Factory> all = {
@@ -40,6 +45,8 @@ const std::map<QString, Factory>& factories() {
         {QStringLiteral("TQROverig"), make<OtherData>()},
         {QStringLiteral("TQRNotulen"), make<Minutes>()},
         {QStringLiteral("TQRGrondslag"), make<ValuationPrinciples>()},
+        {QStringLiteral("TQRToeResRek"), profitLossNotes(false)},
+        {QStringLiteral("TQRToeResRekGC"), profitLossNotes(true)},
     };
     return all;
 }

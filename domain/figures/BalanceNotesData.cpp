@@ -3,7 +3,7 @@
 #include "CompanyYear.h"
 #include "MainDataModule.h"
 #include "db/Database.h"
-#include "db/Schema.h"
+#include "figures/NotesRow.h"
 
 #include <QScopeGuard>
 
@@ -11,23 +11,11 @@ namespace {
 
 const QString kNummer = QStringLiteral("Bedrijfsnummer");
 const QString kJaar = QStringLiteral("Boekjaar");
-
-QString quoted(const QString& name) {
-    return u'"' + name + u'"';
-}
-
-// The columns of the notes row other than its key.
-QStringList notesColumns() {
-    QStringList columns;
-    for (const FieldDef& f : Schema::table(QStringLiteral("Toebal"))->fields)
-        if (f.name != kNummer && f.name != kJaar)
-            columns << f.name;
-    return columns;
-}
+const QString kToebal = QStringLiteral("Toebal");
 
 // The prior year's values that the view carries and writes back: column and its name in the view.
-const QList<std::pair<QString, QString>>& priorColumns() {
-    static const QList<std::pair<QString, QString>> columns = {
+const NotesRow::PriorColumns& priorColumns() {
+    static const NotesRow::PriorColumns columns = {
         {QStringLiteral("GK TBV WR"), QStringLiteral("GK TBV WR_1")},
         {QStringLiteral("Groepsmaatschappijen"), QStringLiteral("Groepsmaatschappijen_1")},
         {QStringLiteral("Deelnemingen"), QStringLiteral("Deelnemingen_1")},
@@ -38,36 +26,20 @@ const QList<std::pair<QString, QString>>& priorColumns() {
     return columns;
 }
 
-// The year's notes row beside the prior year's, one row whether or not the rows exist yet: the
-// key comes from the parameters, the rest from the rows found.
 QString notesViewSql() {
-    QStringList year;
-    for (const QString& c : notesColumns())
-        year << QStringLiteral("Toebal.") + quoted(c);
-    QStringList prior;
-    for (const auto& [column, name] : priorColumns())
-        prior << QStringLiteral("ToebalVorig.%1 AS %2").arg(quoted(column), quoted(name));
-    return QStringLiteral(
-               "SELECT k.\"Bedrijfsnummer\", k.\"Boekjaar\", %1, "
-               "(Toebal.\"Groepsmaatschappijen\" + Toebal.\"Deelnemingen\" + "
-               "Toebal.\"Overlopende activa\") AS \"VordTotaal\", "
-               "((Toebal.\"Tot gew aandelen\" * Toebal.\"Stukprijs gew aandelen\") + "
-               "(Toebal.\"Tot prt aandelen\" * Toebal.\"Stukprijs prt aandelen\")) AS \"Kapitaal\", "
-               "%2, "
-               "(ToebalVorig.\"Groepsmaatschappijen\" + ToebalVorig.\"Deelnemingen\" + "
-               "ToebalVorig.\"Overlopende activa\") AS \"VordTotaal_1\", "
-               "k.\"Boekjaar\" - 1 AS \"Boekjaar_1\", "
-               "(Toebal.\"Saldo gewone aandelen\" - ToebalVorig.\"Saldo gewone aandelen\") "
-               "AS \"MutatieGewoneAandelen\", "
-               "(Toebal.\"Saldo prioriteitsaandelen\" - ToebalVorig.\"Saldo prioriteitsaandelen\") "
-               "AS \"MutatiePrioriteitsaandele\" "
-               "FROM (SELECT CAST(:Bedrijfsnummer AS INTEGER) AS \"Bedrijfsnummer\", "
-               "CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k "
-               "LEFT JOIN \"Toebal\" Toebal ON Toebal.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
-               "AND Toebal.\"Boekjaar\" = k.\"Boekjaar\" "
-               "LEFT JOIN \"Toebal\" ToebalVorig ON ToebalVorig.\"Bedrijfsnummer\" = "
-               "k.\"Bedrijfsnummer\" AND ToebalVorig.\"Boekjaar\" = k.\"Boekjaar\" - 1")
-        .arg(year.join(QStringLiteral(", ")), prior.join(QStringLiteral(", ")));
+    return NotesRow::viewSql(
+        kToebal, QStringLiteral("Toebal"), priorColumns(),
+        {QStringLiteral("(Toebal.\"Groepsmaatschappijen\" + Toebal.\"Deelnemingen\" + "
+                        "Toebal.\"Overlopende activa\") AS \"VordTotaal\""),
+         QStringLiteral("((Toebal.\"Tot gew aandelen\" * Toebal.\"Stukprijs gew aandelen\") + "
+                        "(Toebal.\"Tot prt aandelen\" * Toebal.\"Stukprijs prt aandelen\")) "
+                        "AS \"Kapitaal\""),
+         QStringLiteral("(ToebalVorig.\"Groepsmaatschappijen\" + ToebalVorig.\"Deelnemingen\" + "
+                        "ToebalVorig.\"Overlopende activa\") AS \"VordTotaal_1\""),
+         QStringLiteral("(Toebal.\"Saldo gewone aandelen\" - ToebalVorig.\"Saldo gewone "
+                        "aandelen\") AS \"MutatieGewoneAandelen\""),
+         QStringLiteral("(Toebal.\"Saldo prioriteitsaandelen\" - ToebalVorig.\"Saldo "
+                        "prioriteitsaandelen\") AS \"MutatiePrioriteitsaandele\"")});
 }
 
 // Every long-term debt line of the chart in both categories; a line without a row yet shows
@@ -120,21 +92,7 @@ QVariant stored(const UpdateRecord& record, const QString& field) {
 } // namespace
 
 QString BalanceNotesData::balansLinesSql() {
-    return QStringLiteral(
-        "SELECT Grootboekrekening.\"Groepsnaam\" AS \"Groep\", "
-        "Grootboekrekening.\"Omschrijving\" AS \"Rekening\", Balans.\"Saldo\", "
-        "BalansVorig.\"Saldo\" AS \"Saldo_1\", Balans.\"PM\" "
-        "FROM \"Balans\" Balans JOIN \"Balans\" BalansVorig "
-        "ON BalansVorig.\"Bedrijfsnummer\" = Balans.\"Bedrijfsnummer\" "
-        "AND BalansVorig.\"Boekjaar\" = Balans.\"Boekjaar\" - 1 "
-        "AND BalansVorig.\"Rekeningnummer\" = Balans.\"Rekeningnummer\" "
-        "JOIN \"Rekening\" Grootboekrekening "
-        "ON Balans.\"Rekeningnummer\" = Grootboekrekening.\"Rekeningnummer\" "
-        "WHERE Grootboekrekening.\"Type\" = 'Balans' "
-        "AND (Balans.\"Saldo\" IS NOT NULL OR BalansVorig.\"Saldo\" IS NOT NULL) "
-        "AND ((Balans.\"Saldo\" <> 0 OR BalansVorig.\"Saldo\" <> 0) "
-        "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE)) "
-        "AND Balans.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Balans.\"Boekjaar\" = :Boekjaar");
+    return NotesRow::linesSql(QStringLiteral("Balans"), QStringLiteral("Balans"), true);
 }
 
 BalanceNotesData::BalanceNotesData(MainDataModule& kormelan, QObject* parent)
@@ -151,7 +109,7 @@ BalanceNotesData::BalanceNotesData(MainDataModule& kormelan, QObject* parent)
                                    "FROM \"Toebal\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
                                    "AND \"Boekjaar\" = :Boekjaar - 1")),
       db_(kormelan.KorDB()) {
-    ToebalQR.setBaseTable(QStringLiteral("Toebal"));
+    ToebalQR.setBaseTable(kToebal);
     ToebalQR.setCachedUpdates(true);
     for (const auto& [column, name] : priorColumns())
         ToebalQR.defineField({.name = name, .type = FieldType::Integer});
@@ -219,10 +177,7 @@ void BalanceNotesData::CloseAmounts() {
 }
 
 bool BalanceNotesData::HasAmount(const QString& name) const {
-    if (!BalansQR.active())
-        return false;
-    return BalansQR.lookup({QStringLiteral("Groep")}, {name}, QStringLiteral("Groep")).isValid() ||
-           BalansQR.lookup({QStringLiteral("Rekening")}, {name}, QStringLiteral("Rekening")).isValid();
+    return NotesRow::linesHold(BalansQR, name);
 }
 
 QList<std::pair<QString, bool>> BalanceNotesData::CheckList(const QString& omvang) const {
@@ -306,9 +261,7 @@ void BalanceNotesData::CancelUpdates() {
 
 void BalanceNotesData::createMissingRows(int company, int year) {
     const QVariantMap key = {{QStringLiteral("n"), company}, {QStringLiteral("y"), year}};
-    db_.exec(QStringLiteral("INSERT INTO \"Toebal\" (\"Bedrijfsnummer\", \"Boekjaar\") "
-                            "VALUES (:n, :y) ON CONFLICT DO NOTHING"),
-             key);
+    NotesRow::create(db_, kToebal, company, year);
     for (const QString& categorie : {kSchuldenLanger5, kSchuldenZekerheden}) {
         QVariantMap params = key;
         params.insert(QStringLiteral("c"), categorie);
@@ -322,28 +275,7 @@ void BalanceNotesData::createMissingRows(int company, int year) {
 }
 
 void BalanceNotesData::applyNotesRow(const UpdateRecord& record) {
-    QStringList set;
-    QVariantMap params = {{QStringLiteral("on"), record.oldValue(kNummer)},
-                          {QStringLiteral("oy"), record.oldValue(kJaar)}};
-    const QStringList columns = notesColumns();
-    for (int i = 0; i < columns.size(); ++i) {
-        set << QStringLiteral("%1 = :p%2").arg(quoted(columns[i])).arg(i);
-        params.insert(QStringLiteral("p%1").arg(i), stored(record, columns[i]));
-    }
-    db_.exec(QStringLiteral("UPDATE \"Toebal\" SET %1 WHERE \"Boekjaar\" = :oy AND "
-                            "\"Bedrijfsnummer\" = :on")
-                 .arg(set.join(QStringLiteral(", "))),
-             params);
-    set.clear();
-    params.removeIf([](auto it) { return it.key().startsWith(u'p'); });
-    for (int i = 0; i < priorColumns().size(); ++i) {
-        set << QStringLiteral("%1 = :p%2").arg(quoted(priorColumns()[i].first)).arg(i);
-        params.insert(QStringLiteral("p%1").arg(i), stored(record, priorColumns()[i].second));
-    }
-    db_.exec(QStringLiteral("UPDATE \"Toebal\" SET %1 WHERE \"Boekjaar\" = :oy - 1 AND "
-                            "\"Bedrijfsnummer\" = :on")
-                 .arg(set.join(QStringLiteral(", "))),
-             params);
+    NotesRow::apply(db_, kToebal, priorColumns(), record);
 }
 
 void BalanceNotesData::applyDetailLine(const UpdateRecord& record) {

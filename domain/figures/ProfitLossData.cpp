@@ -13,6 +13,7 @@ ProfitLossData::ProfitLossData(MainDataModule& kormelan, QObject* parent)
     : QObject(parent), kormelan_(kormelan),
       lines_(kormelan.KorDB(),
              {QStringLiteral("ResRek"), QStringLiteral("Resultatenrekening"), false}),
+      notes_(kormelan),
       ResRekOfCompanyQR(lines_.OfCompanyQR), RekeningLookupQR(lines_.RekeningLookupQR),
       HiatenInResRekQR(lines_.HiatenQR), ResRekQR(lines_.ViewQR),
       ResRekDitJaarUS(lines_.DitJaarUS), ResRekVorigJaarUS(lines_.VorigJaarUS),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "figures/ProfitLossNotesData.h"
 #include "figures/TwoYearFigures.h"
 
 #include <QSet>
@@ -29,6 +30,8 @@ public:
     // +1 for an income line of the open view, -1 for an expense line.
     int LineSign(int row);
 
+    // The notes to the profit-and-loss account that the notes wizard enters.
+    ProfitLossNotesData& Notes() { return notes_; }
     bool ToeResRekExists(int company, int year);
     void DeleteResRek(int company, int year);
     void DeleteToeResRek(int company, int year);
@@ -38,6 +41,7 @@ private:
     TwoYearFigures lines_;
     QSet<int> expenseLines_; // read once: the chart does not change while the program runs
     const QSet<int>& expenseLines();
+    ProfitLossNotesData notes_;
 
 public:
     Query& ResRekOfCompanyQR;

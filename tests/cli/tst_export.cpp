@@ -63,6 +63,7 @@ const QString kCover = QStringLiteral("KORMELANSJAARVERSLAG 2015");
 const QString kBalans = QStringLiteral("Balans per 31 december 2015");
 const QString kResRek = QStringLiteral("Resultatenrekening per 31 december 2015");
 const QString kNotes = QStringLiteral("Toelichting op de balans");
+const QString kResRekNotes = QStringLiteral("Toelichting op de resultatenrekening");
 
 // A company-year with its balance sheet for the year and the prior year.
 void addWithBalance(TestOffice& office, CompanyRow row) {
@@ -166,7 +167,7 @@ private slots:
         QTest::addColumn<QStringList>("inOrder"); // texts that must follow each other
         QTest::addColumn<QStringList>("absent");
         QTest::addColumn<QString>("noted"); // a note on stderr
-        QTest::addColumn<bool>("notes");    // the notes to the balance sheet entered
+        QTest::addColumn<bool>("notes");    // the notes entered
         QTest::newRow("small filing company: cover, then balance")
             << kKlein << true << QStringList{} << QStringList{kCover, kBalans}
             << QStringList{kResRek}
@@ -178,13 +179,16 @@ private slots:
             << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)")
             << false;
         QTest::newRow("medium-sized with notes: they follow the profit and loss")
-            << kMiddel << true << QStringList{} << QStringList{kCover, kBalans, kResRek, kNotes}
+            << kMiddel << true << QStringList{}
+            << QStringList{kCover, kBalans, kResRek, kNotes, kResRekNotes,
+                           QStringLiteral("De netto-omzetmutatie ten opzichte van het vorige "
+                                          "boekjaar bedraagt 7 %.")}
             << QStringList{}
             << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)")
             << true;
         QTest::newRow("only the chosen part, after the cover")
             << kMiddel << true << QStringList{"2"} << QStringList{kCover, kResRek}
-            << QStringList{kBalans, kNotes} << QString() << true;
+            << QStringList{kBalans, kNotes, kResRekNotes} << QString() << true;
         QTest::newRow("company that does not file: no cover sheet")
             << kKlein << false << QStringList{} << QStringList{kBalans} << QStringList{kCover}
             << QStringLiteral("Onderdeel heeft geen rapport: Instemmingsverklaring (overgeslagen)")
@@ -207,6 +211,8 @@ private slots:
         if (notes) {
             office.addBothYears(QStringLiteral("Toebal"), row.nummer);
             office.exec(QStringLiteral("UPDATE \"Toebal\" SET \"GK TBV WR\" = 1200"));
+            office.addBothYears(QStringLiteral("ToeResRek"), row.nummer);
+            office.exec(QStringLiteral("UPDATE \"ToeResRek\" SET \"Netto-omzetmutatie\" = 7"));
         }
         const QString path = outside_.filePath(QStringLiteral("set.pdf"));
         QStringList args{"--company", "1", "--year", "2015", "--out", path};

@@ -33,12 +33,6 @@ QString reportOf(TestOffice& office, const QString& omvang) {
     return {};
 }
 
-// The texts that follow a text.
-QStringList after(const QStringList& texts, const QString& text, int count) {
-    const qsizetype at = texts.indexOf(text);
-    return at < 0 ? QStringList{QStringLiteral("missing: ") + text} : texts.mid(at + 1, count);
-}
-
 // A company-year with its prior year: company rows, empty balance lines of the class and notes
 // rows of both years, which the cases fill.
 struct Books {
@@ -68,17 +62,7 @@ struct Books {
     }
     // Columns of the notes row of a year.
     void notes(const QVariantMap& values, int year = 2015, int company = 1) {
-        QStringList set;
-        QVariantMap params = {{"n", company}, {"y", year}};
-        int i = 0;
-        for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-            set << QStringLiteral("\"%1\" = :p%2").arg(it.key()).arg(i);
-            params.insert(QStringLiteral("p%1").arg(i), it.value());
-        }
-        office.exec(QStringLiteral("UPDATE \"Toebal\" SET %1 WHERE \"Bedrijfsnummer\" = :n AND "
-                                   "\"Boekjaar\" = :y")
-                        .arg(set.join(QStringLiteral(", "))),
-                    params);
+        office.setColumns(QStringLiteral("Toebal"), company, year, values);
     }
     void detail(const QString& categorie, int line, QVariant current, QVariant prior,
                 QVariant vorm = {}) {

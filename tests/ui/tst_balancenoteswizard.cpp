@@ -2,8 +2,7 @@
 // finishing writes the notes of both years, cancelling writes nothing, a failing finish keeps the
 // wizard open with its entries, the prior year's shares, the securities dialog, and the steps
 // tree that marks the notes done after a finish only.
-#include "CompanyDesk.h"
-#include "companies/CompanyWindow.h"
+#include "NotesDesk.h"
 #include "db/Database.h"
 #include "entry/BalanceNotesWizard.h"
 #include "figures/BalanceData.h"
@@ -25,21 +24,10 @@ namespace {
 
 const QString kStep = QStringLiteral("Toelichting Balans invoeren");
 
-// A company of the size class in 2015 with its balance lines of both years and the amounts
-// given (line, current, prior), shown in the company window.
-struct NotesDesk : CompanyDesk {
-    explicit NotesDesk(const QString& omvang = kMiddel, const QList<QList<int>>& amounts = {})
-        : CompanyDesk([&](TestOffice& o) {
-              o.addCompany({.omvang = omvang});
-              o.addCompany({.jaar = 2014, .omvang = omvang});
-              for (int year : {2015, 2014})
-                  o.addFigures(QStringLiteral("Balans"), 1, year, omvang);
-              for (const QList<int>& a : amounts)
-                  for (const auto& [year, saldo] : {std::pair{2015, a[1]}, std::pair{2014, a[2]}})
-                      o.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = :s WHERE "
-                                            "\"Boekjaar\" = :y AND \"Rekeningnummer\" = :r"),
-                             {{"s", saldo}, {"y", year}, {"r", a[0]}});
-          }) {}
+// A company of the size class with its balance lines, shown in the company window.
+struct BalanceDesk : NotesDesk {
+    explicit BalanceDesk(const QString& omvang = kMiddel, const QList<QList<int>>& amounts = {})
+        : NotesDesk(QStringLiteral("Balans"), omvang, amounts) {}
 
     std::unique_ptr<BalanceNotesWizard> wizard() {
         auto w = std::make_unique<BalanceNotesWizard>(office.dm(), office.balans().Notes(), form);
@@ -57,21 +45,7 @@ struct NotesDesk : CompanyDesk {
                                       .arg(column),
                                   {{QStringLiteral("y"), year}});
     }
-    QTreeWidgetItem* node(const QString& text) const {
-        const auto found = form->Overzicht->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.first();
-    }
 };
-
-// Types a value into the box bound to the field, as the user leaves it.
-void enter(QWidget* wizard, const QString& field, const QString& text) {
-    for (QLineEdit* edit : wizard->findChildren<QLineEdit*>(field)) {
-        edit->setText(text);
-        QVERIFY(FieldBinding::of(edit)->commit());
-        return;
-    }
-    QFAIL(qPrintable(QStringLiteral("no box for ") + field));
-}
 
 } // namespace
 
@@ -112,13 +86,9 @@ void TestBalanceNotesWizard::pagesPerSizeClass() {
     QFETCH(bool, grid);
     QFETCH(int, ticked);
     QFETCH(int, items);
-    NotesDesk d(omvang, amounts);
+    BalanceDesk d(omvang, amounts);
     auto w = d.wizard();
-    QList<int> shown;
-    for (int i = 0; i < w->pageCount(); ++i)
-        if (w->isPageVisible(i))
-            shown << i + 1;
-    QCOMPARE(shown, pages);
+    QCOMPARE(shownPages(*w), pages);
     QCOMPARE(w->activePageIndex(), 0);
     QCOMPARE(!w->SecuritiesGrid->isHidden(), grid);
     QCOMPARE(!w->VormMemo->isHidden(), !grid);
@@ -137,7 +107,7 @@ void TestBalanceNotesWizard::pagesPerSizeClass() {
 }
 
 void TestBalanceNotesWizard::finishWritesBothYears() {
-    NotesDesk d(kMiddel, {{1, 5, 5}, {38, 5, 5}});
+    BalanceDesk d(kMiddel, {{1, 5, 5}, {38, 5, 5}});
     auto w = d.wizard();
     w->next();
     QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::IntangiblePage));
@@ -169,7 +139,7 @@ void TestBalanceNotesWizard::finishWritesBothYears() {
 }
 
 void TestBalanceNotesWizard::cancelWritesNothing() {
-    NotesDesk d(kMiddel, {{1, 5, 5}});
+    BalanceDesk d(kMiddel, {{1, 5, 5}});
     for (int i = 0; i < 2; ++i) {
         auto w = d.wizard();
         w->next();
@@ -184,7 +154,7 @@ void TestBalanceNotesWizard::cancelWritesNothing() {
 }
 
 void TestBalanceNotesWizard::failingFinishKeepsTheWizardOpen() {
-    NotesDesk d(kMiddel, {{1, 5, 5}, {38, 5, 5}});
+    BalanceDesk d(kMiddel, {{1, 5, 5}, {38, 5, 5}});
     d.office.exec(QStringLiteral("CREATE TRIGGER vol BEFORE UPDATE ON \"ToebalDetail\" BEGIN "
                                  "SELECT RAISE(ABORT, 'database or disk is full'); END"));
     auto w = d.wizard();
@@ -205,7 +175,7 @@ void TestBalanceNotesWizard::failingFinishKeepsTheWizardOpen() {
 }
 
 void TestBalanceNotesWizard::takeOverPriorSharesThenCancel() {
-    NotesDesk d(kKlein, {{108, 1, 1}});
+    BalanceDesk d(kKlein, {{108, 1, 1}});
     d.office.exec(QStringLiteral("INSERT INTO \"Toebal\" (\"Bedrijfsnummer\", \"Boekjaar\", "
                                  "\"Tot gew aandelen\", \"Stukprijs gew aandelen\") VALUES "
                                  "(1, 2014, 400, 0.5), (1, 2015, 7, NULL)"));
@@ -223,7 +193,7 @@ void TestBalanceNotesWizard::takeOverPriorSharesThenCancel() {
 }
 
 void TestBalanceNotesWizard::securitiesFormOfALine() {
-    NotesDesk d(kMiddel, {{38, 5, 5}});
+    BalanceDesk d(kMiddel, {{38, 5, 5}});
     auto w = d.wizard();
     w->next();
     QCOMPARE(w->activePageIndex(), int(BalanceNotesWizard::DebtsLongPage));
@@ -255,26 +225,15 @@ void TestBalanceNotesWizard::stepsTreeMarksDoneAfterFinishOnly_data() {
 
 void TestBalanceNotesWizard::stepsTreeMarksDoneAfterFinishOnly() {
     QFETCH(bool, finish);
-    NotesDesk d(kKlein);
-    QVERIFY(!d.node(kStep)->data(0, CompanyWindow::DoneRole).toBool());
-    bool ran = false;
-    QTimer::singleShot(0, d.form, [&] {
-        auto* w = qobject_cast<BalanceNotesWizard*>(QApplication::activeModalWidget());
-        QVERIFY(w);
-        ran = true;
-        if (finish)
-            w->finish();
-        else
-            w->cancel();
-    });
-    d.form->overviewDoubleClicked(d.node(kStep));
-    QVERIFY(ran);
+    BalanceDesk d(kKlein);
+    QVERIFY(!d.stepDone(kStep));
+    QVERIFY(d.runStep<BalanceNotesWizard>(kStep, finish));
     QCOMPARE(d.office.prompter.warnings, QStringList{});
-    QCOMPARE(d.node(kStep)->data(0, CompanyWindow::DoneRole).toBool(), finish);
+    QCOMPARE(d.stepDone(kStep), finish);
     QCOMPARE(d.notesRows() > 0, finish);
     // Read again from the tables, the tree says the same.
     d.form->RebuildSteps();
-    QCOMPARE(d.node(kStep)->data(0, CompanyWindow::DoneRole).toBool(), finish);
+    QCOMPARE(d.stepDone(kStep), finish);
 }
 
 QTEST_MAIN(TestBalanceNotesWizard)

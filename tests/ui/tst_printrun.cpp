@@ -235,6 +235,8 @@ void TestPrintRun::reportClassOfPart_data() {
     QTest::newRow("medium balance") << 1 << kMiddel << "TQRBalansMiddelgroot";
     QTest::newRow("profit and loss") << 2 << kMiddel << "TQRResRek";
     QTest::newRow("notes by size and consolidation") << 4 << kMiddelGC << "TQRToebalMiddelgrootGC";
+    QTest::newRow("profit and loss notes") << 5 << kMiddel << "TQRToeResRek";
+    QTest::newRow("consolidated profit and loss notes") << 5 << kMiddelGC << "TQRToeResRekGC";
     QTest::newRow("table row") << 8 << kKlein << "TQRBriefKVK";
 }
 

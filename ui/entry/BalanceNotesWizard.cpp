@@ -25,19 +25,6 @@ QString q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-// A text right after the first box of a row: "%" after a rate, the kind of share between its
-// count and its price.
-QWidget* besideFirst(QWidget* row, const QString& text) {
-    qobject_cast<QHBoxLayout*>(row->layout())->insertWidget(1, new QLabel(text));
-    return row;
-}
-
-QLabel* textLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
-
 // The fields whose boxes offer the pop-up calculator.
 const QStringList kAmountFields = {q("GK TBV WR"), q("GK TBV WR_1"), q("Vorderingen > 1 jaar"),
                                    q("Ingehouden winst"), q("Langlopende schulden > 5"),
@@ -78,23 +65,16 @@ void SecuritiesFormDialog::keepAndClose() {
 }
 
 BalanceNotesWizard::BalanceNotesWizard(MainDataModule& dm, BalanceNotesData& notes, QWidget* parent)
-    : WizardDialog(parent), VormDlg(new SecuritiesFormDialog(notes.ToebalDetailQR, this)), dm_(dm),
-      notes_(notes), company_(dm.currentBedrijfsnummer()), year_(dm.currentBoekjaar()) {
-    setWindowTitle(q("Wizard Toelichting Balans"));
-    setTitle(q("Wizard Toelichting Balans"));
-    setSubtitle(q("Deze wizard helpt u bij het opstellen van het kormelansstuk 'Toelichting "
-                  "Balans' voor het huidige boekjaar."));
+    : NotesWizard(q("Balans"), notes.ToebalQR, kAmountFields, parent),
+      VormDlg(new SecuritiesFormDialog(notes.ToebalDetailQR, this)), dm_(dm), notes_(notes),
+      company_(dm.currentBedrijfsnummer()), year_(dm.currentBoekjaar()) {
     // The notes are read as they stand; nothing is written before "Voltooien".
     notes_.Open(company_, year_);
     SetDataSource(&notes_.ToebalQR);
     OnFinish = [this] { notes_.ApplyUpdates(); };
     connect(this, &QDialog::rejected, this, [this] { notes_.CancelUpdates(); });
 
-    QWidget* start = buildPage(q("Klik op Volgende om door te gaan."));
-    start->layout()->addWidget(textLabel(
-        q("Klik op annuleren als u op dit moment geen toelichting Balans wilt invoeren.")));
-    qobject_cast<QVBoxLayout*>(start->layout())->addStretch();
-    addPage(start);
+    addPage(startPage());
     addPage(buildIntangible());
     addPage(buildReceivablesSmall());
     addPage(buildReceivablesMedium());
@@ -105,55 +85,15 @@ BalanceNotesWizard::BalanceNotesWizard(MainDataModule& dm, BalanceNotesData& not
     addPage(buildDebtsLong());
     addPage(buildSecurities());
     addPage(buildOtherNotes());
-    addPage(buildCheckList());
-    addPage(buildPage(q("Druk op voltooien om de toelichting definitief toe te voegen. Druk op "
-                        "annuleren indien u de toelichting niet wilt toevoegen.")));
+    addPage(checkListPage(q("Aan de hand van posten op de balans is vastgesteld dat de volgende "
+                            "posten in de Toelichting Balans zullen worden opgenomen:")));
+    addPage(finishPage());
 }
 
 BalanceNotesWizard::~BalanceNotesWizard() {
     notes_.CancelUpdates();
     notes_.CloseAmounts();
     notes_.Close();
-}
-
-QWidget* BalanceNotesWizard::buildPage(const QString& heading, const QString& prompt) {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 0, 4, 0);
-    QLabel* title = textLabel(heading);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title);
-    if (!prompt.isEmpty())
-        layout->addWidget(textLabel(prompt));
-    return page;
-}
-
-QWidget* BalanceNotesWizard::bound(const QString& field, bool amount) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(field);
-    edit->setMaximumWidth(140);
-    if (amount)
-        makeCalculatorEdit(edit);
-    FieldBinding::bind(edit, &notes_.ToebalQR, field);
-    return edit;
-}
-
-// A row of a label and the boxes of its fields, side by side.
-QWidget* BalanceNotesWizard::amountRow(const QString& label, const QStringList& fields) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (!label.isEmpty()) {
-        auto* text = new QLabel(label);
-        text->setMinimumWidth(180);
-        layout->addWidget(text);
-    }
-    for (const QString& field : fields)
-        layout->addWidget(bound(field, kAmountFields.contains(field)));
-    layout->addStretch();
-    return row;
 }
 
 QWidget* BalanceNotesWizard::buildIntangible() {
@@ -163,20 +103,12 @@ QWidget* BalanceNotesWizard::buildIntangible() {
     auto* grid = new QGridLayout;
     // The two years' captions over their boxes.
     for (const auto& [column, field] : {std::pair{0, q("Boekjaar")}, std::pair{1, q("Boekjaar_1")}}) {
-        auto* caption = new QLabel;
-        caption->setObjectName(field + q("Caption"));
-        auto refresh = [this, caption, field] {
-            if (notes_.ToebalQR.active())
-                caption->setText(notes_.ToebalQR.fieldByName(field).asString());
-        };
-        refresh();
-        connect(&notes_.ToebalQR, &DataSet::dataSetChanged, caption, refresh);
-        grid->addWidget(caption, 0, column);
+        grid->addWidget(fieldCaption(field), 0, column);
         grid->addWidget(bound(column == 0 ? q("GK TBV WR") : q("GK TBV WR_1"), true), 1, column);
     }
     grid->setColumnStretch(2, 1);
     qobject_cast<QVBoxLayout*>(page->layout())->addLayout(grid);
-    qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
+    addStretch(page);
     return page;
 }
 
@@ -192,7 +124,7 @@ QWidget* BalanceNotesWizard::buildReceivablesMedium() {
     for (const char* part : {"Groepsmaatschappijen", "Deelnemingen", "Overlopende activa"})
         page->layout()->addWidget(
             amountRow(q(part) + u':', {q(part), q(part) + q("_1")}));
-    qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
+    addStretch(page);
     return page;
 }
 
@@ -218,18 +150,15 @@ QWidget* BalanceNotesWizard::buildShares() {
     connect(link, &QLabel::linkActivated, this,
             [this] { runGuarded(prompter(), [this] { takeOverPriorShares(); }); });
     page->layout()->addWidget(link);
-    qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
+    addStretch(page);
     return page;
 }
 
 QWidget* BalanceNotesWizard::buildOwnShares() {
-    QWidget* page = buildPage(q("Eigen vermogen (2)"));
-    page->layout()->addWidget(textLabel(q("De door de venootschap gehouden eigen aandelen bedragen:")));
-    page->layout()->addWidget(amountRow({}, {q("Eigen aandelen")}));
-    page->layout()->addWidget(textLabel(q("Het ingehouden deel van de winst bedraagt:")));
-    page->layout()->addWidget(amountRow({}, {q("Ingehouden winst")}));
-    qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
-    return page;
+    return promptedAmountsPage(
+        q("Eigen vermogen (2)"),
+        {{q("De door de venootschap gehouden eigen aandelen bedragen:"), q("Eigen aandelen")},
+         {q("Het ingehouden deel van de winst bedraagt:"), q("Ingehouden winst")}});
 }
 
 QWidget* BalanceNotesWizard::buildProvisions() {
@@ -255,7 +184,7 @@ QWidget* BalanceNotesWizard::buildDebtsSmall() {
     add(amountRow({}, {q("Zekerheden")}));
     add(textLabel(q("Het bedrag van de niet opgenomen waarborgverplichtingen bedraagt:")));
     add(amountRow({}, {q("Waarborgverplichtingen")}));
-    qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
+    addStretch(page);
     return page;
 }
 
@@ -312,35 +241,10 @@ QWidget* BalanceNotesWizard::buildOtherNotes() {
                       q("Ingehouden winst"));
 }
 
-QWidget* BalanceNotesWizard::amountPage(const QString& heading, const QString& prompt,
-                                        const QString& field) {
-    QWidget* page = buildPage(heading, prompt);
-    page->layout()->addWidget(amountRow({}, {field}));
-    qobject_cast<QVBoxLayout*>(page->layout())->addStretch();
-    return page;
-}
-
-QWidget* BalanceNotesWizard::buildCheckList() {
-    QWidget* page = buildPage(q("Aan de hand van posten op de balans is vastgesteld dat de "
-                                "volgende posten in de Toelichting Balans zullen worden opgenomen:"));
-    CheckList = new QListWidget;
-    page->layout()->addWidget(CheckList);
-    return page;
-}
-
 void BalanceNotesWizard::FormShow() {
     const QString omvang = dm_.BedrijfTB.fieldByName(q("Omvang")).asString();
     notes_.OpenAmounts(company_, year_);
-    // The list only informs: its ticks are the balance's, not the user's.
-    CheckList->clear();
-    for (const auto& [name, ticked] : notes_.CheckList(omvang)) {
-        auto* item = new QListWidgetItem(name, CheckList);
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    }
-    const QList<int> shown = notes_.ShownPages(omvang);
-    for (int index = 0; index < pageCount(); ++index)
-        setPageVisible(index, shown.contains(index + 1));
+    showCheckListAndPages(notes_.CheckList(omvang), notes_.ShownPages(omvang));
     // The medium-sized classes give each debt line its form; the others one text for all.
     const bool medium = MainDataModule::isMiddelgroot(omvang);
     SecuritiesGrid->setVisible(medium);

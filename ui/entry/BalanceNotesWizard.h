@@ -4,14 +4,13 @@
 // page by page as far as the balance and the size class call for them. Entries are kept until
 // "Voltooien", which writes the notes of both years in one go; "Annuleren" writes nothing.
 
-#include "shell/WizardDialog.h"
+#include "entry/NotesWizard.h"
 
 #include <QDialog>
 
 class BalanceNotesData;
 class DataSet;
 class MainDataModule;
-class QListWidget;
 class QPlainTextEdit;
 class QTableView;
 
@@ -30,7 +29,7 @@ private:
     DataSet& lines_;
 };
 
-class BalanceNotesWizard : public WizardDialog {
+class BalanceNotesWizard : public NotesWizard {
     Q_OBJECT
 public:
     // Pages by their number less one.
@@ -58,7 +57,6 @@ public:
     // Double-click on a line of the securities grid.
     void editSecuritiesForm();
 
-    QListWidget* CheckList = nullptr;
     QTableView* DebtsGrid = nullptr;
     QTableView* SecuritiesGrid = nullptr;
     QPlainTextEdit* VormMemo = nullptr;
@@ -69,10 +67,6 @@ protected:
     void WizardPageControlChange() override;
 
 private:
-    QWidget* buildPage(const QString& heading, const QString& prompt = {});
-    QWidget* amountRow(const QString& label, const QStringList& fields);
-    // A page that asks one amount.
-    QWidget* amountPage(const QString& heading, const QString& prompt, const QString& field);
     QWidget* buildIntangible();
     QWidget* buildReceivablesSmall();
     QWidget* buildReceivablesMedium();
@@ -83,8 +77,6 @@ private:
     QWidget* buildDebtsLong();
     QWidget* buildSecurities();
     QWidget* buildOtherNotes();
-    QWidget* buildCheckList();
-    QWidget* bound(const QString& field, bool amount);
     QTableView* detailGrid();
 
     MainDataModule& dm_;

@@ -4,7 +4,9 @@
 #include "entry/BalanceNotesWizard.h"
 #include "entry/OtherDataWizard.h"
 #include "entry/ValuationPrinciplesWizard.h"
+#include "entry/ProfitLossNotesWizard.h"
 #include "figures/BalanceData.h"
+#include "figures/ProfitLossData.h"
 #include "shell/WizardDialog.h"
 
 #include <QHash>
@@ -30,6 +32,11 @@ const QHash<QString, StepWizardFactory>& programWizards() {
          }},
         {QStringLiteral("TGrondslagWizard"), make<ValuationPrinciplesWizard>()},
         {QStringLiteral("TOvGegevensWizard"), make<OtherDataWizard>()},
+        {QStringLiteral("TToeresrekWizard"),
+         [](QWidget* parent) -> std::unique_ptr<WizardDialog> {
+             return std::make_unique<ProfitLossNotesWizard>(
+                 *MainDataModule::instance(), ProfitLossData::instance()->Notes(), parent);
+         }},
     };
     return table;
 }
