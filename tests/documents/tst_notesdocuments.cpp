@@ -4,7 +4,6 @@
 // figures start with the prior year, golden text dumps, and a real PDF read back.
 #include "PreparedText.h"
 #include "TestOffice.h"
-#include "filing/DocumentParts.h"
 #include "db/Database.h"
 #include "forms/ReportForm.h"
 #include "forms/ReportRegistry.h"
@@ -27,10 +26,7 @@ const QString kMiddelQR = QStringLiteral("TQRToebalMiddelgroot");
 
 // The notes document the size class gets, as the document table chooses it.
 QString reportOf(TestOffice& office, const QString& omvang) {
-    for (const DocumentPart& part : DocumentTable(office.dm(), office.balans(), office.resRek()))
-        if (part.Part == 4)
-            return part.reportClassFor(omvang);
-    return {};
+    return office.reportClassOf(4, omvang);
 }
 
 // A company-year with its prior year: company rows, empty balance lines of the class and notes

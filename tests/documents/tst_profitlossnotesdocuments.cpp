@@ -4,7 +4,6 @@
 #include "PreparedText.h"
 #include "TestOffice.h"
 #include "db/Database.h"
-#include "filing/DocumentParts.h"
 #include "forms/ReportForm.h"
 #include "forms/ReportRegistry.h"
 
@@ -25,10 +24,7 @@ const QString kLonen = QStringLiteral("Lonen en salarissen");
 
 // The notes document the size class gets, as the document table chooses it.
 QString reportOf(TestOffice& office, const QString& omvang) {
-    for (const DocumentPart& part : DocumentTable(office.dm(), office.balans(), office.resRek()))
-        if (part.Part == 5)
-            return part.reportClassFor(omvang);
-    return {};
+    return office.reportClassOf(5, omvang);
 }
 
 // Company 1 of the class in 2015 and 2014: company rows, empty profit-and-loss lines of the
