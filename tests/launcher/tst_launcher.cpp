@@ -160,6 +160,7 @@ public:
         if (!launcher.waitForFinished(20000)) {
             launcher.kill();
             launcher.waitForFinished();
+            run.errors = QStringLiteral("the launcher did not end while its installer waited");
             return run;
         }
         run.exitCode = launcher.exitStatus() == QProcess::NormalExit ? launcher.exitCode() : -1;
