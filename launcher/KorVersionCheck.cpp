@@ -61,7 +61,7 @@ bool start(const QString& program) {
 
 } // namespace
 
-int main() {
+int main(int, char**) {
     const QString installer =
         QDir::current().absoluteFilePath(anyReleaseInstalled() ? kUpgradeInstaller : kFullInstaller);
     if (start(installer))
