@@ -10,6 +10,8 @@ void Declaration::layOut(const QString& master, const QString& text) {
     const qreal titleTop = 3 * kLineHeight + 4;
     pageHeader().reportTitle(0, 0).bold().size(12).at(titleTop);
     pageHeader().height(titleTop + kLineHeight + 8);
+    // The title stands in the page header, so a page of its own begins with the declaration.
+    titleBand().enabled = false;
     const QString empty;
     QStringList lines{text, empty, empty, empty, QStringLiteral("{%1.Plaats}, {Date}").arg(master)};
     lines << empty << empty << empty << QStringLiteral("Naam:") << empty << empty

@@ -130,6 +130,16 @@ CompanyLetter::CompanyLetter(Database& db)
     addBody(TextBlocks::kBriefBedrijf, companyLetterText());
 }
 
+void CompanyLetter::afterOpen() {
+    CoveringLetter::afterOpen();
+    // The office's fields follow the company's, as the descriptions pair them by position.
+    BriefBedrijfQR.setVisibleFields({QStringLiteral("Clientnummer"), QStringLiteral("Bedrijfsnaam"),
+                                     QStringLiteral("Adres"), QStringLiteral("Postcode"), QStringLiteral("Plaats"),
+                                     QStringLiteral("Eind boekjaar"), QStringLiteral("Boekjaar"),
+                                     QStringLiteral("Rechtsvorm"), QStringLiteral("Organisatie"),
+                                     QStringLiteral("Contactpersoon")});
+}
+
 ChamberLetter::ChamberLetter(Database& db)
     : CoveringLetter(db, QStringLiteral("TQRBriefKVK"), QStringLiteral("Aanbiedingsbrief KVK")),
       // A district without an address prints its name where the address goes, so the letter

@@ -35,6 +35,9 @@ public:
 
     Query& BriefBedrijfQR;
 
+protected:
+    void afterOpen() override;
+
 private:
     QString organisatie_, contactpersoon_;
 };
