@@ -16,19 +16,18 @@ QStringList emptyLines(int count) {
     return QStringList(count, QString());
 }
 
+// The address block, the date and subject under it, and the greeting.
+QStringList letterOpening(const QStringList& address, const QString& greeting) {
+    return address + emptyLines(3) + QStringList{kDate, kSubject, QString(), greeting, QString()};
+}
+
 QStringList companyLetterText() {
     const QString empty;
-    return QStringList{QStringLiteral("{BriefBedrijfQR.Bedrijfsnaam} {BriefBedrijfQR.Rechtsvorm}"),
-                       QStringLiteral("T.a.v. de directie"),
-                       QStringLiteral("{BriefBedrijfQR.Adres}"),
-                       QStringLiteral("{BriefBedrijfQR.Postcode} {BriefBedrijfQR.Plaats}")}
-           + emptyLines(3)
-           + QStringList{kDate,
-                         kSubject,
-                         empty,
-                         QStringLiteral("Geachte directie,"),
-                         empty,
-                         QStringLiteral("Bijgaand doen wij u in tweevoud toekomen de door ons samengestelde "
+    return letterOpening({QStringLiteral("{BriefBedrijfQR.Bedrijfsnaam} {BriefBedrijfQR.Rechtsvorm}"),
+                          QStringLiteral("T.a.v. de directie"), QStringLiteral("{BriefBedrijfQR.Adres}"),
+                          QStringLiteral("{BriefBedrijfQR.Postcode} {BriefBedrijfQR.Plaats}")},
+                         QStringLiteral("Geachte directie,"))
+           + QStringList{QStringLiteral("Bijgaand doen wij u in tweevoud toekomen de door ons samengestelde "
                                         "kormelansstukken per {BriefBedrijfQR.Eind boekjaar} van uw vennootschap "
                                         "ten behoeve van het handelsregister van de Kamer van Koophandel."),
                          empty,
@@ -48,17 +47,11 @@ QStringList companyLetterText() {
 
 QStringList chamberLetterText() {
     const QString empty;
-    return QStringList{QStringLiteral("Kamer van Koophandel"),
-                       QStringLiteral("Afdeling Handelsregister"),
-                       QStringLiteral("{BriefKVKQR.Adres_KVK}"),
-                       QStringLiteral("{BriefKVKQR.Postcode_KVK} {BriefKVKQR.Plaats_KVK}")}
-           + emptyLines(3)
-           + QStringList{kDate,
-                         kSubject,
-                         empty,
-                         QStringLiteral("Geachte dames, heren,"),
-                         empty,
-                         QStringLiteral("Ter voldoening aan het bepaalde in art. 394 ev. van het Burgerlijk "
+    return letterOpening({QStringLiteral("Kamer van Koophandel"), QStringLiteral("Afdeling Handelsregister"),
+                          QStringLiteral("{BriefKVKQR.Adres_KVK}"),
+                          QStringLiteral("{BriefKVKQR.Postcode_KVK} {BriefKVKQR.Plaats_KVK}")},
+                         QStringLiteral("Geachte dames, heren,"))
+           + QStringList{QStringLiteral("Ter voldoening aan het bepaalde in art. 394 ev. van het Burgerlijk "
                                         "Wetboek Titel 9, doen wij u hierbij toekomen het kormelansjaarverslag van "
                                         "{BriefKVKQR.Bedrijfsnaam} {BriefKVKQR.Rechtsvorm} per "
                                         "{BriefKVKQR.Eind boekjaar}. De jaarrekening is op "
