@@ -2,6 +2,7 @@
 // balance sheet and the profit-and-loss account of one company-year, and writing both to PDF,
 // each against its floor measured in the same run (opening the report's queries without
 // laying out; a bare QPdfWriter loop drawing the same text runs).
+#include "BarePdf.h"
 #include "BenchProgram.h"
 #include "OfficeGenerator.h"
 
@@ -11,9 +12,6 @@
 #include "forms/ReportRegistry.h"
 
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -87,27 +85,8 @@ void BM_BarePdfWriterFloor(benchmark::State& state) {
     const QString path = context->dir.filePath(QStringLiteral("bare.pdf"));
     rpt::PreparedPages both = context->balans;
     both.append(context->resRek);
-    for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(1200);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter(&writer);
-        const qreal scale = 1200.0 / 72.0;
-        for (int i = 0; i < both.pageCount(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            for (const rpt::TextRun& run : both.pages[i].texts) {
-                QFont font(run.family);
-                font.setPointSizeF(run.pointSize);
-                font.setBold(run.bold);
-                painter.setFont(font);
-                const QRectF r(run.rect.topLeft() * scale, run.rect.size() * scale);
-                painter.drawText(r, run.alignment, run.text);
-            }
-        }
-        painter.end();
-    }
+    for (auto _ : state)
+        drawBarePdf(both, path);
     state.SetLabel("floor: bare QPdfWriter, same text runs");
 }
 

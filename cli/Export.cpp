@@ -132,11 +132,20 @@ struct Job {
     QStringList notOffered;
     // The years whose balance in the job does not balance; written all the same, but said.
     QStringList unbalanced;
+    // Districts that leave the letter or a declaration out or without an address.
+    QStringList districts;
 };
 
 // The warnings of a job for the end of its line.
 QString warningsOf(const Job& job) {
-    return job.unbalanced.isEmpty() ? QString() : QStringLiteral("; let op: ") + job.unbalanced.join(QStringLiteral("; "));
+    const QStringList all = job.unbalanced + job.districts;
+    return all.isEmpty() ? QString() : QStringLiteral("; let op: ") + all.join(QStringLiteral("; "));
+}
+
+// Why a company-year's letter or declarations stay out, when nothing is written.
+void sayDistricts(const Job& job, QTextStream& err) {
+    for (const QString& warning : job.districts)
+        err << warning << "\n";
 }
 
 } // namespace
@@ -198,6 +207,7 @@ struct FilingExport::Modules {
             for (int part : *chosen)
                 if (!offered.contains(part))
                     job.notOffered << DocumentPartNames.at(part);
+        job.districts = districtWarnings(dm.KorDB(), facts, table);
         if (facts.deponeert && !job.parts.isEmpty())
             job.parts.prepend(FilingPart{0, reportClassOf(0, facts.omvang, table)});
         if (std::any_of(job.parts.cbegin(), job.parts.cend(), [](const FilingPart& p) { return p.part == 1; }))
@@ -242,6 +252,7 @@ int FilingExport::exportCompany(int company, int year, const std::optional<QList
         if (!job.notOffered.isEmpty()) {
             err << "Niet aangeboden voor bedrijf " << company << " in " << year << ": "
                 << job.notOffered.join(u", ") << ". Er is niets geschreven.\n";
+            sayDistricts(job, err);
             return 1;
         }
         for (const QString& part : job.withoutReport)
@@ -251,6 +262,7 @@ int FilingExport::exportCompany(int company, int year, const std::optional<QList
         if (pages == 0) {
             err << "Er is niets af te drukken voor bedrijf " << company << " in " << year
                 << ". Er is niets geschreven.\n";
+            sayDistricts(job, err);
             return 1;
         }
         out << QDir::toNativeSeparators(path) << ": " << pages << " pagina's" << warningsOf(job) << "\n";
@@ -310,7 +322,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
             const int pages = m_->write(job, dir.filePath(e.file), writeThrough);
             if (pages == 0) {
                 ++skipped;
-                out << "overgeslagen, niets af te drukken\n";
+                out << "overgeslagen, niets af te drukken" << warningsOf(job) << "\n";
             } else {
                 ++written;
                 out << e.file << ", " << pages << " pagina's" << warningsOf(job) << "\n";

@@ -9,6 +9,8 @@
 #include "forms/Minutes.h"
 #include "forms/ValuationPrinciples.h"
 #include "forms/ProfitLossNotes.h"
+#include "forms/Letters.h"
+#include "forms/Declarations.h"
 
 #include <functional>
 #include <map>
@@ -47,6 +49,10 @@ const std::map<QString, Factory>& factories() {
         {QStringLiteral("TQRGrondslag"), make<ValuationPrinciples>()},
         {QStringLiteral("TQRToeResRek"), profitLossNotes(false)},
         {QStringLiteral("TQRToeResRekGC"), profitLossNotes(true)},
+        {QStringLiteral("TQRBriefKVK"), make<ChamberLetter>()},
+        {QStringLiteral("TQRBriefBedrijf"), make<CompanyLetter>()},
+        {QStringLiteral("TQRAansprVerkl"), make<LiabilityDeclaration>()},
+        {QStringLiteral("TQRInstVerkl"), make<ConsentDeclaration>()},
     };
     return all;
 }

@@ -3,6 +3,7 @@
 #include "MainDataModule.h"
 #include "figures/BalanceData.h"
 #include "figures/ProfitLossData.h"
+#include "filing/DistrictCheck.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -102,6 +103,14 @@ DocumentPartList DocumentTable(MainDataModule& dm, BalanceData& balans, ProfitLo
             break;
         case 6:
             row.IsDone = [&dm](int n, int y) { return hasCompanyYearRow(dm.OvGegevensTB, n, y); };
+            break;
+        case 8:
+        case 10:
+        case 11:
+            // A district missing from the districts table would leave the document empty.
+            row.IsDone = [&dm, part = row.Part](int n, int y) {
+                return hasDistrictsFor(districtNeeds(dm.KorDB(), n, y), part);
+            };
             break;
         default:
             break;
@@ -233,26 +242,34 @@ StepsTree BuildSteps(MainDataModule& dm, BalanceData& balans, ProfitLossData& re
     return planSteps(CurrentFacts(dm, balans, resRek), DocumentTable(dm, balans, resRek));
 }
 
+bool isOfferedRow(const StepsFacts& facts, const DocumentPart& row) {
+    const bool d = facts.deponeert;
+    if (d == (row.Part == 11))
+        return false;
+    return !(d && row.Part == 10 &&
+             (!MainDataModule::isGeconsolideerd(facts.omvang) ||
+              (facts.allParticipationsFile && facts.allParticipationsFile())));
+}
+
 QList<int> offeredParts(const StepsFacts& facts, const DocumentPartList& table) {
     const QString omvang = facts.omvang.toUpper();
-    const bool geconsolideerd = omvang.contains(u"GECONSOLIDEERD");
-    const bool d = facts.deponeert;
     QList<int> parts;
     if (facts.balansDone)
         parts << 1;
     if (omvang.contains(u"MIDDELGROTE") && facts.resRekDone)
         parts << 2;
-    for (const DocumentPart& row : table) {
-        if (d == (row.Part == 11))
-            continue;
-        if (d && row.Part == 10 &&
-            (!geconsolideerd || (facts.allParticipationsFile && facts.allParticipationsFile())))
-            continue;
-        if (!row.isDone(facts.company, facts.year))
-            continue;
-        parts << row.Part;
-    }
+    for (const DocumentPart& row : table)
+        if (isOfferedRow(facts, row) && row.isDone(facts.company, facts.year))
+            parts << row.Part;
     return parts;
+}
+
+QStringList districtWarnings(Database& db, const StepsFacts& facts, const DocumentPartList& table) {
+    QList<int> parts;
+    for (const DocumentPart& row : table)
+        if (isOfferedRow(facts, row))
+            parts << row.Part;
+    return districtWarnings(districtNeeds(db, facts.company, facts.year), parts);
 }
 
 QList<int> requiredParts(const StepsFacts& facts) {

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 
+class Database;
 class MainDataModule;
 class BalanceData;
 class ProfitLossData;
@@ -113,8 +114,13 @@ StepsTree planSteps(const StepsFacts& facts, const DocumentPartList& table);
 // of both years are asked only for a company that files unless withFigures.
 StepsFacts CurrentFacts(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek, bool withFigures = false);
 
+// Whether the print run offers a row of the table to the company-year when it is done.
+bool isOfferedRow(const StepsFacts& facts, const DocumentPart& row);
 // The parts the print run offers, in print order (the cover sheet is never offered).
 QList<int> offeredParts(const StepsFacts& facts, const DocumentPartList& table);
+// The warnings about the districts of the letter and declarations the company-year would be
+// offered: a missing district with the part it leaves out, a district without an address.
+QStringList districtWarnings(Database& db, const StepsFacts& facts, const DocumentPartList& table);
 // The parts a complete filing of the company-year contains.
 QList<int> requiredParts(const StepsFacts& facts);
 // The report class that prints a part for a size class (Omvang); empty when there is none.

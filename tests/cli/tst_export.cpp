@@ -2,7 +2,11 @@
 // administrator runs it (the built program over a small office), read back with pdftotext.
 #include "Export.h"
 #include "TestOffice.h"
+#include "MainDataModule.h"
 #include "db/Database.h"
+#include "filing/DocumentParts.h"
+#include "forms/ReportForm.h"
+#include "forms/ReportRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +68,9 @@ const QString kBalans = QStringLiteral("Balans per 31 december 2015");
 const QString kResRek = QStringLiteral("Resultatenrekening per 31 december 2015");
 const QString kNotes = QStringLiteral("Toelichting op de balans");
 const QString kResRekNotes = QStringLiteral("Toelichting op de resultatenrekening");
+const QString kMinutes = QStringLiteral("Notulen");
+const QString kChamberLetter = QStringLiteral("Afdeling Handelsregister");
+const QString kCompanyLetter = QStringLiteral("T.a.v. de directie");
 
 // A company-year with its balance sheet for the year and the prior year.
 void addWithBalance(TestOffice& office, CompanyRow row) {
@@ -166,33 +173,30 @@ private slots:
         QTest::addColumn<QStringList>("parts");   // --parts, empty: the default
         QTest::addColumn<QStringList>("inOrder"); // texts that must follow each other
         QTest::addColumn<QStringList>("absent");
-        QTest::addColumn<QString>("noted"); // a note on stderr
+        QTest::addColumn<QString>("noted"); // a warning on the written file's line
         QTest::addColumn<bool>("notes");    // the notes entered
-        QTest::newRow("small filing company: cover, then balance")
-            << kKlein << true << QStringList{} << QStringList{kCover, kBalans}
-            << QStringList{kResRek}
-            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief Bedrijf (overgeslagen)")
-            << false;
-        QTest::newRow("medium-sized: cover, balance, profit and loss")
-            << kMiddel << true << QStringList{} << QStringList{kCover, kBalans, kResRek}
-            << QStringList{kNotes}
-            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)")
-            << false;
+        const QString noAddress = QStringLiteral(
+            "KVK-district \"Midden-Nederland\" heeft geen adres; de Aanbiedingsbrief KVK vermeldt alleen "
+            "de naam en plaats. Vul het adres in bij KVK gegevens.");
+        QTest::newRow("small filing company: cover, balance, minutes, letters")
+            << kKlein << true << QStringList{} << QStringList{kCover, kBalans, kMinutes, kChamberLetter, kCompanyLetter}
+            << QStringList{kResRek} << noAddress << false;
+        QTest::newRow("medium-sized: cover, balance, profit and loss, letters")
+            << kMiddel << true << QStringList{} << QStringList{kCover, kBalans, kResRek, kChamberLetter, kCompanyLetter}
+            << QStringList{kNotes} << noAddress << false;
         QTest::newRow("medium-sized with notes: they follow the profit and loss")
             << kMiddel << true << QStringList{}
             << QStringList{kCover, kBalans, kResRek, kNotes, kResRekNotes,
                            QStringLiteral("De netto-omzetmutatie ten opzichte van het vorige "
-                                          "boekjaar bedraagt 7 %.")}
-            << QStringList{}
-            << QStringLiteral("Onderdeel heeft geen rapport: Aanbiedingsbrief KVK (overgeslagen)")
-            << true;
+                                          "boekjaar bedraagt 7 %."),
+                           kMinutes, kChamberLetter, kCompanyLetter}
+            << QStringList{} << noAddress << true;
         QTest::newRow("only the chosen part, after the cover")
             << kMiddel << true << QStringList{"2"} << QStringList{kCover, kResRek}
-            << QStringList{kBalans, kNotes, kResRekNotes} << QString() << true;
-        QTest::newRow("company that does not file: no cover sheet")
-            << kKlein << false << QStringList{} << QStringList{kBalans} << QStringList{kCover}
-            << QStringLiteral("Onderdeel heeft geen rapport: Instemmingsverklaring (overgeslagen)")
-            << false;
+            << QStringList{kBalans, kNotes, kResRekNotes, kChamberLetter} << noAddress << true;
+        QTest::newRow("company that does not file: no cover sheet, no letters")
+            << kKlein << false << QStringList{} << QStringList{kBalans}
+            << QStringList{kCover, kChamberLetter, kCompanyLetter} << QString() << false;
     }
 
     void oneCompany() {
@@ -221,10 +225,11 @@ private slots:
         const Run run = korcli(office, args);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains(QStringLiteral("pagina's")), qPrintable(run.out));
+        QVERIFY2(!run.err.contains(QStringLiteral("geen rapport")), qPrintable(run.err));
         if (noted.isEmpty())
-            QVERIFY2(!run.err.contains(QStringLiteral("geen rapport")), qPrintable(run.err));
+            QVERIFY2(!run.out.contains(QStringLiteral("KVK-district")), qPrintable(run.out));
         else
-            QVERIFY2(run.err.contains(noted), qPrintable(run.err));
+            QVERIFY2(run.out.contains(noted), qPrintable(run.out));
 
         const QString text = pdfText(path);
         qsizetype at = -1;
@@ -276,32 +281,44 @@ private slots:
     void oneCompanyRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("noDistrict"); // company 1's district is not in the districts table
         QTest::newRow("part not offered to a small company")
             << QStringList{"--company", "1", "--year", "2015", "--parts", "1,2"}
             << QStringLiteral("Niet aangeboden voor bedrijf 1 in 2015: Resultatenrekening. Er is "
-                              "niets geschreven.");
+                              "niets geschreven.")
+            << false;
         QTest::newRow("company without that year")
             << QStringList{"--company", "1", "--year", "2014"}
-            << QStringLiteral("Bedrijf 1 heeft geen boekjaar 2014.");
+            << QStringLiteral("Bedrijf 1 heeft geen boekjaar 2014.") << false;
         QTest::newRow("unknown company") << QStringList{"--company", "9", "--year", "2015"}
-                                         << QStringLiteral("Bedrijf 9 heeft geen boekjaar 2015.");
-        QTest::newRow("nothing to print")
+                                         << QStringLiteral("Bedrijf 9 heeft geen boekjaar 2015.") << false;
+        // The district of company 1 is not in the districts table: the letter to the Chamber and
+        // the consent of its subsidiary stay out, and the district and the part are named.
+        QTest::newRow("nothing to print: the parent's district is missing")
             << QStringList{"--company", "2", "--year", "2015"}
-            << QStringLiteral(
-                   "Er is niets af te drukken voor bedrijf 2 in 2015. Er is niets geschreven.");
-        QTest::newRow("only parts without a report")
+            << QStringLiteral("Er is niets af te drukken voor bedrijf 2 in 2015. Er is niets geschreven.\n"
+                              "KVK-district \"Gooi\" van Bakkerij Jansen B.V. staat niet bij de KVK gegevens; "
+                              "niet afgedrukt: Instemmingsverklaring.\n")
+            << true;
+        QTest::newRow("the letter to the chamber without its district")
             << QStringList{"--company", "1", "--year", "2015", "--parts", "8"}
-            << QStringLiteral("Er is niets af te drukken voor bedrijf 1 in 2015.");
+            << QStringLiteral("Niet aangeboden voor bedrijf 1 in 2015: Aanbiedingsbrief KVK. Er is niets geschreven.\n"
+                              "KVK-district \"Gooi\" van Bakkerij Jansen B.V. staat niet bij de KVK gegevens; "
+                              "niet afgedrukt: Aanbiedingsbrief KVK.\n")
+            << true;
     }
 
     void oneCompanyRefused() {
         QFETCH(QStringList, args);
         QFETCH(QString, message);
+        QFETCH(bool, noDistrict);
         TestOffice office;
         addWithBalance(office, CompanyRow{});
-        // A company that does not file has only the consent declaration, which has no report.
+        // A company that does not file has only the consent declaration.
         office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries"), .deponeert = false,
                                      .moeder = 1});
+        if (noDistrict)
+            office.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"KVK district\" = 'Gooi' WHERE \"Bedrijfsnummer\" = 1"));
         const QString path = outside_.filePath(QStringLiteral("set.pdf"));
         QFile older(path);
         QVERIFY(older.open(QIODevice::WriteOnly));
@@ -319,9 +336,10 @@ private slots:
         addWithBalance(office, CompanyRow{.nummer = 1});
         // The same name: both files must stay.
         addWithBalance(office, CompanyRow{.nummer = 2});
-        // Nothing to print: it does not file, and its consent declaration has no report.
+        // Nothing to print: it does not file, and its parent has no row in the year for the
+        // consent declaration.
         office.addCompany(CompanyRow{.nummer = 3, .naam = QStringLiteral("Garage De Vries"), .deponeert = false,
-                                     .moeder = 1});
+                                     .moeder = 6});
         // A name that would point elsewhere stays a name in the folder.
         addWithBalance(office, CompanyRow{.nummer = 4, .naam = QStringLiteral("Smit/../Beheer")});
         addWithBalance(
@@ -358,16 +376,16 @@ private slots:
         QVERIFY2(run.out.contains(QStringLiteral(
                      "Klaar: 6 geschreven, 1 overgeslagen (niets af te drukken), 0 mislukt.")),
                  qPrintable(run.out));
-        // Parts without a report are counted, not listed per company.
-        QVERIFY2(run.out.contains(QStringLiteral("Aanbiedingsbrief KVK (5×)")) &&
-                     run.out.contains(QStringLiteral("Instemmingsverklaring (2×)")),
-                 qPrintable(run.out));
-        QCOMPARE(run.out.count(QStringLiteral("Aanbiedingsbrief KVK")), 1);
+        // Every offered part has its report.
+        QVERIFY2(!run.out.contains(QStringLiteral("nog geen rapport")), qPrintable(run.out));
+        // The district's missing address is said on the line of each filing company.
+        QCOMPARE(run.out.count(QStringLiteral("KVK-district \"Midden-Nederland\" heeft geen adres")), 5);
     }
 
     // A balance out of balance is written all the same, but its line says so.
     void unbalancedIsReported() {
         TestOffice office;
+        office.exec(QStringLiteral("UPDATE \"KVK\" SET \"Adres\" = 'Postbus 48'"));
         addWithBalance(office, CompanyRow{.nummer = 1});
         addWithBalance(office, CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
         office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = NULL"));
@@ -390,6 +408,93 @@ private slots:
         QVERIFY2(one.exitCode == 0, qPrintable(one.out + one.err));
         QVERIFY2(one.out.trimmed().endsWith(warning), qPrintable(one.out));
         QVERIFY(QFile::exists(file));
+    }
+
+    // One company-year of each size class with every step done, and the subsidiaries that do
+    // not file, exported as a year: each file holds its documents in print order, and as many
+    // pages as its documents prepare.
+    void completeFilingSets() {
+        TestOffice office;
+        office.exec(QStringLiteral("UPDATE \"KVK\" SET \"Adres\" = 'Postbus 48', \"Postcode\" = '3500 AA'"));
+        const auto allDone = [&office](const CompanyRow& row) {
+            office.addCompany(row);
+            office.addBothYears(QStringLiteral("Balans"), row.nummer, row.omvang);
+            if (!row.deponeert)
+                return;
+            office.addBothYears(QStringLiteral("Toebal"), row.nummer);
+            office.addCompanyYearRow(QStringLiteral("Grondslag"), row.nummer, 2015);
+            if (MainDataModule::isMiddelgroot(row.omvang)) {
+                office.addBothYears(QStringLiteral("ResRek"), row.nummer, row.omvang);
+                office.addBothYears(QStringLiteral("ToeResRek"), row.nummer);
+                office.addCompanyYearRow(QStringLiteral("OvGegevens"), row.nummer, 2015);
+            }
+        };
+        const QString grondslag = QStringLiteral("Grondslagen van waardering en resultaatbepaling");
+        const QString overig = QStringLiteral("Overige gegevens");
+        const QString liability = QStringLiteral("Aansprakelijkheidsverklaring");
+        const QString consent = QStringLiteral("Instemmingsverklaring");
+        const QStringList letters{kMinutes, kChamberLetter, kCompanyLetter};
+        const QList<std::pair<CompanyRow, QStringList>> companies = {
+            {{.nummer = 1, .naam = QStringLiteral("Klein"), .omvang = kKlein},
+             QStringList{kCover, kBalans, grondslag, kNotes} + letters},
+            {{.nummer = 2, .naam = QStringLiteral("Klein Groep"), .omvang = kKleinGC},
+             QStringList{kCover, kBalans, grondslag, QStringLiteral("Toelichting op de geconsolideerde balans")} +
+                 letters + QStringList{liability}},
+            {{.nummer = 3, .naam = QStringLiteral("Middel"), .omvang = kMiddel},
+             QStringList{kCover, kBalans, kResRek, grondslag, kNotes, kResRekNotes, overig} + letters},
+            {{.nummer = 4, .naam = QStringLiteral("Middel Groep"), .omvang = kMiddelGC},
+             QStringList{kCover, kBalans, kResRek, grondslag,
+                         QStringLiteral("Toelichting op de geconsolideerde balans"),
+                         QStringLiteral("Toelichting op de geconsolideerde resultatenrekening"), overig} +
+                 letters + QStringList{liability}},
+            {{.nummer = 5, .naam = QStringLiteral("Middel Dochter"), .omvang = kMiddel, .deponeert = false,
+              .moeder = 4},
+             {kBalans, consent}},
+            {{.nummer = 6, .naam = QStringLiteral("Klein Dochter"), .deponeert = false, .moeder = 2},
+             {kBalans, consent}},
+        };
+        for (const auto& [row, documents] : companies)
+            allDone(row);
+        // Written past the module's tables: read them again.
+        office.dm().GrondslagTB.refresh();
+        office.dm().OvGegevensTB.refresh();
+        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("Klaar: 6 geschreven, 0 overgeslagen")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QStringLiteral("KVK-district")), qPrintable(run.out));
+
+        for (const auto& [row, documents] : companies) {
+            const QString pdf = QDir(folder).filePath(QStringLiteral("Kormelansrapport %1 2015.pdf").arg(row.naam));
+            const QString text = pdfText(pdf);
+            qsizetype at = -1;
+            for (const QString& document : documents) {
+                const qsizetype next = text.indexOf(document, at + 1);
+                QVERIFY2(next > at, qPrintable(row.naam + QStringLiteral(": ") + document +
+                                               QStringLiteral(" missing or out of order in:\n") + text));
+                at = next;
+            }
+            // Where the documents come from: the parts the print run offers, the cover first.
+            QVERIFY(office.goTo(row.nummer, 2015));
+            const StepsFacts facts = CurrentFacts(office.dm(), office.balans(), office.resRek(), true);
+            const DocumentPartList table = DocumentTable(office.dm(), office.balans(), office.resRek());
+            QList<int> parts = offeredParts(facts, table);
+            if (facts.deponeert)
+                parts.prepend(0);
+            QCOMPARE(parts.size(), documents.size());
+            int pages = 0;
+            for (int part : parts) {
+                auto report = KormelanDocuments::createReport(reportClassOf(part, row.omvang, table), office.db());
+                QVERIFY2(report, qPrintable(DocumentPartNames.at(part)));
+                report->open(row.nummer, 2015);
+                const int prepared = report->prepare().pageCount();
+                QVERIFY2(prepared > 0, qPrintable(DocumentPartNames.at(part)));
+                pages += prepared;
+            }
+            const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
+            const QRegularExpression pagesLine(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+            QCOMPARE(pagesLine.match(info).captured(1).toInt(), pages);
+        }
     }
 
     void wholeYearFailures() {

@@ -2,6 +2,7 @@
 // company-year has, marking a step done between rebuilds, the participations test and the
 // legal-form lists.
 #include "TestOffice.h"
+#include "db/Database.h"
 #include "filing/DocumentParts.h"
 #include "MainDataModule.h"
 #include "figures/BalanceData.h"
@@ -89,6 +90,8 @@ private slots:
     void allParticipationsFile();
     void legalForms_data();
     void legalForms();
+    void districts_data();
+    void districts();
 };
 
 void TestSteps::documentTable() {
@@ -105,8 +108,10 @@ void TestSteps::documentTable() {
         wizards << row.WizardClass;
         QCOMPARE(row.Name, DocumentPartNames.at(row.Part));
         QVERIFY2(!row.ReportClass.isEmpty(), qPrintable(row.Name));
-        // Only the parts with a wizard have a test; the others always count as done.
-        QCOMPARE(bool(row.IsDone), !row.WizardClass.isEmpty());
+        // The parts with a wizard have a test, and so have the letter to the Chamber and the
+        // declarations (their districts); the others always count as done.
+        const bool tested = !row.WizardClass.isEmpty() || row.Part == 8 || row.Part == 10 || row.Part == 11;
+        QCOMPARE(bool(row.IsDone), tested);
     }
     QCOMPARE(parts, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
     QCOMPARE(kinds, (QList<int>{0, 0, 0, 0, 1, 1, 1, 0, 0}));
@@ -354,7 +359,7 @@ void TestSteps::nonFilingByMotherField() {
     TestOffice office;
     DocumentPartList table = DocumentTable(office.dm(), office.balans(), office.resRek());
     for (DocumentPart& row : table)
-        if (row.IsDone)
+        if (!row.WizardClass.isEmpty())
             row.IsDone = [part = row.Part](int, int) { return part == 3; };
     StepsFacts facts;
     facts.company = 1;
@@ -482,6 +487,86 @@ void TestSteps::legalForms() {
     QCOMPARE(legalFormsFor(rechtsvorm), partnership ? partnerships : companies);
     // The list always offers the current form, so it can be selected.
     QVERIFY(legalFormsFor(rechtsvorm).contains(rechtsvorm));
+}
+
+// The districts the letter to the Chamber and the declarations print from: a district missing
+// from the districts table leaves its part out of the offer and the overview, with a warning
+// naming the district, its company and the part; a district without an address only warns.
+void TestSteps::districts_data() {
+    QTest::addColumn<Arrange>("arrange");
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QList<int>>("offered");
+    QTest::addColumn<QStringList>("correspondence"); // of the overview
+    QTest::addColumn<QStringList>("declarations");   // the overview's filing documents
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<bool>("complete");
+    const QString noAddress = QStringLiteral(
+        "KVK-district \"Midden-Nederland\" heeft geen adres; de Aanbiedingsbrief KVK vermeldt alleen de naam en "
+        "plaats. Vul het adres in bij KVK gegevens.");
+    const auto missing = [](const QString& district, const QString& company, const QString& part) {
+        return QStringLiteral("KVK-district \"%1\" van %2 staat niet bij de KVK gegevens; niet afgedrukt: %3.")
+            .arg(district, company, part);
+    };
+    const auto address = [](TestOffice& o) {
+        o.exec(QStringLiteral("UPDATE \"KVK\" SET \"Adres\" = 'Postbus 48' WHERE \"District\" = 'Midden-Nederland'"));
+    };
+    const auto district = [](TestOffice& o, int company, const QString& name) {
+        o.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"KVK district\" = :d WHERE \"Bedrijfsnummer\" = :n"),
+               {{"d", name}, {"n", company}});
+    };
+    const auto group = [](TestOffice& o) {
+        o.addCompany({.naam = QStringLiteral("Moeder"), .omvang = kKleinGC});
+        o.addCompany({.nummer = 2, .naam = QStringLiteral("Dochter"), .deponeert = false, .moeder = 1});
+    };
+    const QStringList none;
+    QTest::newRow("district with address")
+        << Arrange([=](TestOffice& o) { o.addCompany({}); address(o); }) << 1 << QList<int>{7, 8, 9}
+        << kCorrespondence << none << none << false;
+    QTest::newRow("district without address: printed, with a warning")
+        << Arrange([](TestOffice& o) { o.addCompany({}); }) << 1 << QList<int>{7, 8, 9} << kCorrespondence << none
+        << QStringList{noAddress} << false;
+    QTest::newRow("own district missing: no letter to the chamber")
+        << Arrange([=](TestOffice& o) { o.addCompany({}); district(o, 1, QStringLiteral("Gooi")); }) << 1
+        << QList<int>{7, 9} << QStringList{QStringLiteral("Notulen"), QStringLiteral("Aanbiedingsbrief Bedrijf")}
+        << none
+        << QStringList{missing(QStringLiteral("Gooi"), QStringLiteral("Bakkerij Jansen B.V."),
+                               QStringLiteral("Aanbiedingsbrief KVK"))}
+        << false;
+    QTest::newRow("parent whose subsidiary's district is missing: no liability declaration")
+        << Arrange([=](TestOffice& o) { group(o); address(o); district(o, 2, QStringLiteral("Gooi")); }) << 1
+        << QList<int>{7, 8, 9} << kCorrespondence << none
+        << QStringList{missing(QStringLiteral("Gooi"), QStringLiteral("Dochter B.V."), kAanspr)} << false;
+    QTest::newRow("parent with every district") << Arrange([=](TestOffice& o) { group(o); address(o); }) << 1
+                                                << QList<int>{7, 8, 9, 10} << kCorrespondence
+                                                << QStringList{kAanspr} << none << false;
+    QTest::newRow("subsidiary whose parent's district is missing: no consent")
+        << Arrange([=](TestOffice& o) { group(o); district(o, 1, QStringLiteral("Gooi")); }) << 2 << QList<int>{}
+        << none << none << QStringList{missing(QStringLiteral("Gooi"), QStringLiteral("Moeder B.V."), kInstem)}
+        << false;
+    QTest::newRow("subsidiary: its own district does not matter")
+        << Arrange([=](TestOffice& o) { group(o); district(o, 2, QStringLiteral("Gooi")); }) << 2 << QList<int>{11}
+        << none << QStringList{kInstem} << none << true;
+}
+
+void TestSteps::districts() {
+    QFETCH(Arrange, arrange);
+    QFETCH(int, company);
+    QFETCH(QList<int>, offered);
+    QFETCH(QStringList, correspondence);
+    QFETCH(QStringList, declarations);
+    QFETCH(QStringList, warnings);
+    QFETCH(bool, complete);
+    TestOffice office;
+    arrange(office);
+    QVERIFY(office.goTo(company, 2015));
+    const StepsFacts facts = CurrentFacts(office.dm(), office.balans(), office.resRek(), true);
+    const DocumentPartList table = DocumentTable(office.dm(), office.balans(), office.resRek());
+    QCOMPARE(offeredParts(facts, table), offered);
+    QCOMPARE(districtWarnings(office.db(), facts, table), warnings);
+    QCOMPARE(isComplete(facts, offered), complete);
+    const StepsTree tree = BuildSteps(office.dm(), office.balans(), office.resRek());
+    QCOMPARE(textsOf(tree.correspondentie), correspondence);
+    QCOMPARE(textsOf(tree.kormelansstuk), declarations);
 }
 
 QTEST_GUILESS_MAIN(TestSteps)

@@ -131,7 +131,7 @@ private slots:
     void overview_data();
     void overview();
     void doubleClickBalansGeneratesAndMarksDone();
-    void doubleClickDocumentWithoutReportWarns();
+    void doubleClickDocumentOpensItsPreview();
     void overviewTargets_data();
     void overviewTargets();
     void overviewTargetsAgreeWithTheCaptions();
@@ -205,11 +205,11 @@ void TestCompany::doubleClickBalansGeneratesAndMarksDone() {
     QVERIFY(o.node(QStringLiteral("Balans")));
 }
 
-void TestCompany::doubleClickDocumentWithoutReportWarns() {
+void TestCompany::doubleClickDocumentOpensItsPreview() {
     CompanyOffice o;
     o.form->overviewDoubleClicked(o.node(QStringLiteral("Aanbiedingsbrief KVK")));
-    QCOMPARE(o.office.prompter.warnings,
-             QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});
+    QCOMPARE(o.office.prompter.warnings, QStringList{});
+    QVERIFY(o.form->documentPreview(QStringLiteral("TQRBriefKVK")));
     // A group node opens nothing.
     o.office.prompter.clear();
     o.form->overviewDoubleClicked(o.node(QStringLiteral("Stappen")));
@@ -329,8 +329,8 @@ void TestCompany::doubleClickGoesByThePartNotTheCaption() {
     letter->setText(0, QStringLiteral("Balans invoeren"));
     o.form->overviewDoubleClicked(letter);
     QCOMPARE(o.office.prompter.questions, QStringList{});
-    QCOMPARE(o.office.prompter.warnings,
-             QStringList{QStringLiteral("Aan het rapport voor dit onderdeel wordt nog gewerkt")});
+    QCOMPARE(o.office.prompter.warnings, QStringList{});
+    QVERIFY(o.form->documentPreview(QStringLiteral("TQRBriefKVK")));
     QVERIFY(!BalanceWindow::instance());
 }
 

@@ -119,10 +119,15 @@ void TestPreviews::documentPreviewByClass() {
     QCOMPARE(d.office.prompter.warnings, QStringList{kAlreadyOpen});
     QCOMPARE(d.previews(), 1);
     d.office.prompter.clear();
-    // No class, or a class whose report is not there yet.
+    // No class is still to come; the letters have their report.
     d.form->PreviewDocumentPart(QString());
+    QCOMPARE(d.office.prompter.warnings, QStringList{kPending});
     d.form->PreviewDocumentPart(QStringLiteral("TQRBriefKVK"));
-    QCOMPARE(d.office.prompter.warnings, (QStringList{kPending, kPending}));
+    PreviewWindow* letter = d.form->documentPreview(QStringLiteral("TQRBriefKVK"));
+    QVERIFY(letter);
+    QCOMPARE(letter->pageCount(), 1);
+    QCOMPARE(d.previews(), 2);
+    closeWindow(letter);
     closeWindow(cover);
     QVERIFY(!d.form->documentPreview(QStringLiteral("TQRVoorblad")));
     d.office.prompter.clear();
@@ -157,9 +162,14 @@ void TestPreviews::buildAndFreeForThePrintRun() {
 void TestPreviews::createDocumentReport() {
     Desk d;
     QVERIFY(!d.form->CreateDocumentReport(QString()));
-    QVERIFY(!d.form->CreateDocumentReport(QStringLiteral("TQRInstVerkl")));
+    QVERIFY(!d.form->CreateDocumentReport(QStringLiteral("TQRBestaatNiet")));
     QCOMPARE(d.office.prompter.errors,
              (QStringList{"Onderdeel heeft geen rapport", "Onderdeel heeft geen rapport"}));
+    // A filing company gives its consent to nobody: the declaration opens without a row.
+    std::unique_ptr<ReportForm> consent = d.form->CreateDocumentReport(QStringLiteral("TQRInstVerkl"));
+    QVERIFY(consent);
+    QVERIFY(consent->masterQuery().active());
+    QCOMPARE(consent->masterQuery().recordCount(), 0);
     std::unique_ptr<ReportForm> cover =
         d.form->CreateDocumentReport(QStringLiteral("TQRVoorblad"));
     QVERIFY(cover);

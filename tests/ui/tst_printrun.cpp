@@ -106,6 +106,9 @@ struct PrintDesk {
     PrintDesk() {
         office.addCompany({});
         office.addBothYears(QStringLiteral("Balans"), 1, kKlein);
+        // The district as the user completes it in the districts window.
+        office.exec(QStringLiteral("UPDATE \"KVK\" SET \"Adres\" = 'Postbus 48', \"Postcode\" = '3500 AA' "
+                                   "WHERE \"District\" = 'Midden-Nederland'"));
         office.goTo(1, 2015);
         run.chooseParts = [this](PrintPartsDialog& dialog) {
             for (int i = 0; i < dialog.List()->count(); ++i)
@@ -152,6 +155,8 @@ private slots:
     void buttonsAreDutch();
     void messagesGoOverTheProgressWindow();
     void pdfProposedInAnExistingFolder();
+    void districtsAreNamed_data();
+    void districtsAreNamed();
 };
 
 void TestPrintRun::offeredAndRequired_data() {
@@ -262,16 +267,19 @@ void TestPrintRun::pdfHoldsCoverThenBalance() {
     const qsizetype balans = text.indexOf(QStringLiteral("Balans per 31 december 2015"));
     QVERIFY(cover >= 0);
     QVERIFY(balans > cover);
-    QVERIFY(text.indexOf(QStringLiteral("Notulen")) > balans);
+    const qsizetype minutes = text.indexOf(QStringLiteral("Notulen"));
+    const qsizetype chamber = text.indexOf(QStringLiteral("Afdeling Handelsregister"));
+    QVERIFY(minutes > balans);
+    QVERIFY(chamber > minutes);
+    QVERIFY(text.indexOf(QStringLiteral("T.a.v. de directie")) > chamber);
     // The joined job has every page of the documents.
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(),
              d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")) +
-                 d.pagesOf(QStringLiteral("TQRNotulen")));
+                 d.pagesOf(QStringLiteral("TQRNotulen")) + d.pagesOf(QStringLiteral("TQRBriefKVK")) +
+                 d.pagesOf(QStringLiteral("TQRBriefBedrijf")));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
-    // The letters have no report yet: each is reported and the run goes on.
-    QCOMPARE(d.office.prompter.errors,
-             (QStringList{"Onderdeel heeft geen rapport: Aanbiedingsbrief KVK",
-                          "Onderdeel heeft geen rapport: Aanbiedingsbrief Bedrijf"}));
+    // Every offered part has its report.
+    QCOMPARE(d.office.prompter.errors, QStringList());
     // The user is told where the file went.
     QCOMPARE(d.written, QStringList{pdf});
     QVERIFY(pdfWrittenText(pdf).contains(QDir::toNativeSeparators(pdf)));
@@ -495,6 +503,49 @@ void TestPrintRun::pdfProposedInAnExistingFolder() {
     QCOMPARE(QDir(pdfFolder()), QDir(home.path()));
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
     QCOMPARE(QDir(pdfFolder()), QDir(home.filePath(QStringLiteral("Documents"))));
+}
+
+// A district without an address: the letter is printed with the district's name and place, and
+// the dialog says the address is missing. A district missing from the table: the letter is
+// not offered and the dialog names the district and the part left out.
+void TestPrintRun::districtsAreNamed_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<int>>("offered");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QStringList>("inPdf");
+    QTest::addColumn<QString>("notInPdf");
+    QTest::newRow("district without address")
+        << "UPDATE \"KVK\" SET \"Adres\" = NULL, \"Postcode\" = NULL" << QList<int>{1, 7, 8, 9}
+        << "KVK-district \"Midden-Nederland\" heeft geen adres; de Aanbiedingsbrief KVK vermeldt alleen de naam "
+           "en plaats. Vul het adres in bij KVK gegevens."
+        << QStringList{"Afdeling Handelsregister", "Midden-Nederland", "T.a.v. de directie"} << "Postbus 48";
+    QTest::newRow("district not in the table")
+        << "UPDATE \"Bedrijf\" SET \"KVK district\" = 'Gooi'" << QList<int>{1, 7, 9}
+        << "KVK-district \"Gooi\" van Bakkerij Jansen B.V. staat niet bij de KVK gegevens; niet afgedrukt: "
+           "Aanbiedingsbrief KVK."
+        << QStringList{"Notulen", "T.a.v. de directie"} << "Afdeling Handelsregister";
+}
+
+void TestPrintRun::districtsAreNamed() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    QFETCH(QString, change);
+    QFETCH(QList<int>, offered);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, inPdf);
+    QFETCH(QString, notInPdf);
+    PrintDesk d;
+    d.office.exec(change);
+    d.run.run(2015, true);
+    QCOMPARE(d.offered, offered);
+    // Beside the incompleteness and the balance's own warnings.
+    QVERIFY2(d.status.startsWith(resourceString(64978)), qPrintable(d.status));
+    QVERIFY2(d.status.split(u'\n').contains(warning), qPrintable(d.status));
+    QCOMPARE(d.written.size(), 1);
+    const QString text = poppler("pdftotext", d.written.first());
+    for (const QString& wanted : inPdf)
+        QVERIFY2(text.contains(wanted), qPrintable(wanted));
+    QVERIFY(!text.contains(notInPdf));
 }
 
 QTEST_MAIN(TestPrintRun)

@@ -112,8 +112,8 @@ QList<int> PrintPartsDialog::checkedParts() const {
     return parts;
 }
 
-void PrintPartsDialog::showCompleteness(bool complete, const QStringList& balanceWarnings) {
-    QStringList lines = balanceWarnings;
+void PrintPartsDialog::showCompleteness(bool complete, const QStringList& warnings) {
+    QStringList lines = warnings;
     if (!complete)
         lines.prepend(resourceString(64978));
     status_->setText(lines.join(u'\n'));
@@ -163,10 +163,12 @@ void PrintRunner::run(int year, bool pdf) {
         dialog->addPart(part, true);
     // Judged once, on what is offered: unchecking a part later does not change the warning.
     // A balance out of balance is named too, so that it is not printed unnoticed.
+    // So are districts that leave the letter or a declaration out or without an address.
     const QStringList unbalanced =
         offered.contains(1) ? BalanceData::OutOfBalanceTexts(year, balans_.StoredTotals(facts.company, year))
                             : QStringList();
-    dialog->showCompleteness(isComplete(facts, offered), unbalanced);
+    dialog->showCompleteness(isComplete(facts, offered),
+                             unbalanced + districtWarnings(dm_.KorDB(), facts, table));
     if (!chooseParts(*dialog))
         return;
 

@@ -28,9 +28,9 @@ public:
     bool isChecked(int part) const;
     // The checked parts in list order.
     QList<int> checkedParts() const;
-    // Shows the incompleteness warning and the years whose balance does not balance, or hides
-    // the status and gives the list its room.
-    void showCompleteness(bool complete, const QStringList& balanceWarnings = {});
+    // Shows the incompleteness warning and the other warnings (a balance that does not balance,
+    // a district missing or without address), or hides the status and gives the list its room.
+    void showCompleteness(bool complete, const QStringList& warnings = {});
 
     QListWidget* List() const { return list_; }
     QLabel* StatusLabel() const { return status_; }
