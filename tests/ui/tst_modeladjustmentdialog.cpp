@@ -1,6 +1,7 @@
 // "Modellen Aanpassen": which document, key and scope each page, button and double-click hand
 // to the text-block editor, up to what the documents print afterwards; nothing without a
 // selection, and no company scope without a current company.
+#include "CompanyDesk.h"
 #include "TestOffice.h"
 #include "MainDataModule.h"
 #include "forms/ReportForm.h"
@@ -9,10 +10,13 @@
 #include "texts/TemplateEditor.h"
 #include "texts/TextBlocks.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -94,6 +98,7 @@ private slots:
     void storeAndPrint();
     void noSelectionDoesNothing();
     void withoutCompany();
+    void fromTheMainWindow();
 };
 
 void TestModelAdjustmentDialog::pages() {
@@ -231,6 +236,33 @@ void TestModelAdjustmentDialog::withoutCompany() {
     QCOMPARE(d.title, QStringLiteral("Modeltekst aanpassen (Alle bedrijven)"));
     QCOMPARE(d.office.prompter.questions, QStringList{kGeneralQuestion});
     QCOMPARE(d.office.rowsOf(QStringLiteral("Sjabloon"), 0, 0), 1);
+}
+
+// "&Modellen aanpassen" opens the dialog modally on the current company; the hourglass is gone
+// while the user works in it and afterwards.
+void TestModelAdjustmentDialog::fromTheMainWindow() {
+    CompanyDesk desk([](TestOffice& office) { office.addCompany({}); });
+    auto* action = desk.main.findChild<QAction*>(QStringLiteral("Modellen"));
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    QCOMPARE(action->statusTip(),
+             QStringLiteral("Tekstblokken van Modellen van waarderingsgrondslag, notulen en brieven aanpassen"));
+    QString shownName;
+    bool modal = false, hourglass = true;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<ModelAdjustmentDialog*>(QApplication::activeModalWidget())) {
+            modal = dialog->isModal();
+            shownName = dialog->page(0).NameEdit->text();
+            hourglass = QApplication::overrideCursor() != nullptr;
+            dialog->cancelButton()->click();
+        }
+    });
+    action->trigger();
+    QVERIFY(modal);
+    QCOMPARE(shownName, QStringLiteral("Bakkerij Jansen"));
+    QVERIFY(!hourglass);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(desk.office.prompter.errors.isEmpty());
 }
 
 QTEST_MAIN(TestModelAdjustmentDialog)
