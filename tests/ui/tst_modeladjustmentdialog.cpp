@@ -2,6 +2,7 @@
 // to the text-block editor, up to what the documents print afterwards; nothing without a
 // selection, and no company scope without a current company.
 #include "CompanyDesk.h"
+#include "ListTexts.h"
 #include "TestOffice.h"
 #include "MainDataModule.h"
 #include "forms/ReportForm.h"
@@ -20,13 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList itemsOf(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 // Companies 1 and 2 in 2015 with what the valuation principles and the minutes print from;
 // the dialog opens on company 1 (or on an empty company table).
