@@ -479,6 +479,60 @@ QString workingCopy(const QString& officePath, const QString& tag) {
     return copy;
 }
 
+void fillEveryStep(Database& db, const CompanyYear& cy) {
+    for (int year : {cy.year, cy.year - 1}) {
+        const QVariantMap key = {{QStringLiteral("n"), cy.company}, {QStringLiteral("y"), year}};
+        db.exec(QStringLiteral(
+                    "INSERT INTO \"Toebal\" (\"Bedrijfsnummer\", \"Boekjaar\", \"GK TBV WR\", "
+                    "\"Vorderingen > 1 jaar\", \"Groepsmaatschappijen\", \"Deelnemingen\", "
+                    "\"Overlopende activa\", \"Tot gew aandelen\", \"Tot prt aandelen\", "
+                    "\"Gepl gew aandelen\", \"Gepl prt aandelen\", \"Stukprijs gew aandelen\", "
+                    "\"Stukprijs prt aandelen\", \"Eigen aandelen\", \"Ingehouden winst\", "
+                    "\"Beschr voorzieningen\", \"Langlopende schulden > 5\", "
+                    "\"Gemiddelde rentevoet\", \"Zekerheden\", \"Waarborgverplichtingen\", \"Vorm\") "
+                    "VALUES (:n, :y, 12000, 25000, 4000, 6000, 1500, 1000, 10, 800, 10, 0.5, 100, 50, "
+                    "30000, 'Voorziening voor groot onderhoud van de bedrijfsgebouwen.', 80000, 4.5, "
+                    "120000, 7000, 'Hypotheek op de bedrijfsgebouwen en verpanding van de voorraden.') "
+                    "ON CONFLICT DO NOTHING"),
+                key);
+        QVariantMap params = key;
+        params.insert(QStringLiteral("g"), QStringLiteral("Langlopende schulden"));
+        for (const QString& categorie :
+             {QStringLiteral("Schulden langer dan 5 jaar"), QStringLiteral("Schulden met zekerheden")}) {
+            params.insert(QStringLiteral("c"), categorie);
+            db.exec(QStringLiteral("INSERT INTO \"ToebalDetail\" (\"Categorie\", \"Rekeningnummer\", "
+                                   "\"Boekjaar\", \"Bedrijfsnummer\", \"Saldo\", \"Vorm\") "
+                                   "SELECT :c, \"Rekeningnummer\", :y, :n, 1000 * \"Rekeningnummer\", "
+                                   "'Pand' FROM \"Rekening\" WHERE \"Groepsnaam\" = :g "
+                                   "ON CONFLICT DO NOTHING"),
+                    params);
+        }
+        db.exec(QStringLiteral(
+                    "INSERT INTO \"ToeResRek\" (\"Bedrijfsnummer\", \"Boekjaar\", "
+                    "\"Netto-omzetmutatie\", \"Lonen en salarissen\", \"Pensioenlasten\", "
+                    "\"Overige sociale lasten\", \"Pers Kstn Bestuurders\", "
+                    "\"Pers Kstn Commisarissen\", \"Groepsmaatschappijen\", "
+                    "\"Niet-groepsmaatschappijen\", \"Waardeverandering VLA\", "
+                    "\"Waardeverandering VSA\", \"Ingehouden winst\", \"Vrijval Herw Res\", "
+                    "\"Lening aan bestuurders\", \"Lening aan commisarissen\", "
+                    "\"Gemiddelde rentevoet\", \"Garant aan bestuurders\", "
+                    "\"Garant aan comissarissen\") VALUES (:n, :y, 8, 450000, 60000, 40000, 90000, "
+                    "12000, 3000, -4500, 700, -800, 30000, 5000, 20000, 4000, 6, 15000, 2500) "
+                    "ON CONFLICT DO NOTHING"),
+                key);
+    }
+    const QVariantMap key = {{QStringLiteral("n"), cy.company}, {QStringLiteral("y"), cy.year}};
+    db.exec(QStringLiteral("INSERT INTO \"Grondslag\" VALUES (:n, :y, 20, 12.5, 4, 3.5, 1, 1, 1, 1) "
+                           "ON CONFLICT DO NOTHING"),
+            key);
+    db.exec(QStringLiteral("INSERT INTO \"OvGegevens\" VALUES (:n, :y, 'Wij hebben de jaarrekening "
+                           "gecontroleerd en geven een goedkeurende verklaring.', 1, 'Na balansdatum zijn "
+                           "er geen bijzondere gebeurtenissen geweest.', 1, 'Artikel 20: de winst staat ter "
+                           "beschikking van de algemene vergadering.', 1, 'De winst wordt toegevoegd aan de "
+                           "overige reserves.', 1) ON CONFLICT DO NOTHING"),
+            key);
+}
+
 std::vector<CompanyYear> companyYears(Database& db, const QString& omvang, int fromYear, int toYear) {
     QVariantMap params{{QStringLiteral("Van"), fromYear}, {QStringLiteral("Tot"), toYear}};
     if (!omvang.isEmpty())

@@ -60,6 +60,10 @@ void removeDatabaseFiles(const QString& path);
 // company and year order.
 std::vector<CompanyYear> companyYears(Database& db, const QString& omvang = {}, int fromYear = 0,
                                       int toYear = 9999);
+// Fills every step of a company-year as finished wizards leave them: the notes to the balance
+// sheet and to the profit and loss of the year and the prior year (every field, the long-term
+// debt lines), the valuation principles and the other data. Rows already there stay.
+void fillEveryStep(Database& db, const CompanyYear& cy);
 // The number of chart lines of a type ("Balans", "Resultatenrekening") for a size class.
 int chartLines(Database& db, const QString& type, const QString& omvang);
 

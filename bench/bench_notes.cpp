@@ -34,52 +34,6 @@ struct Context {
 };
 std::unique_ptr<Context> context;
 
-// The notes of both years with every field filled (balance sheet and profit and loss), and the
-// long-term debt lines of the year and the prior year, as finished notes wizards leave them.
-void fillNotes(Database& db, const CompanyYear& cy) {
-    for (int year : {cy.year, cy.year - 1}) {
-        const QVariantMap key = {{QStringLiteral("n"), cy.company}, {QStringLiteral("y"), year}};
-        db.exec(QStringLiteral(
-                    "INSERT INTO \"Toebal\" (\"Bedrijfsnummer\", \"Boekjaar\", \"GK TBV WR\", "
-                    "\"Vorderingen > 1 jaar\", \"Groepsmaatschappijen\", \"Deelnemingen\", "
-                    "\"Overlopende activa\", \"Tot gew aandelen\", \"Tot prt aandelen\", "
-                    "\"Gepl gew aandelen\", \"Gepl prt aandelen\", \"Stukprijs gew aandelen\", "
-                    "\"Stukprijs prt aandelen\", \"Eigen aandelen\", \"Ingehouden winst\", "
-                    "\"Beschr voorzieningen\", \"Langlopende schulden > 5\", "
-                    "\"Gemiddelde rentevoet\", \"Zekerheden\", \"Waarborgverplichtingen\", \"Vorm\") "
-                    "VALUES (:n, :y, 12000, 25000, 4000, 6000, 1500, 1000, 10, 800, 10, 0.5, 100, 50, "
-                    "30000, 'Voorziening voor groot onderhoud van de bedrijfsgebouwen.', 80000, 4.5, "
-                    "120000, 7000, 'Hypotheek op de bedrijfsgebouwen en verpanding van de voorraden.') "
-                    "ON CONFLICT DO NOTHING"),
-                key);
-        QVariantMap params = key;
-        params.insert(QStringLiteral("g"), QStringLiteral("Langlopende schulden"));
-        for (const QString& categorie :
-             {QStringLiteral("Schulden langer dan 5 jaar"), QStringLiteral("Schulden met zekerheden")}) {
-            params.insert(QStringLiteral("c"), categorie);
-            db.exec(QStringLiteral("INSERT INTO \"ToebalDetail\" (\"Categorie\", \"Rekeningnummer\", "
-                                   "\"Boekjaar\", \"Bedrijfsnummer\", \"Saldo\", \"Vorm\") "
-                                   "SELECT :c, \"Rekeningnummer\", :y, :n, 1000 * \"Rekeningnummer\", "
-                                   "'Pand' FROM \"Rekening\" WHERE \"Groepsnaam\" = :g "
-                                   "ON CONFLICT DO NOTHING"),
-                    params);
-        }
-        db.exec(QStringLiteral(
-                    "INSERT INTO \"ToeResRek\" (\"Bedrijfsnummer\", \"Boekjaar\", "
-                    "\"Netto-omzetmutatie\", \"Lonen en salarissen\", \"Pensioenlasten\", "
-                    "\"Overige sociale lasten\", \"Pers Kstn Bestuurders\", "
-                    "\"Pers Kstn Commisarissen\", \"Groepsmaatschappijen\", "
-                    "\"Niet-groepsmaatschappijen\", \"Waardeverandering VLA\", "
-                    "\"Waardeverandering VSA\", \"Ingehouden winst\", \"Vrijval Herw Res\", "
-                    "\"Lening aan bestuurders\", \"Lening aan commisarissen\", "
-                    "\"Gemiddelde rentevoet\", \"Garant aan bestuurders\", "
-                    "\"Garant aan comissarissen\") VALUES (:n, :y, 8, 450000, 60000, 40000, 90000, "
-                    "12000, 3000, -4500, 700, -800, 30000, 5000, 20000, 4000, 6, 15000, 2500) "
-                    "ON CONFLICT DO NOTHING"),
-                key);
-    }
-}
-
 void prepareNotes(benchmark::State& state, const Document& doc) {
     int pageCount = 0;
     for (auto _ : state) {
@@ -142,7 +96,7 @@ void setUp() {
         if (years.empty())
             throw KorError(QStringLiteral("het kantoor heeft geen %1 in 2015").arg(doc.omvang));
         doc.target = years.back();
-        fillNotes(*context->db, doc.target);
+        fillEveryStep(*context->db, doc.target);
     }
     scope.commit();
     for (const Document& doc : context->documents)

@@ -22,10 +22,14 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 using KormelanDocuments::FilingPart;
 
@@ -36,6 +40,7 @@ const QString kYear = QStringLiteral("year");
 const QString kParts = QStringLiteral("parts");
 const QString kOut = QStringLiteral("out");
 const QString kOutDir = QStringLiteral("out-dir");
+const QString kJobs = QStringLiteral("jobs");
 
 // The number in text when it is one within [low, high].
 std::optional<int> numberIn(const QString& text, int low, int high) {
@@ -104,10 +109,12 @@ void removeStaleTemporaries(const QDir& folder, const QDateTime& runStart) {
             QFile::remove(file.absoluteFilePath());
 }
 
-// Ctrl+C or a termination request during a year's export: the company in hand is finished
-// (its temporary files removed, its file whole) and the run stops with its summary. A second
-// request ends the program at once.
-volatile std::sig_atomic_t stopRequested = 0;
+// Ctrl+C or a termination request during a year's export: the companies in hand are finished
+// (their temporary files removed, their files whole) and the run stops with its summary. A
+// second request ends the program at once. Lock-free, so the handler may set it and every
+// worker read it.
+std::atomic<int> stopRequested = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void requestStop(int signal) {
     stopRequested = 1;
@@ -148,6 +155,14 @@ void sayDistricts(const Job& job, QTextStream& err) {
         err << warning << "\n";
 }
 
+// What became of one company of a year's export.
+struct Outcome {
+    enum class Kind { Written, Skipped, Failed } kind = Kind::Failed;
+    int pages = 0;
+    QString warnings, failure;
+    QStringList withoutReport;
+};
+
 } // namespace
 
 QString exportUsage() {
@@ -172,8 +187,9 @@ QString exportUsage() {
                "          alle stukken die het afdrukken aanbiedt; het voorblad voorop wanneer "
                "het\n"
                "          bedrijf deponeert)\n"
-               "  export --year JAAR --out-dir MAP\n"
-               "          schrijft voor elk bedrijf van het boekjaar een PDF in de map\n"
+               "  export --year JAAR --out-dir MAP [--jobs AANTAL]\n"
+               "          schrijft voor elk bedrijf van het boekjaar een PDF in de map; AANTAL\n"
+               "          bedrijven tegelijk (standaard één per processorkern)\n"
                "%1\n")
         .arg(parts);
 }
@@ -232,11 +248,37 @@ struct FilingExport::Modules {
                   path, writeThrough);
         return pages.pageCount();
     }
+
+    // One company of a year: its row found, its set planned, prepared and written to path.
+    Outcome exportEntry(int company, int year, const QString& path,
+                        const std::function<QIODevice&(QFile&)>& writeThrough) {
+        Outcome outcome;
+        try {
+            if (!dm.BedrijfTB.locate({QStringLiteral("Bedrijfsnummer"), QStringLiteral("Boekjaar")},
+                                     {company, year}))
+                throw KorError(QStringLiteral("Bedrijf %1 heeft geen boekjaar %2.").arg(company).arg(year));
+            const Job job = plan(std::nullopt);
+            outcome.withoutReport = job.withoutReport;
+            outcome.pages = write(job, path, writeThrough);
+            outcome.kind = outcome.pages == 0 ? Outcome::Kind::Skipped : Outcome::Kind::Written;
+            outcome.warnings = warningsOf(job);
+        } catch (const KorError& e) {
+            outcome.failure = e.message();
+        } catch (const std::exception& e) {
+            // A worker thread must not let anything out; the other companies go on.
+            outcome.failure = QString::fromLocal8Bit(e.what());
+        }
+        return outcome;
+    }
 };
 
 FilingExport::FilingExport(std::unique_ptr<Database> db)
     : writeThrough([](QFile& file) -> QIODevice& { return file; }),
-      m_(std::make_unique<Modules>(std::move(db))), runStart_(QDateTime::currentDateTimeUtc()) {}
+      m_(std::make_unique<Modules>(std::move(db))), runStart_(QDateTime::currentDateTimeUtc()) {
+    newConnection = [path = m_->dm.KorDB().path()] {
+        return std::make_unique<Database>(path, DataLocation::tablePassword());
+    };
+}
 
 FilingExport::~FilingExport() = default;
 
@@ -281,8 +323,8 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
     // The companies of the year with their file names, fixed before anything is written. Two
     // companies of the same name get their number in the name, so neither overwrites the other.
     struct Entry {
-        int row, number;
-        QString name, file;
+        int number;
+        QString name, file, path;
     };
     QList<Entry> entries;
     QSet<QString> used;
@@ -290,8 +332,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
     for (int row = 0; row < bedrijf.recordCount(); ++row) {
         if (bedrijf.valueAt(row, QStringLiteral("Boekjaar")).toInt() != year)
             continue;
-        Entry e{row,
-                bedrijf.valueAt(row, QStringLiteral("Bedrijfsnummer")).toInt(),
+        Entry e{bedrijf.valueAt(row, QStringLiteral("Bedrijfsnummer")).toInt(),
                 bedrijf.valueAt(row, QStringLiteral("Bedrijfsnaam")).toString(),
                 {}};
         e.file = KormelanDocuments::jobFileName(e.name, year);
@@ -301,38 +342,88 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
                                                     .arg(KormelanDocuments::jobTitle(e.name, year),
                                                          QString::number(e.number)));
         used.insert(e.file.toLower());
+        e.path = QDir(folder).filePath(e.file);
         entries << e;
     }
+
+    removeStaleTemporaries(QDir(folder), runStart_);
+    const auto restoreSignals = stopOnSignals();
+
+    // Companies are taken in turn, so those taken when a stop comes are always the first ones;
+    // each line is printed once the lines before it are.
+    const qsizetype count = entries.size();
+    std::vector<std::optional<Outcome>> outcomes(static_cast<size_t>(count));
+    std::mutex mutex;
+    std::atomic<qsizetype> next = 0;
+    const auto work = [&](Modules& modules, const std::function<void()>& afterEach) {
+        while (!stopRequested) {
+            const qsizetype i = next++;
+            if (i >= count)
+                return;
+            const Entry& e = entries.at(i);
+            Outcome outcome = modules.exportEntry(e.number, year, e.path, writeThrough);
+            {
+                const std::lock_guard lock(mutex);
+                outcomes[size_t(i)] = std::move(outcome);
+            }
+            afterEach();
+        }
+    };
 
     int written = 0, skipped = 0;
     QStringList failures;
     QMap<QString, int> withoutReport;
-    const QDir dir(folder);
-    removeStaleTemporaries(dir, runStart_);
-    const auto restoreSignals = stopOnSignals();
     qsizetype done = 0;
-    for (; done < entries.size() && !stopRequested; ++done) {
-        const Entry& e = entries.at(done);
-        out << done + 1 << "/" << entries.size() << " " << e.number << " " << e.name << ": ";
-        try {
-            bedrijf.moveTo(e.row);
-            const Job job = m_->plan(std::nullopt);
-            for (const QString& part : job.withoutReport)
-                ++withoutReport[part];
-            const int pages = m_->write(job, dir.filePath(e.file), writeThrough);
-            if (pages == 0) {
-                ++skipped;
-                out << "overgeslagen, niets af te drukken" << warningsOf(job) << "\n";
-            } else {
-                ++written;
-                out << e.file << ", " << pages << " pagina's" << warningsOf(job) << "\n";
+    const auto printReady = [&] {
+        for (;; ++done) {
+            std::optional<Outcome> outcome;
+            {
+                const std::lock_guard lock(mutex);
+                if (done >= count || !outcomes[size_t(done)])
+                    return;
+                outcome = outcomes[size_t(done)];
             }
-        } catch (const KorError& err) {
-            failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), e.name, err.message());
-            out << "mislukt: " << err.message() << "\n";
+            const Entry& e = entries.at(done);
+            out << done + 1 << "/" << count << " " << e.number << " " << e.name << ": ";
+            for (const QString& part : outcome->withoutReport)
+                ++withoutReport[part];
+            switch (outcome->kind) {
+            case Outcome::Kind::Written:
+                ++written;
+                out << e.file << ", " << outcome->pages << " pagina's" << outcome->warnings << "\n";
+                break;
+            case Outcome::Kind::Skipped:
+                ++skipped;
+                out << "overgeslagen, niets af te drukken" << outcome->warnings << "\n";
+                break;
+            case Outcome::Kind::Failed:
+                failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), e.name, outcome->failure);
+                out << "mislukt: " << outcome->failure << "\n";
+                break;
+            }
+            out.flush();
         }
-        out.flush();
-    }
+    };
+
+    // This thread works on its own connection; every further worker opens one of its own
+    // (connections stay in the thread that made them). A worker that cannot open one takes no
+    // company: the others do its share.
+    std::vector<std::thread> helpers;
+    const qsizetype helperCount = std::min<qsizetype>(std::max(workers, 1) - 1, count - 1);
+    for (qsizetype h = 0; h < helperCount; ++h)
+        helpers.emplace_back([&] {
+            std::unique_ptr<Modules> own;
+            try {
+                own = std::make_unique<Modules>(newConnection());
+            } catch (const std::exception&) {
+                return;
+            }
+            work(*own, [] {});
+        });
+    work(*m_, printReady);
+    for (std::thread& helper : helpers)
+        helper.join();
+    printReady();
 
     const bool stopped = done < entries.size();
     if (stopped)
@@ -360,7 +451,8 @@ QList<QCommandLineOption> exportOptions() {
             {kYear, {}, QStringLiteral("JAAR")},
             {kParts, {}, QStringLiteral("1,3,4")},
             {kOut, {}, QStringLiteral("BESTAND.pdf")},
-            {kOutDir, {}, QStringLiteral("MAP")}};
+            {kOutDir, {}, QStringLiteral("MAP")},
+            {kJobs, {}, QStringLiteral("AANTAL")}};
 }
 
 std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTextStream& err) {
@@ -386,10 +478,16 @@ std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTe
     r.outDir = parser.value(kOutDir);
     if (parser.isSet(kOutDir) && r.outDir.isEmpty())
         return invalid(kOutDir);
+    if (parser.isSet(kJobs)) {
+        const std::optional<int> jobs = numberIn(parser.value(kJobs), 1, 64);
+        if (!jobs)
+            return invalid(kJobs);
+        r.jobs = *jobs;
+    }
 
     const bool single = r.company.has_value();
     if (r.year == 0 || (single && (r.out.isEmpty() || !r.outDir.isEmpty())) ||
-        (!single && (r.outDir.isEmpty() || !r.out.isEmpty() || r.parts))) {
+        (!single && (r.outDir.isEmpty() || !r.out.isEmpty() || r.parts)) || (single && r.jobs)) {
         err << "Geef --company, --year en --out voor één bedrijf, of --year en --out-dir voor alle "
                "bedrijven van een jaar.\n";
         return std::nullopt;
@@ -423,6 +521,7 @@ int exportCommand(const ExportRequest& request, const QString& dataFolder, QText
         }
     }
     FilingExport exporter(Schema::openFolder(dataFolder, DataLocation::tablePassword()));
+    exporter.workers = request.jobs > 0 ? request.jobs : QThread::idealThreadCount();
     return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
                                                     request.out, out, err)
                            : exporter.exportYear(request.year, request.outDir, out);

@@ -27,6 +27,8 @@ struct ExportRequest {
     int year = 0;
     std::optional<QList<int>> parts;
     QString out, outDir;
+    // Companies of a year prepared and written at the same time (--jobs); 0: one per core.
+    int jobs = 0;
 };
 
 // The options of "korcli export", for korcli's parser.
@@ -54,11 +56,19 @@ public:
                       const QString& path, QTextStream& out, QTextStream& err);
 
     // Every company of the year, one file each in folder, with a line per company and a
-    // summary on out. 0 when nothing failed and something was written, else 1.
+    // summary on out. 0 when nothing failed and something was written, else 1. With more than
+    // one worker the companies are prepared and written side by side, each further worker on a
+    // connection of its own; the lines and the summary are those of a run with one.
     int exportYear(int year, const QString& folder, QTextStream& out);
 
+    // How many companies of a year are worked on at the same time (1 unless set).
+    int workers = 1;
+    // A further connection to the database, for a worker thread; by default the same file.
+    std::function<std::unique_ptr<Database>()> newConnection;
+
     // The device a PDF's bytes go through into its open temporary file: the file itself unless
-    // replaced (a test gives one that fails like a full disk).
+    // replaced (a test gives one that fails like a full disk). With more than one worker it is
+    // called from the workers' threads.
     std::function<QIODevice&(QFile& temporary)> writeThrough;
 
 private:

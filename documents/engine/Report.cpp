@@ -16,15 +16,16 @@ constexpr qreal mm(qreal millimetres) {
     return millimetres * kPointsPerMm;
 }
 
-// Text is measured at 72 dots per inch, so one device pixel is one point.
+// Text is measured at 72 dots per inch, so one device pixel is one point. Each thread keeps
+// its own device and metrics: reports of different companies are prepared side by side.
 const QFontMetricsF& metricsFor(const QString& family, qreal size, bool bold, bool italic) {
-    static QImage device = [] {
+    thread_local QImage device = [] {
         QImage image(1, 1, QImage::Format_ARGB32);
         image.setDotsPerMeterX(qRound(72 / 0.0254));
         image.setDotsPerMeterY(qRound(72 / 0.0254));
         return image;
     }();
-    static QHash<QString, QFontMetricsF> cache;
+    thread_local QHash<QString, QFontMetricsF> cache;
     const QString key = QStringLiteral("%1|%2|%3|%4").arg(family).arg(size).arg(bold).arg(italic);
     auto it = cache.find(key);
     if (it == cache.end())

@@ -127,6 +127,10 @@ private slots:
                                        << QStringLiteral("Bij --out-dir ontbreekt de waarde.");
         QTest::newRow("stray word") << QStringList{"2015", "--year", "2015", "--out-dir", "map"}
                                     << QStringLiteral("Onverwacht argument: 2015");
+        QTest::newRow("no workers") << QStringList{"--year", "2015", "--out-dir", "map", "--jobs", "0"}
+                                    << QStringLiteral("Ongeldige waarde voor --jobs: 0");
+        QTest::newRow("workers for one company")
+            << QStringList{"--company", "1", "--year", "2015", "--out", out, "--jobs", "2"} << both;
     }
 
     void badArgumentsGiveUsage() {
@@ -380,6 +384,48 @@ private slots:
         QVERIFY2(!run.out.contains(QStringLiteral("nog geen rapport")), qPrintable(run.out));
         // The district's missing address is said on the line of each filing company.
         QCOMPARE(run.out.count(QStringLiteral("KVK-district \"Midden-Nederland\" heeft geen adres")), 5);
+    }
+
+    // Companies side by side give what one after the other gives: the same lines in the same
+    // order, the same files with the same text, a failing company reported in its place while
+    // the others are written.
+    void wholeYearInParallel() {
+        TestOffice office;
+        const QStringList sizes = {kKlein, kMiddel, kKleinGC, kMiddelGC};
+        for (int n = 1; n <= 9; ++n)
+            addWithBalance(office, CompanyRow{.nummer = n,
+                                              .naam = QStringLiteral("Bedrijf %1").arg(n),
+                                              .omvang = sizes.at(n % sizes.size())});
+        addWithBalance(office, CompanyRow{.nummer = 10, .naam = QStringLiteral("Bedrijf 1")});
+        office.addCompany(CompanyRow{.nummer = 11, .naam = QStringLiteral("Garage De Vries"), .deponeert = false,
+                                     .moeder = 1});
+        QMap<QString, Run> runs;
+        for (const QString jobs : {"1", "2"}) {
+            const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit-") + jobs);
+            // Company 4's file can not be written; company 11 files nothing but its declaration.
+            QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("Kormelansrapport Bedrijf 4 2015.pdf"))));
+            runs[jobs] = korcli(office, {"--year", "2015", "--out-dir", folder, "--jobs", jobs});
+            QCOMPARE(runs[jobs].exitCode, 1);
+        }
+        const Run& serial = runs[QStringLiteral("1")];
+        // The failure names the file in its own folder.
+        QCOMPARE(runs[QStringLiteral("2")].out.replace(QStringLiteral("uit-2"), QStringLiteral("uit-1")).split(u'\n'),
+                 serial.out.split(u'\n'));
+        QCOMPARE(runs[QStringLiteral("2")].err, serial.err);
+        const QStringList lines = serial.out.split(u'\n');
+        QVERIFY(lines.filter(QStringLiteral(" 4 Bedrijf 4: mislukt: Het PDF-bestand")).size() == 1);
+        QCOMPARE(lines.filter(QStringLiteral("Klaar: ")),
+                 QStringList{"Klaar: 10 geschreven, 0 overgeslagen (niets af te drukken), 1 mislukt."});
+        const QDir one(QDir(office.folder()).filePath(QStringLiteral("uit-1")));
+        const QDir two(QDir(office.folder()).filePath(QStringLiteral("uit-2")));
+        const QStringList files = one.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(files.size(), 10);
+        QCOMPARE(two.entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        for (const QString& file : files) {
+            const QString text = pdfText(one.filePath(file));
+            QVERIFY2(text.contains(QStringLiteral("2015")), qPrintable(file));
+            QCOMPARE(pdfText(two.filePath(file)), text);
+        }
     }
 
     // A balance out of balance is written all the same, but its line says so.

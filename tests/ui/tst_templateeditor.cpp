@@ -1,6 +1,7 @@
 // "Modeltekst aanpassen": the item lists, inserting at the caret, "&Standaard", and the editing
 // of a document's text block for a company-year or for all companies, up to what the document
 // prints afterwards.
+#include "ListTexts.h"
 #include "TestOffice.h"
 #include "db/Database.h"
 #include "forms/ReportRegistry.h"
@@ -14,13 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList itemsOf(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
 
 // The valuation principles of company 1 in 2015, open on its company-year.
 struct Principles {

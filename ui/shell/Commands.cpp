@@ -12,6 +12,8 @@
 #include "shell/GuiPrompter.h"
 #include "entry/BalanceWindow.h"
 #include "entry/ProfitLossWindow.h"
+#include "shell/WaitCursor.h"
+#include "texts/ModelAdjustmentDialog.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -102,6 +104,16 @@ void wireCommands(MainWindow& main, MainDataModule& kormelan) {
     main.setCommandHandler(Command::BasicData, [&main] {
         BasicDataDialog dialog(main.organisatie(), &main);
         dialog.exec();
+    });
+    main.setCommandHandler(Command::Models, [&main, &kormelan] {
+        // Opening the four documents takes a moment; the user works the dialog with the arrow.
+        std::unique_ptr<ModelAdjustmentDialog> dialog;
+        {
+            WaitCursor wait;
+            dialog = std::make_unique<ModelAdjustmentDialog>(kormelan, &main);
+        }
+        dialog->setPrompter(&main.prompter());
+        dialog->exec();
     });
     main.setCommandHandler(Command::Options, [&main] {
         OptionsDialog dialog(main, &main);
