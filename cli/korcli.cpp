@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/Upgrade.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -87,9 +88,17 @@ int init(const QString& folder) {
 }
 
 int open(const QString& folder) {
+    // What the opening below will upgrade, to report it.
+    Upgrade::Flags pending = 0;
+    if (const QString path = DataLocation::databasePath(folder); QFileInfo(path).isFile()) {
+        Database existing(path, DataLocation::tablePassword());
+        pending = Upgrade::inspect(existing);
+    }
     const auto db = Schema::openFolder(folder, DataLocation::tablePassword());
     out() << "Database: " << QDir::toNativeSeparators(db->path()) << " (schemaversie "
           << db->userVersion() << ")\n";
+    for (const QString& change : Upgrade::describe(pending))
+        out() << "Bijgewerkt: " << change << "\n";
     for (const char* table : {"Bedrijf", "Rekening", "KVK"})
         out() << "  " << table << ": "
               << db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString::fromUtf8(table)))
@@ -122,6 +131,10 @@ int check(const QString& folder) {
     if (problems.isEmpty() && version < Schema::currentVersion())
         out() << "Let op: de schemaversie is ouder; het programma brengt de database bij het "
                  "openen bij.\n";
+    // What opening would upgrade; the database stays usable, so it is no problem.
+    if (problems.isEmpty())
+        for (const QString& change : Upgrade::describe(Upgrade::inspect(db)))
+            out() << "Bij het openen: " << change << "\n";
     return intact && problems.isEmpty() ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
+#include "db/Upgrade.h"
 #include "Errors.h"
 
 #include <QDir>
@@ -173,6 +174,7 @@ std::unique_ptr<Database> openExisting(const QString& path, const QString& passw
             throw KorError(QStringLiteral("Het bestand ") + path +
                            QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd."));
         Schema::migrate(*db);
+        Upgrade::run(*db);
     }
     return db;
 }
@@ -268,6 +270,11 @@ void Schema::loadReferenceData(Database& db) {
 }
 
 std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
+    return createWith(path, password, initialise);
+}
+
+std::unique_ptr<Database> Schema::createWith(const QString& path, const QString& password,
+                                             const std::function<void(Database&)>& fill) {
     refuseDanglingLink(path);
     if (QFileInfo::exists(path))
         throw KorError(QStringLiteral("Er bestaat al een database: ") + path);
@@ -286,7 +293,7 @@ std::unique_ptr<Database> Schema::create(const QString& path, const QString& pas
     }
     try {
         Database db(building, password);
-        initialise(db);
+        fill(db);
     } catch (...) {
         removeDatabaseFiles(building);
         throw;
