@@ -2,8 +2,10 @@
 #include "Export.h"
 
 #include "Errors.h"
+#include "Prompter.h"
 #include "Settings.h"
 #include "db/Database.h"
+#include "db/ParadoxImport.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 
@@ -40,6 +42,9 @@ int usage(const QString& command) {
                  "eerste\n"
                  "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
                  "  check   controleert de database en meldt de schemaversie\n"
+                 "  import-paradox MAP\n"
+                 "          maakt een nieuwe database uit de Paradox-tabellen van een eerdere "
+                 "versie in MAP\n"
               << exportUsage()
               << "  --data MAP  de gegevensmap (standaard: de ingestelde map of "
                  "KORMELAN_DATA_DIR)\n";
@@ -63,8 +68,13 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
         for (const QString& value : parser.values(name))
             if (value.startsWith(u"--"))
                 return QStringLiteral("Bij --%1 ontbreekt de waarde.").arg(name);
-    if (parser.positionalArguments().size() > 1)
-        return QStringLiteral("Onverwacht argument: %1").arg(parser.positionalArguments().at(1));
+    // import-paradox takes its folder; the other commands nothing beside their name.
+    const QStringList positional = parser.positionalArguments();
+    const qsizetype allowed = positional.value(0) == u"import-paradox" ? 2 : 1;
+    if (positional.size() > allowed)
+        return QStringLiteral("Onverwacht argument: %1").arg(positional.at(allowed));
+    if (positional.size() < allowed)
+        return QStringLiteral("Bij %1 ontbreekt de map.").arg(positional.value(0));
     QSet<QString> seen;
     for (const QString& name : parser.optionNames()) {
         if (seen.contains(name))
@@ -104,6 +114,27 @@ int open(const QString& folder) {
               << db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString::fromUtf8(table)))
                      .toInt()
               << " regels\n";
+    return 0;
+}
+
+int importParadox(const QString& source, const QString& folder) {
+    const QString path = DataLocation::databasePath(folder);
+    if (QFileInfo::exists(path)) {
+        err() << "Er bestaat al een database: " << QDir::toNativeSeparators(path)
+              << "\nDeze wordt niet overschreven.\n";
+        return 1;
+    }
+    SilentProgress progress;
+    const ParadoxImportResult result =
+        ParadoxImport::importFolder(source, path, DataLocation::tablePassword(), progress);
+    for (const ParadoxImportResult::Table& table : result.tables)
+        out() << "  " << table.name.leftJustified(14) << " gelezen " << table.read
+              << ", geschreven " << table.written << "\n";
+    for (const QString& change : Upgrade::describe(result.upgraded))
+        out() << "Bijgewerkt: " << change << "\n";
+    out() << "Geïmporteerd: " << result.tables.size() << " tabellen, " << result.totalRead()
+          << " rijen gelezen, " << result.totalWritten() << " rijen geschreven naar "
+          << QDir::toNativeSeparators(path) << "\n";
     return 0;
 }
 
@@ -154,7 +185,7 @@ int main(int argc, char** argv) {
     const bool parsed = parser.parse(arguments);
     const QString command = parser.positionalArguments().value(0);
     if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
-                     QStringLiteral("export")}
+                     QStringLiteral("export"), QStringLiteral("import-paradox")}
              .contains(command))
         return usage(command);
     if (const QString problem = argumentProblem(parser, parsed, arguments); !problem.isEmpty()) {
@@ -186,6 +217,8 @@ int main(int argc, char** argv) {
             return init(folder);
         if (command == u"open")
             return open(folder);
+        if (command == u"import-paradox")
+            return importParadox(parser.positionalArguments().at(1), folder);
         return check(folder);
     } catch (const KorError& e) {
         err() << e.message() << "\n";
