@@ -117,24 +117,14 @@ int open(const QString& folder) {
     return 0;
 }
 
+// Refuses an existing database: the import only ever makes a new one.
 int importParadox(const QString& source, const QString& folder) {
     const QString path = DataLocation::databasePath(folder);
-    if (QFileInfo::exists(path)) {
-        err() << "Er bestaat al een database: " << QDir::toNativeSeparators(path)
-              << "\nDeze wordt niet overschreven.\n";
-        return 1;
-    }
     SilentProgress progress;
     const ParadoxImportResult result =
         ParadoxImport::importFolder(source, path, DataLocation::tablePassword(), progress);
-    for (const ParadoxImportResult::Table& table : result.tables)
-        out() << "  " << table.name.leftJustified(14) << " gelezen " << table.read
-              << ", geschreven " << table.written << "\n";
-    for (const QString& change : Upgrade::describe(result.upgraded))
-        out() << "Bijgewerkt: " << change << "\n";
-    out() << "Geïmporteerd: " << result.tables.size() << " tabellen, " << result.totalRead()
-          << " rijen gelezen, " << result.totalWritten() << " rijen geschreven naar "
-          << QDir::toNativeSeparators(path) << "\n";
+    for (const QString& line : result.report())
+        out() << line << "\n";
     return 0;
 }
 

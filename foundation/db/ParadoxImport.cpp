@@ -385,6 +385,20 @@ int ParadoxImportResult::totalWritten() const {
     return n;
 }
 
+QStringList ParadoxImportResult::report() const {
+    QStringList lines;
+    for (const Table& table : tables)
+        lines << QStringLiteral("  %1 gelezen %2, geschreven %3").arg(table.name.leftJustified(14)).arg(table.read).arg(table.written);
+    for (const QString& change : Upgrade::describe(upgraded))
+        lines << QStringLiteral("Bijgewerkt: ") + change;
+    lines << QStringLiteral("Geïmporteerd: %1 tabellen, %2 rijen gelezen, %3 rijen geschreven naar %4")
+                 .arg(tables.size())
+                 .arg(totalRead())
+                 .arg(totalWritten())
+                 .arg(QDir::toNativeSeparators(databasePath));
+    return lines;
+}
+
 ParadoxImportResult ParadoxImport::importFolder(const QString& folder, const QString& databasePath,
                                                 const QString& password, Progress& progress) {
     const QDir dir(folder);

@@ -3,6 +3,7 @@
 #include "db/Upgrade.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class Progress;
@@ -20,6 +21,8 @@ struct ParadoxImportResult {
 
     int totalRead() const;
     int totalWritten() const;
+    // Per table the rows read and written, what the upgrade changed, and a summary; in Dutch.
+    QStringList report() const;
 };
 
 namespace ParadoxImport {

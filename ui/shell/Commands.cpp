@@ -3,6 +3,7 @@
 #include "shell/BasicDataDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/OptionsDialog.h"
+#include "shell/ParadoxImportCommand.h"
 #include "shell/WelcomeDialog.h"
 #include "companies/NewCompanyWizard.h"
 #include "companies/CompanyWindow.h"
@@ -13,6 +14,7 @@
 #include "entry/BalanceWindow.h"
 #include "entry/ProfitLossWindow.h"
 
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -35,6 +37,7 @@ bool commandEnabled(Command command, const CommandContext& c) {
     case Command::NewCompany:
     case Command::OpenCompany:
     case Command::Models:
+    case Command::ImportParadox:
     case Command::BasicData:
     case Command::KvkGegevens:
     case Command::Options:
@@ -118,6 +121,12 @@ void wireCommands(MainWindow& main, MainDataModule& kormelan) {
     };
     main.setCommandHandler(Command::OpenCompany, [&kormelan] {
         OpenCompanyDialog(kormelan, GuiPrompter::instance());
+    });
+    main.setCommandHandler(Command::ImportParadox, [&main, &kormelan] {
+        // The progress window of the program, through the main data module.
+        runParadoxImport(main.prompter(), kormelan.progress(), [&main](const QString& caption) {
+            return QFileDialog::getExistingDirectory(&main, caption);
+        });
     });
     main.setCommandHandler(Command::KvkGegevens, [&main, &kormelan] {
         ChamberDistrictsWindow::Open(main, kormelan);
