@@ -3,6 +3,7 @@
 // of the type the program wants, memos and Dutch characters whole, and then upgraded; the
 // filing set exported from it prints what the fixture's own database prints. A folder it can
 // not read stops it with the table, the record and the reason, and leaves no database behind.
+#include "KorcliRun.h"
 #include "ParadoxWriter.h"
 #include "TestOffice.h"
 
@@ -20,28 +21,12 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run korcli(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KORCLI_PATH), args);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+// Without a platform chosen, as an administrator runs it.
+KorcliRun korcli(const QStringList& args) {
+    return runKorcli(args, {}, {QStringLiteral("QT_QPA_PLATFORM")});
 }
 
-Run importInto(const QString& source, const QString& data) {
+KorcliRun importInto(const QString& source, const QString& data) {
     return korcli({QStringLiteral("import-paradox"), source, QStringLiteral("--data"), data});
 }
 
@@ -145,7 +130,7 @@ private slots:
 
     void importKeepsEveryRow() {
         const QString data = newFolder(QStringLiteral("imported"));
-        const Run run = importInto(source_, data);
+        const KorcliRun run = importInto(source_, data);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         // The share prices come in as floating point already; only the captions are upgraded.
         QVERIFY2(!run.out.contains(Upgrade::describe(Upgrade::SharePrices).first()), qPrintable(run.out));
@@ -173,7 +158,7 @@ private slots:
         const QString fromOffice = dir_.filePath(QStringLiteral("office.pdf"));
         const QString fromImport = dir_.filePath(QStringLiteral("imported.pdf"));
         for (const auto& [folder, pdf] : {std::pair{officeFolder_, fromOffice}, std::pair{data, fromImport}}) {
-            const Run exported = korcli({QStringLiteral("export"), QStringLiteral("--company"), QStringLiteral("1"),
+            const KorcliRun exported = korcli({QStringLiteral("export"), QStringLiteral("--company"), QStringLiteral("1"),
                                          QStringLiteral("--year"), QStringLiteral("2015"), QStringLiteral("--out"),
                                          pdf, QStringLiteral("--data"), folder});
             QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
@@ -192,7 +177,7 @@ private slots:
         shape.oldCaptions = false;
         writeParadoxFolder(office_->db(), source, shape);
         const QString data = newFolder(QStringLiteral("imported-current"));
-        const Run run = importInto(source, data);
+        const KorcliRun run = importInto(source, data);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         Database imported(QDir(data).filePath(QStringLiteral("Kormelan.db")));
         for (const char* table : {"Toebal", "Rekening"})
@@ -249,7 +234,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             before = file.readAll();
         }
-        const Run run = importInto(source, data);
+        const KorcliRun run = importInto(source, data);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (damage == u"existing") {

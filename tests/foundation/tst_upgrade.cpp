@@ -6,11 +6,11 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
+#include "../fixtures/KorcliRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -104,25 +104,8 @@ QStringList untouchedRows(Database& db) {
     return rows;
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
-
-Run korcli(const QStringList& args, const QString& config) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORMELAN_CONFIG_DIR"), config);
-    env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KORCLI_PATH), args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+KorcliRun korcli(const QStringList& args, const QString& config) {
+    return runKorcli(args, {{QStringLiteral("KORMELAN_CONFIG_DIR"), config}});
 }
 
 // A rollback journal, so that the file alone is the database and korcli check can read it
@@ -138,6 +121,16 @@ void addOldStateColumns() {
     QTest::addColumn<QString>("caption23");
     QTest::addColumn<QString>("caption46and52");
     QTest::addColumn<int>("flags");
+}
+
+// The old state and the flags of the current row.
+std::pair<OldState, int> fetchOldState() {
+    QFETCH(bool, integerGew);
+    QFETCH(bool, integerPrt);
+    QFETCH(QString, caption23);
+    QFETCH(QString, caption46and52);
+    QFETCH(int, flags);
+    return {OldState{integerGew, integerPrt, caption23, caption46and52}, flags};
 }
 
 } // namespace
@@ -176,13 +169,9 @@ private slots:
     }
 
     void upgradeAtOpening() {
-        QFETCH(bool, integerGew);
-        QFETCH(bool, integerPrt);
-        QFETCH(QString, caption23);
-        QFETCH(QString, caption46and52);
-        QFETCH(int, flags);
+        const auto [old, flags] = fetchOldState();
         const QString folder = newFolder();
-        makeDatabase(folder, {integerGew, integerPrt, caption23, caption46and52});
+        makeDatabase(folder, old);
         QStringList captionsBefore, rowsBefore;
         {
             Database db(databasePath(folder), {}, Database::Access::ReadOnly);
@@ -268,26 +257,22 @@ private slots:
 
     // check lists what opening would change and writes nothing; open changes it and says so.
     void korcliCheckAndOpen() {
-        QFETCH(bool, integerGew);
-        QFETCH(bool, integerPrt);
-        QFETCH(QString, caption23);
-        QFETCH(QString, caption46and52);
-        QFETCH(int, flags);
+        const auto [old, flags] = fetchOldState();
         const QString folder = newFolder();
-        makeDatabase(folder, {integerGew, integerPrt, caption23, caption46and52});
+        makeDatabase(folder, old);
         useRollbackJournal(folder);
         const QString config = m_dir.filePath(QStringLiteral("config"));
         const QByteArray before = fileHash(databasePath(folder));
         const QStringList changes = Upgrade::describe(flags);
 
-        const Run check = korcli({QStringLiteral("check"), QStringLiteral("--data"), folder}, config);
+        const KorcliRun check = korcli({QStringLiteral("check"), QStringLiteral("--data"), folder}, config);
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
         for (const QString& change : changes)
             QVERIFY2(check.out.contains(QStringLiteral("Bij het openen: ") + change), qPrintable(check.out));
         QCOMPARE(check.out.contains(QStringLiteral("Bij het openen")), flags != 0);
         QCOMPARE(fileHash(databasePath(folder)), before);
 
-        const Run open = korcli({QStringLiteral("open"), QStringLiteral("--data"), folder}, config);
+        const KorcliRun open = korcli({QStringLiteral("open"), QStringLiteral("--data"), folder}, config);
         QVERIFY2(open.exitCode == 0, qPrintable(open.out + open.err));
         for (const QString& change : changes)
             QVERIFY2(open.out.contains(QStringLiteral("Bijgewerkt: ") + change), qPrintable(open.out));
@@ -304,7 +289,7 @@ private slots:
             db.exec(QStringLiteral("CREATE TRIGGER \"weiger\" BEFORE UPDATE ON \"Rekening\" "
                                    "BEGIN SELECT RAISE(IGNORE); END"));
         }
-        const Run open = korcli({QStringLiteral("open"), QStringLiteral("--data"), folder},
+        const KorcliRun open = korcli({QStringLiteral("open"), QStringLiteral("--data"), folder},
                                 m_dir.filePath(QStringLiteral("config")));
         QCOMPARE(open.exitCode, 1);
         QVERIFY2(open.err.contains(kFailure), qPrintable(open.err));
