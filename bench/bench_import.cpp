@@ -57,6 +57,15 @@ BENCHMARK(BM_ImportParadoxFolder)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+void writeFolder(const Context& c) {
+    Database office(c.office.path);
+    // The generated names include Turkish letters, which the Windows Turkish page holds beside
+    // the Dutch ones.
+    ParadoxFolderShape shape;
+    shape.codePage = 1254;
+    writeParadoxFolder(office, c.folder, shape);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,14 +79,16 @@ int main(int argc, char** argv) {
         ensureOffice(benchFolder(), {}, &c.office);
         c.folder = QDir(benchFolder()).filePath(QStringLiteral("paradox"));
         c.target = QDir(benchFolder()).filePath(QStringLiteral("import/Kormelan.db"));
-        // Written anew each run: the office may have been generated again.
-        QDir(c.folder).removeRecursively();
-        Database office(c.office.path);
-        // The generated names include Turkish letters, which the Windows Turkish page holds
-        // beside the Dutch ones.
-        ParadoxFolderShape shape;
-        shape.codePage = 1254;
-        writeParadoxFolder(office, c.folder, shape);
+        // pxlib writes records slowly, so the folder is written once and kept; a new office
+        // (generated again) gets a new folder.
+        const QString complete = QDir(c.folder).filePath(QStringLiteral("compleet"));
+        if (c.office.generated || !QFile::exists(complete)) {
+            QDir(c.folder).removeRecursively();
+            writeFolder(c);
+            QFile marker(complete);
+            if (!marker.open(QIODevice::WriteOnly))
+                throw KorError(QStringLiteral("kan ") + complete + QStringLiteral(" niet schrijven"));
+        }
     } catch (const KorError& e) {
         std::fprintf(stderr, "bench_import: %s\n", e.what());
         return 1;
@@ -85,6 +96,5 @@ int main(int argc, char** argv) {
     runBenchmarks(console, {{"BM_ImportParadoxFolder", 30000.0}});
     benchmark::Shutdown();
     removeDatabaseFiles(c.target);
-    QDir(c.folder).removeRecursively();
     return 0;
 }
