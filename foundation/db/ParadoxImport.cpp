@@ -26,10 +26,6 @@ namespace {
 // Paradox counts days from 1 January of year 1 (day 1); the Julian day number of day 0.
 constexpr qint64 kParadoxDayZero = 1721425;
 
-QString quoted(const QString& name) {
-    return u'"' + name + u'"';
-}
-
 // The file of a table in the folder, its name compared without case ("OvGegevens.db").
 QString fileIn(const QDir& folder, const QString& name) {
     for (const QString& entry : folder.entryList(QDir::Files))
@@ -334,20 +330,15 @@ ParadoxImportResult::Table importTable(Database& db, const QDir& folder, const T
     CodePage codePage(table.codePage());
 
     std::vector<const FieldDef*> columns;
-    QStringList names, marks;
     for (int i = 0; i < table.fieldCount(); ++i) {
         const QString name = QString::fromLatin1(table.field(i).px_fname);
         const FieldDef* column = def.field(name);
         if (!column)
             throw KorError(QStringLiteral("de kolom \"%1\" is onbekend").arg(name));
         columns.push_back(column);
-        names << quoted(column->name);
-        marks << QStringLiteral("?");
     }
     QSqlQuery insert(db.connection());
-    throwIfFailed(insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(quoted(def.name), names.join(u", "), marks.join(u", "))),
-                  insert);
+    throwIfFailed(insert.prepare(def.insertStatement(columns)), insert);
     QByteArray record(PX_get_recordsize(table.doc()), Qt::Uninitialized);
     for (int r = 0; r < table.records(); ++r) {
         try {

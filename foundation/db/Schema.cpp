@@ -105,19 +105,14 @@ void loadTable(Database& db, const TableDef& table, const QString& path) {
     in.setEncoding(QStringConverter::Utf8);
     const QStringList header = in.readLine().split(u'\t');
     std::vector<const FieldDef*> defs;
-    QStringList columns, marks;
     for (const QString& name : header) {
         const FieldDef* def = table.field(name);
         if (!def)
             throw KorError(QStringLiteral("Onbekend veld '%1' in %2").arg(name, path));
         defs.push_back(def);
-        columns << quoted(def->name);
-        marks << QStringLiteral("?");
     }
     QSqlQuery q(db.connection());
-    throwIfFailed(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(table.name), columns.join(u", "), marks.join(u", "))),
-                  q);
+    throwIfFailed(q.prepare(table.insertStatement(defs)), q);
     int line = 1;
     while (!in.atEnd()) {
         const QString text = in.readLine();
@@ -186,6 +181,15 @@ const FieldDef* TableDef::field(const QString& fieldName) const {
         if (d.name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &d;
     return nullptr;
+}
+
+QString TableDef::insertStatement(const std::vector<const FieldDef*>& columns) const {
+    QStringList names, marks;
+    for (const FieldDef* column : columns) {
+        names << quoted(column->name);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(name), names.join(u", "), marks.join(u", "));
 }
 
 const TableDef* Schema::table(const QString& name) {

@@ -16,6 +16,8 @@ struct TableDef {
     QStringList primaryKey;
 
     const FieldDef* field(const QString& name) const;
+    // An insert of the columns in their order, one positional parameter each.
+    QString insertStatement(const std::vector<const FieldDef*>& columns) const;
 };
 
 namespace Schema {
