@@ -2,9 +2,12 @@
 #include "Export.h"
 
 #include "Errors.h"
+#include "Prompter.h"
 #include "Settings.h"
 #include "db/Database.h"
+#include "db/ParadoxImport.h"
 #include "db/Schema.h"
+#include "db/Upgrade.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -39,6 +42,9 @@ int usage(const QString& command) {
                  "eerste\n"
                  "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
                  "  check   controleert de database en meldt de schemaversie\n"
+                 "  import-paradox MAP\n"
+                 "          maakt een nieuwe database uit de Paradox-tabellen van een eerdere "
+                 "versie in MAP\n"
               << exportUsage()
               << "  --data MAP  de gegevensmap (standaard: de ingestelde map of "
                  "KORMELAN_DATA_DIR)\n";
@@ -62,8 +68,13 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
         for (const QString& value : parser.values(name))
             if (value.startsWith(u"--"))
                 return QStringLiteral("Bij --%1 ontbreekt de waarde.").arg(name);
-    if (parser.positionalArguments().size() > 1)
-        return QStringLiteral("Onverwacht argument: %1").arg(parser.positionalArguments().at(1));
+    // import-paradox takes its folder; the other commands nothing beside their name.
+    const QStringList positional = parser.positionalArguments();
+    const qsizetype allowed = positional.value(0) == u"import-paradox" ? 2 : 1;
+    if (positional.size() > allowed)
+        return QStringLiteral("Onverwacht argument: %1").arg(positional.at(allowed));
+    if (positional.size() < allowed)
+        return QStringLiteral("Bij %1 ontbreekt de map.").arg(positional.value(0));
     QSet<QString> seen;
     for (const QString& name : parser.optionNames()) {
         if (seen.contains(name))
@@ -87,14 +98,33 @@ int init(const QString& folder) {
 }
 
 int open(const QString& folder) {
+    // What the opening below will upgrade, to report it.
+    Upgrade::Flags pending = 0;
+    if (const QString path = DataLocation::databasePath(folder); QFileInfo(path).isFile()) {
+        Database existing(path, DataLocation::tablePassword());
+        pending = Upgrade::inspect(existing);
+    }
     const auto db = Schema::openFolder(folder, DataLocation::tablePassword());
     out() << "Database: " << QDir::toNativeSeparators(db->path()) << " (schemaversie "
           << db->userVersion() << ")\n";
+    for (const QString& change : Upgrade::describe(pending))
+        out() << "Bijgewerkt: " << change << "\n";
     for (const char* table : {"Bedrijf", "Rekening", "KVK"})
         out() << "  " << table << ": "
               << db->scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QString::fromUtf8(table)))
                      .toInt()
               << " regels\n";
+    return 0;
+}
+
+// Refuses an existing database: the import only ever makes a new one.
+int importParadox(const QString& source, const QString& folder) {
+    const QString path = DataLocation::databasePath(folder);
+    SilentProgress progress;
+    const ParadoxImportResult result =
+        ParadoxImport::importFolder(source, path, DataLocation::tablePassword(), progress);
+    for (const QString& line : result.report())
+        out() << line << "\n";
     return 0;
 }
 
@@ -122,6 +152,10 @@ int check(const QString& folder) {
     if (problems.isEmpty() && version < Schema::currentVersion())
         out() << "Let op: de schemaversie is ouder; het programma brengt de database bij het "
                  "openen bij.\n";
+    // What opening would upgrade; the database stays usable, so it is no problem.
+    if (problems.isEmpty())
+        for (const QString& change : Upgrade::describe(Upgrade::inspect(db)))
+            out() << "Bij het openen: " << change << "\n";
     return intact && problems.isEmpty() ? 0 : 1;
 }
 
@@ -141,7 +175,7 @@ int main(int argc, char** argv) {
     const bool parsed = parser.parse(arguments);
     const QString command = parser.positionalArguments().value(0);
     if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
-                     QStringLiteral("export")}
+                     QStringLiteral("export"), QStringLiteral("import-paradox")}
              .contains(command))
         return usage(command);
     if (const QString problem = argumentProblem(parser, parsed, arguments); !problem.isEmpty()) {
@@ -173,6 +207,8 @@ int main(int argc, char** argv) {
             return init(folder);
         if (command == u"open")
             return open(folder);
+        if (command == u"import-paradox")
+            return importParadox(parser.positionalArguments().at(1), folder);
         return check(folder);
     } catch (const KorError& e) {
         err() << e.message() << "\n";

@@ -26,5 +26,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The Qt libraries and plug-ins the programs load (the X11 and offscreen platforms come with
 # libqt6gui6), the Dutch standard dialogs and the type that stands in for Arial.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6sql6-sqlite, libqt6printsupport6 (>= 6.4), libqt6svg6, qt6-translations-l10n, fonts-liberation2")
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6sql6 (>= 6.4), libqt6sql6-sqlite, libqt6printsupport6 (>= 6.4), libqt6svg6, qt6-translations-l10n, fonts-liberation2, libpx0")
 include(CPack)

@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
+#include "db/Upgrade.h"
 #include "Errors.h"
 
 #include <QDir>
@@ -104,19 +105,14 @@ void loadTable(Database& db, const TableDef& table, const QString& path) {
     in.setEncoding(QStringConverter::Utf8);
     const QStringList header = in.readLine().split(u'\t');
     std::vector<const FieldDef*> defs;
-    QStringList columns, marks;
     for (const QString& name : header) {
         const FieldDef* def = table.field(name);
         if (!def)
             throw KorError(QStringLiteral("Onbekend veld '%1' in %2").arg(name, path));
         defs.push_back(def);
-        columns << quoted(def->name);
-        marks << QStringLiteral("?");
     }
     QSqlQuery q(db.connection());
-    throwIfFailed(q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(table.name), columns.join(u", "), marks.join(u", "))),
-                  q);
+    throwIfFailed(q.prepare(table.insertStatement(defs)), q);
     int line = 1;
     while (!in.atEnd()) {
         const QString text = in.readLine();
@@ -173,6 +169,7 @@ std::unique_ptr<Database> openExisting(const QString& path, const QString& passw
             throw KorError(QStringLiteral("Het bestand ") + path +
                            QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd."));
         Schema::migrate(*db);
+        Upgrade::run(*db);
     }
     return db;
 }
@@ -184,6 +181,15 @@ const FieldDef* TableDef::field(const QString& fieldName) const {
         if (d.name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return &d;
     return nullptr;
+}
+
+QString TableDef::insertStatement(const std::vector<const FieldDef*>& columns) const {
+    QStringList names, marks;
+    for (const FieldDef* column : columns) {
+        names << quoted(column->name);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(name), names.join(u", "), marks.join(u", "));
 }
 
 const TableDef* Schema::table(const QString& name) {
@@ -268,6 +274,11 @@ void Schema::loadReferenceData(Database& db) {
 }
 
 std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
+    return createWith(path, password, initialise);
+}
+
+std::unique_ptr<Database> Schema::createWith(const QString& path, const QString& password,
+                                             const std::function<void(Database&)>& fill) {
     refuseDanglingLink(path);
     if (QFileInfo::exists(path))
         throw KorError(QStringLiteral("Er bestaat al een database: ") + path);
@@ -286,7 +297,7 @@ std::unique_ptr<Database> Schema::create(const QString& path, const QString& pas
     }
     try {
         Database db(building, password);
-        initialise(db);
+        fill(db);
     } catch (...) {
         removeDatabaseFiles(building);
         throw;

@@ -3,6 +3,7 @@
 #include "db/Field.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct TableDef {
     QStringList primaryKey;
 
     const FieldDef* field(const QString& name) const;
+    // An insert of the columns in their order, one positional parameter each.
+    QString insertStatement(const std::vector<const FieldDef*>& columns) const;
 };
 
 namespace Schema {
@@ -44,7 +47,14 @@ void loadReferenceData(Database& db);
 // A failure leaves no file behind.
 std::unique_ptr<Database> create(const QString& path, const QString& password = {});
 
-// Opens the database of the folder, creating it on first use and bringing an older one forward.
+// Creates a new database filled by fill (which brings its own schema); refuses an existing
+// file. It is built under a temporary name and renamed into place only when fill succeeded, so
+// a failure leaves no file behind.
+std::unique_ptr<Database> createWith(const QString& path, const QString& password,
+                                     const std::function<void(Database&)>& fill);
+
+// Opens the database of the folder, creating it on first use and bringing an older one forward
+// (migrations, then the upgrade of an earlier release's data).
 std::unique_ptr<Database> openFolder(const QString& folder, const QString& password = {});
 
 } // namespace Schema

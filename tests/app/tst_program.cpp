@@ -6,6 +6,8 @@
 #include "companies/CompanyWindow.h"
 #include "MainDataModule.h"
 #include "Settings.h"
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "shell/BasicDataDialog.h"
 #include "shell/MainWindow.h"
 #include "preview/PreviewWindow.h"
@@ -122,6 +124,7 @@ class TestProgram : public QObject {
     Q_OBJECT
 private slots:
     void firstStartToQuit();
+    void upgradeFailureShownAtStartUp();
 };
 
 void TestProgram::firstStartToQuit() {
@@ -264,6 +267,55 @@ void TestProgram::firstStartToQuit() {
     // The company-year to start on next time was saved as the windows closed.
     const SettingsStore settings(SettingsStore::Scope::User);
     QCOMPARE(settings.readInteger(QStringLiteral("Bedrijf"), QStringLiteral("Boekjaar"), 0), year);
+}
+
+// An earlier release's database whose upgrade can not be completed: the start-up says so and
+// the program ends before any window opens, the database as it was.
+void TestProgram::upgradeFailureShownAtStartUp() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("data"));
+    qputenv("KORMELAN_DATA_DIR", data.toUtf8());
+    qputenv("KORMELAN_CONFIG_DIR", dir.filePath(QStringLiteral("config")).toUtf8());
+    const QString path = QDir(data).filePath(QStringLiteral("Kormelan.db"));
+    Schema::create(path);
+    {
+        Database db(path);
+        db.exec(QStringLiteral("UPDATE \"Rekening\" SET \"Omschrijving\" = 'Overlopende activa' "
+                               "WHERE \"Rekeningnummer\" = 23"));
+        // The chart refuses the change without a word, as a damaged table might.
+        db.exec(QStringLiteral("CREATE TRIGGER \"weiger\" BEFORE UPDATE ON \"Rekening\" "
+                               "BEGIN SELECT RAISE(IGNORE); END"));
+    }
+    const QString failure =
+        QStringLiteral("Fout tijdens het uitvoeren van een noodzakelijke database upgrade.");
+    bool mainWindowSeen = false;
+    User* user = nullptr;
+    const QList<User::Step> steps = {
+        {QStringLiteral("the upgrade's error"),
+         [&mainWindowSeen] {
+             mainWindowSeen = mainWindowSeen || mainWindow() != nullptr;
+             return boxSaying(QStringLiteral("Fout tijdens")) != nullptr;
+         },
+         [&user] {
+             QMessageBox* box = modal<QMessageBox>();
+             user->seen << box->text();
+             box->button(QMessageBox::Ok)->click();
+         }},
+    };
+    User scripted(steps);
+    user = &scripted;
+
+    const int result = runKormelan(*qApp);
+
+    QVERIFY2(scripted.done() && scripted.stuck().isEmpty(), qPrintable(scripted.stuck()));
+    QCOMPARE(result, 1);
+    QCOMPARE(scripted.seen, QStringList{failure});
+    QVERIFY(!mainWindowSeen);
+    Database db(path);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT \"Omschrijving\" FROM \"Rekening\" WHERE "
+                                      "\"Rekeningnummer\" = 23")).toString(),
+             QStringLiteral("Overlopende activa"));
 }
 
 QTEST_MAIN(TestProgram)

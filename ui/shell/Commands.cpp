@@ -3,6 +3,7 @@
 #include "shell/BasicDataDialog.h"
 #include "shell/MainWindow.h"
 #include "shell/OptionsDialog.h"
+#include "shell/ParadoxImportCommand.h"
 #include "shell/WelcomeDialog.h"
 #include "companies/NewCompanyWizard.h"
 #include "companies/CompanyWindow.h"
@@ -15,6 +16,7 @@
 #include "shell/WaitCursor.h"
 #include "texts/ModelAdjustmentDialog.h"
 
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -37,6 +39,7 @@ bool commandEnabled(Command command, const CommandContext& c) {
     case Command::NewCompany:
     case Command::OpenCompany:
     case Command::Models:
+    case Command::ImportParadox:
     case Command::BasicData:
     case Command::KvkGegevens:
     case Command::Options:
@@ -130,6 +133,12 @@ void wireCommands(MainWindow& main, MainDataModule& kormelan) {
     };
     main.setCommandHandler(Command::OpenCompany, [&kormelan] {
         OpenCompanyDialog(kormelan, GuiPrompter::instance());
+    });
+    main.setCommandHandler(Command::ImportParadox, [&main, &kormelan] {
+        // The progress window of the program, through the main data module.
+        runParadoxImport(main.prompter(), kormelan.progress(), [&main](const QString& caption) {
+            return QFileDialog::getExistingDirectory(&main, caption);
+        });
     });
     main.setCommandHandler(Command::KvkGegevens, [&main, &kormelan] {
         ChamberDistrictsWindow::Open(main, kormelan);

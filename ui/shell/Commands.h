@@ -18,6 +18,7 @@ enum class Command {
     Print,
     ExportPdf,
     PrinterSetup,
+    ImportParadox,
     Exit,
     // Bewerken
     Undo,

@@ -213,6 +213,8 @@ void MainWindow::buildMenus() {
             "PDF|Het huidige document exporteren naar PDF", "", "pdf");
     command(file, Command::PrinterSetup, "Printerinstelling", text("&Printerinstelling..."),
             "Printerinstelling|De printerinstellingen wijzigen");
+    command(file, Command::ImportParadox, "ImporterenParadox", text("&Importeren uit eerdere versie..."),
+            "Importeren|De tabellen van een eerdere versie in een nieuwe database overnemen");
     file->addSeparator();
     command(file, Command::Exit, "Afsluiten", text("&Afsluiten..."), "Afsluiten|Kormelan afsluiten");
 
