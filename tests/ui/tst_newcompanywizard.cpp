@@ -178,10 +178,12 @@ void TestAddCompany::newCompanyGetsNextNumber() {
     for (int number : existing)
         office->addCompany({.nummer = number, .jaar = year++, .naam = QStringLiteral("Oud")});
     auto w = openWizard(*office, 0);
-    QCOMPARE(w->data().newNumber(), expected);
+    // No number is given out before the company is written.
+    QCOMPARE(w->data().newNumber(), 0);
     fillCompany(office->dm(), *w, QStringLiteral("Nieuw"));
     QVERIFY(!walkToEnd(*w).isEmpty());
     QVERIFY(w->finish());
+    QCOMPARE(w->data().newNumber(), expected);
     QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), expected, 2015), 1);
     QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), expected, 2015), 1);
     // The new company-year is the current one.
@@ -505,7 +507,6 @@ void TestAddCompany::partnershipParticipation() {
             .KorDB()
             .scalar(QStringLiteral("SELECT max(\"Bedrijfsnummer\") FROM \"Bedrijf\""))
             .toInt();
-    QCOMPARE(number, outer->data().newNumber() + 1);
     const QVariantMap key{{QStringLiteral("n"), number}, {QStringLiteral("y"), 2015}};
     auto stored = [&](const char* field) {
         return office->db().scalar(QStringLiteral("SELECT \"%1\" FROM \"Bedrijf\" WHERE "
@@ -524,6 +525,8 @@ void TestAddCompany::partnershipParticipation() {
     QCOMPARE(office->dm().currentBedrijfsnummer(), 0);
     QCOMPARE(outer->CheckedParticipations(), QList<int>{number});
     QVERIFY(outer->finish());
+    // The participation was written first and took the next number; the company after it.
+    QCOMPARE(outer->data().newNumber(), number + 1);
     QCOMPARE(stored("Geconsolideerd in").toInt(), outer->data().newNumber());
     QCOMPARE(stored("Deponeert").toInt(), 0);
     QCOMPARE(office->prompter.errors, QStringList());
