@@ -566,20 +566,20 @@ QList<Candidate> Candidates(MainDataModule& dm, int mother, int year) {
 
 void Link(MainDataModule& dm, int mother, int year, const QList<int>& companies,
           const QSet<int>& notFiling) {
-    TransactionScope transaction(dm.KorDB());
-    for (int company : companies) {
-        setCompanyYear(dm.AddDochterQR, company, year);
-        dm.AddDochterQR.setParam(q("Moeder"), mother);
-        dm.AddDochterQR.execSql();
-        if (dm.AddDochterQR.rowsAffected() != 1)
-            throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar %2; "
-                                          "er is geen deelneming toegevoegd.")
-                               .arg(company)
-                               .arg(year));
-        if (notFiling.contains(company))
-            setFiling(dm, company, year, false);
-    }
-    transaction.commit();
+    runWriteTransaction(dm.KorDB(), [&] {
+        for (int company : companies) {
+            setCompanyYear(dm.AddDochterQR, company, year);
+            dm.AddDochterQR.setParam(q("Moeder"), mother);
+            dm.AddDochterQR.execSql();
+            if (dm.AddDochterQR.rowsAffected() != 1)
+                throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar "
+                                              "%2; er is geen deelneming toegevoegd.")
+                                   .arg(company)
+                                   .arg(year));
+            if (notFiling.contains(company))
+                setFiling(dm, company, year, false);
+        }
+    });
 }
 
 void Detach(MainDataModule& dm, int company, int year) {
