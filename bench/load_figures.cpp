@@ -9,7 +9,7 @@
 // PostgreSQL server named by a libpq connection string.
 
 #include "Errors.h"
-#include "Prompter.h"
+#include "OfficeGenerator.h"
 #include "db/Concurrency.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kYear = 2015;
 constexpr int kSharedCompanies = 3;
-const QString kOmvang = QStringLiteral("Kleine onderneming");
 
 struct Options {
     int clients = 20;
@@ -84,36 +84,28 @@ std::unique_ptr<Database> connect(const Options& options) {
     return Schema::openFolder(options.folder);
 }
 
-// Companies 1..clients belong to one client each; the shared ones follow. Each has the lines of
-// a small company for the year and the prior year.
-void buildOffice(Database& db, int clients) {
-    TwoYearFigures figures(db, {QStringLiteral("Balans"), QStringLiteral("Balans"), true});
-    SilentPrompter prompter;
-    for (int company = 1; company <= clients + kSharedCompanies; ++company) {
-        if (figures.exists(company, kYear))
-            continue;
-        db.exec(QStringLiteral(
-                    "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
-                    "\"Bedrijfsnaam\", \"Rechtsvorm\", \"Adres\", \"Plaats\", \"KVK district\", "
-                    "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Geconsolideerd in\", "
-                    "\"Soort consolidatie\", \"Begin boekjaar\", \"Eind boekjaar\", "
-                    "\"Naam voorzitter\") VALUES (:n, :y, :c, :naam, 'B.V.', 'Markt 1', "
-                    "'Utrecht', 'Utrecht', '30000000', :o, 1, 0, 'Geen', '2015-01-01', "
-                    "'2015-12-31', 'J. Jansen')"),
-                {{QStringLiteral("n"), company},
-                 {QStringLiteral("y"), kYear},
-                 {QStringLiteral("c"), QStringLiteral("L%1").arg(company)},
-                 {QStringLiteral("naam"), QStringLiteral("Lastbedrijf %1").arg(company)},
-                 {QStringLiteral("o"), kOmvang}});
-        figures.generate(company, kYear, kOmvang, prompter);
-    }
+// The generated office of one company per client and the shared ones, years 2014 and 2015
+// with their figures; the company-years of 2015 in company order (the shared ones last).
+std::vector<int> buildOffice(const Options& options) {
+    const KormelanBench::OfficeShape shape{
+        .companies = options.clients + kSharedCompanies, .firstYear = kYear - 1, .lastYear = kYear};
+    const QString path = QDir(options.folder).filePath(QStringLiteral("Kormelan.db"));
+    if (options.pgConnInfo.isEmpty() && !QFileInfo::exists(path))
+        KormelanBench::generateOffice(path, shape);
+    auto db = connect(options);
+    std::vector<int> companies;
+    for (const KormelanBench::CompanyYear& cy : KormelanBench::companyYears(*db, {}, kYear, kYear))
+        companies.push_back(cy.company);
+    if (int(companies.size()) < shape.companies)
+        throw KorError(QStringLiteral("Het kantoor in %1 heeft te weinig bedrijven.").arg(path));
+    return companies;
 }
 
 // One client until the deadline: open a company-year (its own or a shared one), change both
 // years of a line and write it back; a write overtaken by another client is reloaded and
 // entered again on what is stored now.
-void runClient(const Options& options, int client, qint64 deadlineMs, const QElapsedTimer& clock,
-               Results& results) {
+void runClient(const Options& options, const std::vector<int>& companies, int client,
+               qint64 deadlineMs, const QElapsedTimer& clock, Results& results) {
     std::unique_ptr<Database> db;
     try {
         db = connect(options);
@@ -254,8 +246,8 @@ int main(int argc, char** argv) {
     if (options.folder.isEmpty() && options.pgConnInfo.isEmpty())
         options.folder = temporary.path();
     try {
+        const std::vector<int> companies = buildOffice(options);
         auto db = connect(options);
-        buildOffice(*db, options.clients);
         const std::map<LineKey, QVariant> initial = snapshot(*db);
 
         Results results;
@@ -264,8 +256,8 @@ int main(int argc, char** argv) {
         const qint64 deadline = qint64(options.seconds) * 1000;
         std::vector<std::thread> clients;
         for (int c = 0; c < options.clients; ++c)
-            clients.emplace_back(runClient, std::cref(options), c, deadline, std::cref(clock),
-                                 std::ref(results));
+            clients.emplace_back(runClient, std::cref(options), std::cref(companies), c, deadline,
+                                 std::cref(clock), std::ref(results));
         for (std::thread& t : clients)
             t.join();
         const double ran = double(clock.elapsed()) / 1000.0;
