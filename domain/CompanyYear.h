@@ -22,3 +22,13 @@ inline int countForCompanyYear(Query& query, int company, int year) {
     query.open();
     return query.isEmpty() ? 0 : query.valueAt(0, 0).toInt();
 }
+
+class Database;
+class DataSet;
+
+// A company-year as messages name it: "Bedrijf 1001 Jansen B.V., boekjaar 2015".
+QString companyYearName(int company, const QString& name, const QString& legalForm, int year);
+// The same with the name and legal form as stored (number and year alone when the row is gone).
+QString companyYearName(Database& db, int company, int year);
+// A row of a data set keyed by company-year is named by its company-year in messages.
+void nameRowsByCompanyYear(DataSet& dataSet, Database& db);

@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Prompter.h"
 #include "ResourceStrings.h"
+#include "db/Concurrency.h"
 #include "figures/BalanceData.h"
 #include "figures/ProfitLossData.h"
 
@@ -136,6 +137,16 @@ MainDataModule::MainDataModule(std::unique_ptr<Database> database, QObject* pare
         q("Een bedrijf kan niet een dochter van zichzelf zijn"));
     // The mother list depends on the company row's state (inserting or not).
     connect(&BedrijfTB, &DataSet::stateChanged, this, [this] { MoederTB.invalidateFilter(); });
+    // Named as it was read: another user may have renamed or removed it.
+    for (Query* companies : std::initializer_list<Query*>{&BedrijfTB, &DochterListQR})
+        companies->rowName = [](const RecordView& row) {
+            return companyYearName(row.value(kBedrijfsnummer).toInt(),
+                                   row.value(q("Bedrijfsnaam")).toString(),
+                                   row.value(q("Rechtsvorm")).toString(),
+                                   row.value(kBoekjaar).toInt());
+        };
+    for (Query* perYear : std::initializer_list<Query*>{&DirecteurQR, &GrondslagTB, &OvGegevensTB})
+        nameRowsByCompanyYear(*perYear, *db_);
 
     GrondslagTB.onNewRecord = [this](DataSet& ds) { GrondslagTBNewRecord(ds); };
     OvGegevensTB.onNewRecord = [this](DataSet& ds) { OvGegevensNewRecord(ds); };
@@ -288,13 +299,13 @@ void MainDataModule::DeleteFiscalYear(int company, int year) {
     if (DirecteurQR.active())
         DirecteurQR.checkBrowseMode();
     try {
-        TransactionScope transaction(*db_);
-        execForCompanyYear(RemoveLinkQR, company, year);
-        DeleteStukken(company, year);
-        const QVariantMap key{{kBedrijfsnummer, company}, {kBoekjaar, year}};
-        db_->exec(deleteCompanyYearSql("Directeur"), key);
-        db_->exec(deleteCompanyYearSql("Bedrijf"), key);
-        transaction.commit();
+        runWriteTransaction(*db_, [&] {
+            execForCompanyYear(RemoveLinkQR, company, year);
+            DeleteStukken(company, year);
+            const QVariantMap key{{kBedrijfsnummer, company}, {kBoekjaar, year}};
+            db_->exec(deleteCompanyYearSql("Directeur"), key);
+            db_->exec(deleteCompanyYearSql("Bedrijf"), key);
+        });
     } catch (...) {
         // Rolled back; the tables read during the removal show rows that are back again.
         try {

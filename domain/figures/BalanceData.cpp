@@ -23,7 +23,6 @@ BalanceData::BalanceData(MainDataModule& kormelan, QObject* parent)
       notes_(kormelan),
       BalansOfCompanyQR(lines_.OfCompanyQR), RekeningLookupQR(lines_.RekeningLookupQR),
       HiatenInBalansQR(lines_.HiatenQR), BalansQR(lines_.ViewQR),
-      BalansDitJaarUS(lines_.DitJaarUS), BalansVorigJaarUS(lines_.VorigJaarUS),
       DeleteBalansQR(lines_.DeleteQR),
       ToebalExistsQR(kormelan.KorDB(),
                      QStringLiteral("SELECT count(*) AS \"Aantal\" FROM \"Toebal\" WHERE "

@@ -55,8 +55,6 @@ public:
     Query& RekeningLookupQR;
     Query& HiatenInBalansQR;
     Query& BalansQR;
-    UpdateStatement& BalansDitJaarUS;
-    UpdateStatement& BalansVorigJaarUS;
     Query& DeleteBalansQR;
     Query ToebalExistsQR;
     Query DeleteToebalQR;

@@ -16,7 +16,6 @@ ProfitLossData::ProfitLossData(MainDataModule& kormelan, QObject* parent)
       notes_(kormelan),
       ResRekOfCompanyQR(lines_.OfCompanyQR), RekeningLookupQR(lines_.RekeningLookupQR),
       HiatenInResRekQR(lines_.HiatenQR), ResRekQR(lines_.ViewQR),
-      ResRekDitJaarUS(lines_.DitJaarUS), ResRekVorigJaarUS(lines_.VorigJaarUS),
       DeleteResRekQR(lines_.DeleteQR),
       ToeResRekExistsQR(kormelan.KorDB(),
                         QStringLiteral("SELECT count(*) AS \"Aantal\" FROM \"ToeResRek\" WHERE "

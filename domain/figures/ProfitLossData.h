@@ -48,8 +48,6 @@ public:
     Query& RekeningLookupQR;
     Query& HiatenInResRekQR;
     Query& ResRekQR;
-    UpdateStatement& ResRekDitJaarUS;
-    UpdateStatement& ResRekVorigJaarUS;
     Query& DeleteResRekQR;
     Query ToeResRekExistsQR;
     Query DeleteToeResRekQR;

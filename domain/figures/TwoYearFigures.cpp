@@ -1,6 +1,8 @@
 #include "figures/TwoYearFigures.h"
 
+#include "CompanyYear.h"
 #include "Errors.h"
+#include "db/Concurrency.h"
 #include "Prompter.h"
 #include "db/Database.h"
 
@@ -51,17 +53,6 @@ TwoYearFigures::TwoYearFigures(Database& db, Config config, QObject* parent)
                      .arg(config.table, config.hasPM ? QStringLiteral("g.\"Zijde\", ") : QString(),
                           config.hasPM ? QStringLiteral(", f.\"PM\"") : QString(),
                           config.chartType)),
-      DitJaarUS(db, QStringLiteral("UPDATE \"%1\" SET \"Saldo\" = :Saldo%2 "
-                                   "WHERE \"Boekjaar\" = :OLD_Boekjaar AND \"Bedrijfsnummer\" = "
-                                   ":OLD_Bedrijfsnummer AND \"Rekeningnummer\" = "
-                                   ":OLD_Rekeningnummer")
-                        .arg(config.table,
-                             config.hasPM ? QStringLiteral(", \"PM\" = :PM") : QString())),
-      VorigJaarUS(db, QStringLiteral("UPDATE \"%1\" SET \"Saldo\" = :Saldo_1 "
-                                     "WHERE \"Boekjaar\" = :OLD_Boekjaar - 1 AND "
-                                     "\"Bedrijfsnummer\" = :OLD_Bedrijfsnummer AND "
-                                     "\"Rekeningnummer\" = :OLD_Rekeningnummer")
-                          .arg(config.table)),
       DeleteQR(db, QStringLiteral("DELETE FROM \"%1\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
                                   "AND \"Boekjaar\" = :Boekjaar")
                        .arg(config.table)),
@@ -156,7 +147,8 @@ void TwoYearFigures::applyPending() {
 
 void TwoYearFigures::applyAll() {
     applied_.clear();
-    ViewQR.applyUpdates([this](const UpdateRecord& r) { applyRow(r); });
+    ViewQR.applyUpdates([this](const UpdateRecord& r) { applyRow(r); },
+                        [this] { applied_.clear(); });
     // Told only once everything is stored, so running totals never count a rolled-back row.
     const auto applied = std::move(applied_);
     applied_.clear();
@@ -167,11 +159,35 @@ void TwoYearFigures::applyAll() {
 void TwoYearFigures::applyRow(const UpdateRecord& record) {
     if (record.kind() != UpdateRecord::Kind::Modified)
         return;
-    // A line that is no longer there would lose the figure without a word.
-    if (DitJaarUS.apply(record) != 1 || VorigJaarUS.apply(record) != 1)
-        throw DatabaseError(QStringLiteral("De regel '%1' bestaat niet meer in de database; het "
-                                           "bedrag kon niet opgeslagen worden.")
-                                .arg(record.value(QStringLiteral("Rekening")).toString()));
+    const int company = record.oldValue(QStringLiteral("Bedrijfsnummer")).toInt();
+    const int year = record.oldValue(QStringLiteral("Boekjaar")).toInt();
+    // Each year's line is written only when it still holds what was read: a figure another
+    // user stored meanwhile, or a line removed meanwhile, stops the whole write-back.
+    // Per year: the stored column and the view's column it is edited in.
+    using Columns = QList<std::pair<QString, QString>>;
+    auto writeYear = [&](int lineYear, const Columns& columns) {
+        ColumnValues set, read;
+        read.add(QStringLiteral("Bedrijfsnummer"), company);
+        read.add(QStringLiteral("Boekjaar"), lineYear);
+        read.add(QStringLiteral("Rekeningnummer"),
+                 record.oldValue(QStringLiteral("Rekeningnummer")));
+        bool changed = false;
+        for (const auto& [stored, shown] : columns) {
+            const QVariant now = Field::toStorage(record.value(shown));
+            const QVariant before = Field::toStorage(record.oldValue(shown));
+            changed = changed || now != before;
+            set.add(stored, now);
+            read.add(stored, before);
+        }
+        if (changed && updateIfUnchanged(db_, config_.table, set, read) != 1)
+            throw ChangedMeanwhile(
+                companyYearName(db_, company, year) +
+                QStringLiteral(" (regel '%1')")
+                    .arg(record.value(QStringLiteral("Rekening")).toString()));
+    };
+    const QString saldo = QStringLiteral("Saldo"), pm = QStringLiteral("PM");
+    writeYear(year, config_.hasPM ? Columns{{saldo, saldo}, {pm, pm}} : Columns{{saldo, saldo}});
+    writeYear(year - 1, {{saldo, QStringLiteral("Saldo_1")}});
     applied_.push_back(
         {config_.hasPM ? record.value(QStringLiteral("Zijde")).toString() : QString(),
          amount(record.value(QStringLiteral("Saldo"))) -

@@ -37,8 +37,6 @@ public:
     Query HiatenQR;         // the chart lines of a size class that a company-year lacks
     Query AppendQR;         // adds one line to a company-year
     Query ViewQR;           // the two-year view, changes cached
-    UpdateStatement DitJaarUS;
-    UpdateStatement VorigJaarUS;
     Query DeleteQR; // removes one company-year
 
 signals:

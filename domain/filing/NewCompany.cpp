@@ -7,6 +7,7 @@
 #include "MainDataModule.h"
 #include "Prompter.h"
 #include "ResourceStrings.h"
+#include "db/Concurrency.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 
@@ -159,19 +160,18 @@ void NewCompany::Start(int currentCompany) {
     currentCompany_ = currentCompany;
     BoekjaarQR.setParam(kNummer, currentCompany);
     openNewRow();
-    newNumber_ = lastNumber_ = NextCompanyNumber(dm_);
-    field("Bedrijfsnummer").setValue(newNumber_);
-    openCompanies(newNumber_, year());
+    // The number is given out at the finish; until then the row has none (0 is no company).
+    field("Bedrijfsnummer").setValue(0);
+    openCompanies(0, year());
     setDefaults(year(), QDate::currentDate());
     ApplyLegalForm();
 }
 
-void NewCompany::StartParticipation(int number, int year, const QDate& meetingDate) {
+void NewCompany::StartParticipation(int year, const QDate& meetingDate) {
     openNewRow();
-    newNumber_ = lastNumber_ = number;
-    field("Bedrijfsnummer").setValue(number);
+    field("Bedrijfsnummer").setValue(0);
     field("Boekjaar").setValue(year);
-    openCompanies(number, year);
+    openCompanies(0, year);
     setDefaults(year, meetingDate);
     ApplyLegalForm();
 }
@@ -345,7 +345,6 @@ void NewCompany::NieuwBedrijfQRBeforePost(DataSet&) {
 }
 
 void NewCompany::ParticipationMade(int number, bool joinsMotherFiling) {
-    lastNumber_ = number;
     if (joinsMotherFiling)
         notFiling_.insert(number);
 }
@@ -384,52 +383,57 @@ void NewCompany::restoreInsert(const QVariantList& values) {
     NieuwBedrijfQR.refilter();
 }
 
+void NewCompany::undoFinish(const QVariantList& saved) {
+    if (NieuwBedrijfQR.isEditing())
+        *NieuwBedrijfQR.editBuffer() = saved;
+    else
+        restoreInsert(saved);
+}
+
 void NewCompany::FinishNewCompany(const QList<int>& participations) {
     SettleDirector();
-    const int n = field("Bedrijfsnummer").asInteger();
     const int y = year();
     const QVariantList saved = *NieuwBedrijfQR.editBuffer();
     // A participation gets its mother only when the company it was made for is finished.
-    joinsMotherFiling_ = mode_ == 2 && !field("Deponeert").asBoolean() && !hasMother();
+    const bool joins = mode_ == 2 && !field("Deponeert").asBoolean() && !hasMother();
     Database& db = dm_.KorDB();
     BusyScope busy(dm_.progress());
-    try {
-        TransactionScope transaction(db);
-        if (joinsMotherFiling_)
-            field("Deponeert").setValue(true);
-        for (const QVariantList& director : NieuwDirecteurQR.allRows())
-            db.exec(q("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
-                      "VALUES (:n, :y, :naam)"),
+    runWriteTransaction(
+        db,
+        [&] {
+            // Taken under the write lock: two wizards finishing at once get two numbers.
+            const int n = NextCompanyNumber(dm_);
+            field("Bedrijfsnummer").setValue(n);
+            if (joins)
+                field("Deponeert").setValue(true);
+            for (const QVariantList& director : NieuwDirecteurQR.allRows())
+                db.exec(q("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
+                          "VALUES (:n, :y, :naam)"),
+                        {{q("n"), n},
+                         {q("y"), y},
+                         {q("naam"), director.at(NieuwDirecteurQR.fieldIndex(q("Naam")))}});
+            // Only the link changes; how the mother consolidates a participation stays as it was.
+            for (int company : participations) {
+                QSqlQuery linked = db.exec(
+                    q("UPDATE \"Bedrijf\" SET \"Geconsolideerd in\" = :n, \"% kapitaalverschaffing\" "
+                      "= 100, \"Deponeert\" = CASE WHEN :joins = 1 THEN 0 ELSE \"Deponeert\" END WHERE "
+                      "\"Bedrijfsnummer\" = :p AND \"Boekjaar\" = :y"),
                     {{q("n"), n},
+                     {q("p"), company},
                      {q("y"), y},
-                     {q("naam"), director.at(NieuwDirecteurQR.fieldIndex(q("Naam")))}});
-        // Only the link changes; how the mother consolidates a participation stays as it was.
-        for (int company : participations) {
-            QSqlQuery linked = db.exec(
-                q("UPDATE \"Bedrijf\" SET \"Geconsolideerd in\" = :n, \"% kapitaalverschaffing\" "
-                  "= 100, \"Deponeert\" = CASE WHEN :joins = 1 THEN 0 ELSE \"Deponeert\" END WHERE "
-                  "\"Bedrijfsnummer\" = :p AND \"Boekjaar\" = :y"),
-                {{q("n"), n},
-                 {q("p"), company},
-                 {q("y"), y},
-                 {q("joins"), notFiling_.contains(company) ? 1 : 0}});
-            if (linked.numRowsAffected() != 1)
-                throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar "
-                                              "%2; er is niets opgeslagen.")
-                                   .arg(company)
-                                   .arg(y));
-        }
-        // Posted last, so that a failure before it leaves the row in insert state.
-        NieuwBedrijfQR.post();
-        transaction.commit();
-    } catch (...) {
-        joinsMotherFiling_ = false;
-        if (NieuwBedrijfQR.isEditing())
-            *NieuwBedrijfQR.editBuffer() = saved;
-        else
-            restoreInsert(saved);
-        throw;
-    }
+                     {q("joins"), notFiling_.contains(company) ? 1 : 0}});
+                if (linked.numRowsAffected() != 1)
+                    throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar "
+                                                  "%2; er is niets opgeslagen.")
+                                       .arg(company)
+                                       .arg(y));
+            }
+            // Posted last, so that a failure before it leaves the row in insert state.
+            NieuwBedrijfQR.post();
+        },
+        [&] { undoFinish(saved); });
+    joinsMotherFiling_ = joins;
+    newNumber_ = field("Bedrijfsnummer").asInteger();
     NieuwDirecteurQR.clearRows();
 }
 
@@ -439,9 +443,6 @@ void NewCompany::FinishCopyFiscalYear() {
                       ? BoekjaarQR.fieldByName(kJaar).asInteger()
                       : 0;
     const int y = year();
-    if (countForCompanyYear(dm_.BoekjaarExistsQR, c, y) > 0)
-        throw KorError(resourceMessage(64979, {y}));
-
     Query& source = dm_.ExistingBJQR;
     source.close();
     const auto closeQuery = qScopeGuard([&source] { source.close(); });
@@ -503,10 +504,14 @@ void NewCompany::FinishCopyFiscalYear() {
     BusyScope busy(dm_.progress());
     NieuwBedrijfQR.disableControls();
     const auto resume = qScopeGuard([this] { NieuwBedrijfQR.enableControls(); });
-    try {
-        TransactionScope transaction(db);
-        *NieuwBedrijfQR.editBuffer() = values;
-        const QVariantMap keys{{q("c"), c}, {q("s"), s}, {q("y"), y}};
+    runWriteTransaction(
+        db,
+        [&] {
+            // Checked under the write lock: another user may be copying the same year.
+            if (countForCompanyYear(dm_.BoekjaarExistsQR, c, y) > 0)
+                throw KorError(resourceMessage(64979, {y}));
+            *NieuwBedrijfQR.editBuffer() = values;
+            const QVariantMap keys{{q("c"), c}, {q("s"), s}, {q("y"), y}};
         db.exec(q("INSERT INTO \"Sjabloon\" (\"Onderdeel\", \"Bedrijfsnummer\", \"Boekjaar\", "
                   "\"Tekstblok\") SELECT \"Onderdeel\", :c, :y, \"Tekstblok\" FROM \"Sjabloon\" "
                   "WHERE \"Bedrijfsnummer\" = :c AND \"Boekjaar\" = :s"),
@@ -515,15 +520,10 @@ void NewCompany::FinishCopyFiscalYear() {
                   ":c, :y, \"Naam\" FROM \"Directeur\" WHERE \"Bedrijfsnummer\" = :c AND "
                   "\"Boekjaar\" = :s ORDER BY \"Volgnummer\""),
                 keys);
-        NieuwBedrijfQR.post();
-        transaction.commit();
-    } catch (...) {
-        if (NieuwBedrijfQR.isEditing())
-            *NieuwBedrijfQR.editBuffer() = saved;
-        else
-            restoreInsert(saved);
-        throw;
-    }
+            NieuwBedrijfQR.post();
+        },
+        [&] { undoFinish(saved); });
+    newNumber_ = c;
 }
 
 void NewCompany::LocateCompanyTable() {
@@ -566,20 +566,20 @@ QList<Candidate> Candidates(MainDataModule& dm, int mother, int year) {
 
 void Link(MainDataModule& dm, int mother, int year, const QList<int>& companies,
           const QSet<int>& notFiling) {
-    TransactionScope transaction(dm.KorDB());
-    for (int company : companies) {
-        setCompanyYear(dm.AddDochterQR, company, year);
-        dm.AddDochterQR.setParam(q("Moeder"), mother);
-        dm.AddDochterQR.execSql();
-        if (dm.AddDochterQR.rowsAffected() != 1)
-            throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar %2; "
-                                          "er is geen deelneming toegevoegd.")
-                               .arg(company)
-                               .arg(year));
-        if (notFiling.contains(company))
-            setFiling(dm, company, year, false);
-    }
-    transaction.commit();
+    runWriteTransaction(dm.KorDB(), [&] {
+        for (int company : companies) {
+            setCompanyYear(dm.AddDochterQR, company, year);
+            dm.AddDochterQR.setParam(q("Moeder"), mother);
+            dm.AddDochterQR.execSql();
+            if (dm.AddDochterQR.rowsAffected() != 1)
+                throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar "
+                                              "%2; er is geen deelneming toegevoegd.")
+                                   .arg(company)
+                                   .arg(year));
+            if (notFiling.contains(company))
+                setFiling(dm, company, year, false);
+        }
+    });
 }
 
 void Detach(MainDataModule& dm, int company, int year) {

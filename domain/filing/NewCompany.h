@@ -72,18 +72,18 @@ public:
     MainDataModule& dm() const { return dm_; }
     int mode() const { return mode_; }
 
-    // Modes 0 and 1: the new row with the next free number, for the current company.
+    // Modes 0 and 1: the new row, for the current company. Its number is given out when it is
+    // written (the highest of all years plus 1 at that moment), never earlier.
     void Start(int currentCompany);
-    // Mode 2: the participation with this number in this year.
-    void StartParticipation(int number, int year, const QDate& meetingDate);
+    // Mode 2: a participation in this year, numbered the same way.
+    void StartParticipation(int year, const QDate& meetingDate);
     // After Cancel: forget the directors and the new row.
     void Discard();
     // Closes every data set (in every case, after the run).
     void Close();
 
+    // The number of the company written at the finish (0 before).
     int newNumber() const { return newNumber_; }
-    // The company number this run gave out last (the new company, then its new participations).
-    int lastNumber() const { return lastNumber_; }
     // A participation this run's nested wizard stored; whether it is to be left out of the
     // filing (it is linked, and its filing set, at this run's finish).
     void ParticipationMade(int number, bool joinsMotherFiling);
@@ -159,12 +159,13 @@ private:
     void openCompanies(int number, int year);
     void setDefaults(int year, const QDate& meetingDate);
     void restoreInsert(const QVariantList& values);
+    // A finish that did not commit: the row is a new row with what the user entered again.
+    void undoFinish(const QVariantList& saved);
     Field& field(const char* name) const;
 
     MainDataModule& dm_;
     int mode_;
     int newNumber_ = 0;
-    int lastNumber_ = 0;
     QSet<int> notFiling_; // participations made here that stop filing once linked
     bool joinsMotherFiling_ = false;
     int currentCompany_ = 0;

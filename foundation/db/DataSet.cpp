@@ -195,6 +195,14 @@ void DataSet::refresh() {
     emitDataSetChanged();
 }
 
+void DataSet::reload() {
+    requireActive();
+    cancel();
+    for (Row& r : rows_)
+        r.original.reset();
+    refresh();
+}
+
 std::vector<int> DataSet::keyIndexes() const {
     std::vector<int> all;
     for (const auto& f : fields_)

@@ -63,6 +63,9 @@ public:
     // A post that failed after beforePost ran (a field check, a record rule or the write): what
     // beforePost began can be undone here. The record stays in edit.
     Hook postFailed;
+    // How a row is named when another user changed or removed it meanwhile ("Bedrijf 1001
+    // Jansen B.V., boekjaar 2015"); unset: "De regel".
+    std::function<QString(const RecordView&)> rowName;
     // Record filter; applied while filtered() is on.
     std::function<bool(const DataSet&, const RecordView&)> filterRecord;
 
@@ -73,6 +76,9 @@ public:
     void open();
     void close();
     void refresh(); // re-reads the rows, keeping the cursor on the same key where possible
+    // Drops the edit in progress and the cached changes and reads the rows as they are stored
+    // now (after another user changed them), keeping the cursor where possible.
+    void reload();
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "Errors.h"
+#include "db/Concurrency.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,15 +49,22 @@ QString engineMessage(const QSqlError& error) {
     return text;
 }
 
+void throwEngineError(const QSqlError& error) {
+    if (isWriteConflict(error))
+        throw WriteConflict(engineMessage(error));
+    throw DatabaseError(engineMessage(error));
+}
+
 void throwIfFailed(bool ok, const QSqlQuery& query) {
     if (!ok)
-        throw DatabaseError(engineMessage(query.lastError()));
+        throwEngineError(query.lastError());
 }
 
 Database::Database(const QString& path, const QString& password, Access access) : path_(path) {
     static std::atomic<int> counter{0};
     connectionName_ = QStringLiteral("kormelan-%1").arg(++counter);
-    const bool readOnly = access == Access::ReadOnly;
+    readOnly_ = access == Access::ReadOnly;
+    const bool readOnly = readOnly_;
     if (!readOnly)
         QDir().mkpath(QFileInfo(path).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -103,15 +111,22 @@ QSqlDatabase Database::connection() const {
 
 void Database::startTransaction() {
     QSqlDatabase db = connection();
-    if (!db.transaction())
-        throw DatabaseError(engineMessage(db.lastError()));
+    if (readOnly_) {
+        if (!db.transaction())
+            throwEngineError(db.lastError());
+    } else {
+        // Every transaction here writes: it holds the write lock from its start, so what it
+        // read stays true until it commits and two writers never undo each other.
+        QSqlQuery begin(db);
+        throwIfFailed(begin.exec(writeTransactionStart(db.driverName())), begin);
+    }
     inTransaction_ = true;
 }
 
 void Database::commit() {
     QSqlDatabase db = connection();
     if (!db.commit())
-        throw DatabaseError(engineMessage(db.lastError()));
+        throwEngineError(db.lastError());
     inTransaction_ = false;
 }
 

@@ -38,6 +38,7 @@ private:
     QString connectionName_;
     QString path_;
     bool inTransaction_ = false;
+    bool readOnly_ = false;
 };
 
 class QSqlError;
@@ -46,7 +47,10 @@ class QSqlError;
 // happened and what to do, with the engine's text after it; otherwise the engine's text.
 QString engineMessage(const QSqlError& error);
 
-// Throws DatabaseError with the engine's message when ok is false.
+// Throws DatabaseError with the engine's message (WriteConflict when another connection holds
+// the data).
+[[noreturn]] void throwEngineError(const QSqlError& error);
+// The same when ok is false.
 void throwIfFailed(bool ok, const QSqlQuery& query);
 
 // "Start one unless one is running": commits and rolls back only a transaction it began itself.

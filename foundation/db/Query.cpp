@@ -1,5 +1,6 @@
 #include "db/Query.h"
 
+#include "db/Concurrency.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "Errors.h"
@@ -219,57 +220,42 @@ void Query::doInsert(QVariantList& values) {
         values[autoIncField] = q.lastInsertId().toInt();
 }
 
+ColumnValues Query::readImage(const QVariantList& values) const {
+    // Every stored column as read, not the key alone: a row another user changed meanwhile
+    // no longer matches, so nothing is overwritten without a word.
+    ColumnValues read;
+    for (const FieldDef& def : base_->fields)
+        if (const int i = fieldIndex(def.name); i >= 0)
+            read.add(def.name, Field::toStorage(values.at(i)));
+    return read;
+}
+
 void Query::doUpdate(const QVariantList& oldValues, const QVariantList& newValues) {
     requireBase();
-    QStringList sets, where;
-    QVariantList setBinds, whereBinds;
+    ColumnValues set;
     for (const FieldDef& def : base_->fields) {
         const int i = fieldIndex(def.name);
         if (i < 0 || def.type == FieldType::AutoInc)
             continue;
-        sets << quoted(def.name) + QStringLiteral(" = ?");
-        setBinds << Field::toStorage(newValues.at(i));
+        set.add(def.name, Field::toStorage(newValues.at(i)));
     }
-    for (int i : keyIndexes()) {
-        where << quoted(fields()[i]->fieldName()) + QStringLiteral(" = ?");
-        whereBinds << Field::toStorage(oldValues.at(i));
-    }
-    QSqlQuery q(db_.connection());
-    throwIfFailed(q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                .arg(quoted(base_->name), sets.join(u", "), where.join(u" AND "))),
-                  q);
-    for (const QVariant& v : setBinds + whereBinds)
-        q.addBindValue(v);
-    throwIfFailed(q.exec(), q);
-    if (q.numRowsAffected() != 1)
-        throw DatabaseError(QStringLiteral("De regel is intussen gewijzigd of verwijderd; vernieuw "
-                                           "de gegevens en probeer het opnieuw."));
+    if (updateIfUnchanged(db_, base_->name, set, readImage(oldValues)) != 1)
+        throw ChangedMeanwhile(rowName ? rowName(RecordView(*this, oldValues)) : QString());
 }
 
 void Query::doDelete(const QVariantList& values) {
     requireBase();
-    QStringList where;
-    QVariantList binds;
-    for (int i : keyIndexes()) {
-        where << quoted(fields()[i]->fieldName()) + QStringLiteral(" = ?");
-        binds << Field::toStorage(values.at(i));
-    }
-    QSqlQuery q(db_.connection());
-    throwIfFailed(q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
-                                .arg(quoted(base_->name), where.join(u" AND "))),
-                  q);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    throwIfFailed(q.exec(), q);
+    if (deleteIfUnchanged(db_, base_->name, readImage(values)) != 1)
+        throw ChangedMeanwhile(rowName ? rowName(RecordView(*this, values)) : QString(),
+                               ChangedMeanwhile::Write::Delete);
 }
 
-void Query::applyUpdates(const std::function<void(const UpdateRecord&)>& handler) {
+void Query::applyUpdates(const std::function<void(const UpdateRecord&)>& handler,
+                         const std::function<void()>& undo) {
     checkBrowseMode();
     if (!updatesPending())
         return;
-    TransactionScope scope(db_);
-    forEachPendingUpdate(handler);
-    scope.commit();
+    runWriteTransaction(db_, [&] { forEachPendingUpdate(handler); }, undo);
     commitUpdates();
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 class Database;
+struct ColumnValues;
 struct TableDef;
 
 // A data set over an SQL statement with named parameters (":Name"). Read-only, unless it is
@@ -43,8 +44,11 @@ public:
     void defineField(const FieldDef& def);
 
     // Applies the cached changes through the handler in one transaction (started unless one
-    // runs); on error rolls back, keeps the cache and passes the error on; on success clears it.
-    void applyUpdates(const std::function<void(const UpdateRecord&)>& handler);
+    // runs); on error rolls back, runs undo (what the handler did besides writing), keeps the
+    // cache and passes the error on; on success clears it. Refused because another user holds
+    // the data, a transaction of its own is tried once more.
+    void applyUpdates(const std::function<void(const UpdateRecord&)>& handler,
+                      const std::function<void()>& undo = {});
 
 protected:
     void doOpen(std::vector<Row>& rows) override;
@@ -60,6 +64,7 @@ private:
     void buildFields(const class QSqlRecord& record);
     FieldDef definitionFor(const QString& column, int sqlType) const;
     void requireBase() const;
+    ColumnValues readImage(const QVariantList& values) const;
 
     Database& db_;
     QString sql_;

@@ -142,6 +142,7 @@ private slots:
     void deleteFiscalYearMovesToThePriorRow();
     void hierarchyChildlessNodeLosesExpandButton();
     void saveCompanyMessagePostsEdit();
+    void saveAfterAnotherUsersChangeKeepsTheEntryUntilReloaded();
     void layoutFollowsLegalForm_data();
     void layoutFollowsLegalForm();
     void emptyTableDisablesTheCompanyCommands();
@@ -449,6 +450,32 @@ void TestCompany::saveCompanyMessagePostsEdit() {
     o.form->SaveCompanyMessage();
     QCOMPARE(o.office.prompter.errors.size(), 1);
     QVERIFY(ds.isEditing());
+}
+
+void TestCompany::saveAfterAnotherUsersChangeKeepsTheEntryUntilReloaded() {
+    CompanyOffice o;
+    DataSet& ds = o.office.dm().BedrijfTB;
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Zwolle"));
+    // Another program stores the row meanwhile.
+    o.office.connect()->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Deventer' WHERE \"Bedrijfsnummer\" = 1"));
+    o.form->SaveCompanyMessage();
+    QCOMPARE(o.office.prompter.errors.size(), 1);
+    QVERIFY2(o.office.prompter.errors.first().contains(QStringLiteral("is intussen door een andere gebruiker gewijzigd")),
+             qPrintable(o.office.prompter.errors.first()));
+    QVERIFY(ds.isEditing());
+    QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Zwolle"));
+    // "Verversen" shows what is stored now.
+    QAction* reload = nullptr;
+    for (QAction* action : o.form->actions())
+        if (action->text() == u"Verversen")
+            reload = action;
+    QVERIFY(reload);
+    QCOMPARE(reload->shortcut(), QKeySequence(QKeySequence::Refresh));
+    reload->trigger();
+    QVERIFY(!ds.isEditing());
+    QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Deventer"));
+    QCOMPARE(o.office.prompter.errors.size(), 1);
 }
 
 void TestCompany::layoutFollowsLegalForm_data() {

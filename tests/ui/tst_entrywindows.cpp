@@ -528,7 +528,8 @@ void TestEntryWindows::closingStaysOpenWhenWritingFails() {
     QCOMPARE(BalanceWindow::instance(), form);
     QVERIFY(form->isVisible());
     QCOMPARE(desk.office->prompter.errors.size(), 1);
-    QVERIFY(desk.office->prompter.errors.first().contains(QStringLiteral("bestaat niet meer")));
+    QVERIFY(desk.office->prompter.errors.first().contains(
+        QStringLiteral("is intussen door een andere gebruiker gewijzigd of verwijderd")));
     // The figure is still there to be saved another way.
     QVERIFY(desk.office->balans().BalansQR.updatesPending());
     QCOMPARE(cellText(figures, 0, QStringLiteral("Saldo")), QStringLiteral("900"));

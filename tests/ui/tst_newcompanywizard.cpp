@@ -178,10 +178,12 @@ void TestAddCompany::newCompanyGetsNextNumber() {
     for (int number : existing)
         office->addCompany({.nummer = number, .jaar = year++, .naam = QStringLiteral("Oud")});
     auto w = openWizard(*office, 0);
-    QCOMPARE(w->data().newNumber(), expected);
+    // No number is given out before the company is written.
+    QCOMPARE(w->data().newNumber(), 0);
     fillCompany(office->dm(), *w, QStringLiteral("Nieuw"));
     QVERIFY(!walkToEnd(*w).isEmpty());
     QVERIFY(w->finish());
+    QCOMPARE(w->data().newNumber(), expected);
     QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), expected, 2015), 1);
     QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), expected, 2015), 1);
     // The new company-year is the current one.
@@ -505,7 +507,6 @@ void TestAddCompany::partnershipParticipation() {
             .KorDB()
             .scalar(QStringLiteral("SELECT max(\"Bedrijfsnummer\") FROM \"Bedrijf\""))
             .toInt();
-    QCOMPARE(number, outer->data().newNumber() + 1);
     const QVariantMap key{{QStringLiteral("n"), number}, {QStringLiteral("y"), 2015}};
     auto stored = [&](const char* field) {
         return office->db().scalar(QStringLiteral("SELECT \"%1\" FROM \"Bedrijf\" WHERE "
@@ -524,6 +525,8 @@ void TestAddCompany::partnershipParticipation() {
     QCOMPARE(office->dm().currentBedrijfsnummer(), 0);
     QCOMPARE(outer->CheckedParticipations(), QList<int>{number});
     QVERIFY(outer->finish());
+    // The participation was written first and took the next number; the company after it.
+    QCOMPARE(outer->data().newNumber(), number + 1);
     QCOMPARE(stored("Geconsolideerd in").toInt(), outer->data().newNumber());
     QCOMPARE(stored("Deponeert").toInt(), 0);
     QCOMPARE(office->prompter.errors, QStringList());
@@ -638,14 +641,16 @@ void TestAddCompany::failingFinishWritesNothing() {
     office->exec(QStringLiteral("DELETE FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2"));
     QVERIFY(!w->finish());
     QCOMPARE(office->prompter.errors.size(), 1);
-    QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), 3, 2015), 0);
-    QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 3, 2015), 0);
+    QCOMPARE(office->count(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")), 0);
+    QCOMPARE(office->count(QStringLiteral("SELECT count(*) FROM \"Directeur\"")), 0);
     QCOMPARE(w->data().NieuwBedrijfQR.state(), DataSet::State::Insert);
-    // Without the lost participation the same row is written.
+    QCOMPARE(w->data().newNumber(), 0);
+    // Without the lost participation the same row is written, numbered as it is written.
     w->DeelnemingenList->item(0)->setCheckState(Qt::Unchecked);
     QVERIFY(w->finish());
-    QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), 3, 2015), 1);
-    QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 3, 2015), 1);
+    QCOMPARE(w->data().newNumber(), 1);
+    QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), 1, 2015), 1);
+    QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 1, 2015), 1);
 }
 
 void TestAddCompany::cancelWritesNothing() {
@@ -691,18 +696,18 @@ void TestAddCompany::participationSurvivesCancelledWizard() {
     QCOMPARE(office->prompter.errors, QStringList());
     QCOMPARE(listed,
              (QStringList{QStringLiteral("Bestaand B.V."), QStringLiteral("Dochter B.V.")}));
-    // The outer company would have been 2; its participation got 3 and stays, unlinked.
-    QCOMPARE(checked, QList<int>{3});
-    QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), 2, 2015), 0);
-    QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), 3, 2015), 1);
-    QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 3, 2015), 1);
+    // The participation was written first and got 2; it stays, unlinked, and nothing else.
+    QCOMPARE(checked, QList<int>{2});
+    QCOMPARE(office->count(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")), 2);
+    QCOMPARE(office->rowsOf(QStringLiteral("Bedrijf"), 2, 2015), 1);
+    QCOMPARE(office->rowsOf(QStringLiteral("Directeur"), 2, 2015), 1);
     QCOMPARE(office->db()
                  .scalar(QStringLiteral("SELECT \"Geconsolideerd in\" FROM \"Bedrijf\" WHERE "
-                                        "\"Bedrijfsnummer\" = 3"))
+                                        "\"Bedrijfsnummer\" = 2"))
                  .toInt(),
              0);
     // The company table knows the participation.
-    QVERIFY(office->dm().BedrijfTB.lookup({kNummer, kJaar}, {3, 2015}, kNummer).isValid());
+    QVERIFY(office->dm().BedrijfTB.lookup({kNummer, kJaar}, {2, 2015}, kNummer).isValid());
 }
 
 void TestAddCompany::newCommandsStartTheWizard() {

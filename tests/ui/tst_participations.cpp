@@ -213,7 +213,6 @@ void TestDochters::newParticipationTakesHighestNumberPlusOne() {
     int number = 0, year = 0;
     bool filingShown = !filingChoice;
     onModal<NewCompanyWizard>([&](NewCompanyWizard& w) {
-        number = w.data().newNumber();
         year = w.data().year();
         filingShown = w.DeponeertCheck->isVisibleTo(&w);
         auto set = [&](const char* field, const QVariant& value) {
@@ -226,6 +225,8 @@ void TestDochters::newParticipationTakesHighestNumberPlusOne() {
         set("Plaats", QStringLiteral("Deventer"));
         w.next();
         w.finish();
+        // Numbered as it is written: the highest number of all years plus 1.
+        number = w.data().newNumber();
     });
     add.NieuweDeelnemingBtn->click();
     QCOMPARE(number, 41);

@@ -21,6 +21,7 @@
 #include "entry/BalanceWindow.h"
 #include "entry/ProfitLossWindow.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -196,6 +197,12 @@ int CompanyWindow::dockStatus() const {
     return Tool->parentWidget() == Inner ? DockedHere : DockedInMain;
 }
 
+void CompanyWindow::reloadCompany() {
+    for (DataSet* ds : std::initializer_list<DataSet*>{&dm_.BedrijfTB, &dm_.DirecteurQR})
+        if (ds->active())
+            ds->reload();
+}
+
 void CompanyWindow::setDockStatus(int status) {
     // A tool window that may not float has only two homes; an old "not docked" state comes home.
     const bool inMain = status == DockedInMain;
@@ -306,6 +313,12 @@ QWidget* CompanyWindow::buildDetails1() {
     });
     DirecteurEdit = new QLineEdit;
     FieldBinding::bind(DirecteurEdit, &dm_.DirecteurQR, q("Naam"));
+    // After another user changed this company-year: what is stored now, the edit dropped.
+    auto* reload = new QAction(QStringLiteral("Verversen"), this);
+    reload->setShortcut(QKeySequence::Refresh);
+    reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(reload);
+    connect(reload, &QAction::triggered, this, [this] { runGuarded(prompter(), [this] { reloadCompany(); }); });
     ToevoegenButton = new QPushButton(QStringLiteral("Toevoegen"));
     VerwijderenButton = new QPushButton(QStringLiteral("Verwijderen"));
     connect(ToevoegenButton, &QPushButton::clicked, this, [this] { runGuarded(prompter(), [this] { addDirector(); }); });

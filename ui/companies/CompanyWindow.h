@@ -47,6 +47,9 @@ public:
     int CurrentBoekjaar() const;
     // Posts the company row when it is being edited; errors are shown.
     void SaveCompanyMessage();
+    // The company-year and its directors as stored now (after another user changed them);
+    // an edit in progress is dropped.
+    void reloadCompany();
     // Asks, then has the main data module remove the current company-year (all or nothing);
     // shows what failed and moves to the row before the deleted one.
     void DeleteFiscalYear();

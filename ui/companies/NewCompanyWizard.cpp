@@ -521,12 +521,12 @@ void NewCompanyWizard::Start() {
     FillParticipationList();
 }
 
-void NewCompanyWizard::StartParticipation(int number, int year, const QString& motherOmvang,
+void NewCompanyWizard::StartParticipation(int year, const QString& motherOmvang,
                                            const QDate& meetingDate) {
     setWindowTitle(resourceString(65003));
     setTitle(resourceString(65003));
     setSubtitle(resourceString(65004));
-    data_.StartParticipation(number, year, meetingDate);
+    data_.StartParticipation(year, meetingDate);
     data_.NieuwDirecteurQR.setVisibleFields({q("Naam")});
     // Only a participation of a consolidating mother may be left out of the filing.
     DeponeertCheck->setVisible(MainDataModule::isGeconsolideerd(motherOmvang));
@@ -684,16 +684,16 @@ QList<int> NewCompanyWizard::CheckedParticipations() const {
 }
 
 void NewCompanyWizard::NieuweDeelneming() {
-    const int number = data_.lastNumber() + 1;
     const QString omvang = data_.NieuwBedrijfQR.fieldByName(q("Omvang")).asString();
     NewCompanyWizard participation(dm_, 2, this);
     participation.setPrompter(&prompter());
-    participation.StartParticipation(number, data_.year(), omvang, QDate::currentDate());
+    participation.StartParticipation(data_.year(), omvang, QDate::currentDate());
     if (participation.exec() != QDialog::Accepted) {
         participation.data().Discard();
         return;
     }
     // The participation is stored; it is linked when this company is finished with it checked.
+    const int number = participation.data().newNumber();
     data_.ParticipationMade(number, participation.data().joinsMotherFiling());
     data_.RefreshCompanies();
     refreshLookups();

@@ -47,9 +47,9 @@ public:
 
     // Modes 0 and 1: the new row for the current company-year of the company table.
     void Start();
-    // Mode 2: a participation with this number and year of a mother of this size class.
-    void StartParticipation(int number, int year, const QString& motherOmvang,
-                            const QDate& meetingDate);
+    // Mode 2: a participation in this year of a mother of this size class; it is numbered
+    // when it is written.
+    void StartParticipation(int year, const QString& motherOmvang, const QDate& meetingDate);
 
     // Page 11: the companies that may become participations; checks stay where they were.
     void FillParticipationList();

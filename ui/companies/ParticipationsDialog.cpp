@@ -158,16 +158,16 @@ QList<int> AddParticipationsDialog::CheckedCompanies() const {
 }
 
 void AddParticipationsDialog::NieuweDeelneming() {
-    // The next free number over all years.
-    const int number = NextCompanyNumber(dm_);
     NewCompanyWizard participation(dm_, 2, this);
     participation.setPrompter(&prompter_);
-    participation.StartParticipation(number, year_, Participations::OmvangOf(dm_, company_, year_),
+    participation.StartParticipation(year_, Participations::OmvangOf(dm_, company_, year_),
                                      QDate(year_, 1, 1));
     if (participation.exec() != QDialog::Accepted) {
         participation.data().Discard();
         return;
     }
+    // Numbered as it was written: the next free number over all years at that moment.
+    const int number = participation.data().newNumber();
     // Stored on its own; it becomes a participation when this dialog ends with OK.
     if (participation.data().joinsMotherFiling())
         notFiling_.insert(number);

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "shell/ChildWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -259,6 +260,14 @@ FiguresGrid::FiguresGrid(QTableView* grid, Query& view, Prompter& prompter, QLis
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this); // its width is the room the columns share
+
+    // After another user stored figures: what is stored now; amounts not yet stored are dropped.
+    auto* reload = new QAction(QStringLiteral("Verversen"), grid_);
+    reload->setShortcut(QKeySequence::Refresh);
+    reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid_->addAction(reload);
+    grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(reload, &QAction::triggered, this, [this] { runGuarded(prompter_, [this] { view_.reload(); }); });
 
     connect(model_, &DataSetModel::currentRowChanged, this, &FiguresGrid::followView);
     // After the model's own reset, so the columns exist when they are sized.

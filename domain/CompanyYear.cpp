@@ -1,0 +1,28 @@
+#include "CompanyYear.h"
+
+#include "db/Database.h"
+
+QString companyYearName(int company, const QString& name, const QString& legalForm, int year) {
+    QString text = QStringLiteral("Bedrijf %1").arg(company);
+    for (const QString& part : {name, legalForm})
+        if (!part.isEmpty())
+            text += u' ' + part;
+    return text + QStringLiteral(", boekjaar %1").arg(year);
+}
+
+QString companyYearName(Database& db, int company, int year) {
+    QSqlQuery row = db.exec(QStringLiteral("SELECT \"Bedrijfsnaam\", \"Rechtsvorm\" FROM "
+                                           "\"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n AND "
+                                           "\"Boekjaar\" = :y"),
+                            {{QStringLiteral("n"), company}, {QStringLiteral("y"), year}});
+    if (!row.next())
+        return companyYearName(company, {}, {}, year);
+    return companyYearName(company, row.value(0).toString(), row.value(1).toString(), year);
+}
+
+void nameRowsByCompanyYear(DataSet& dataSet, Database& db) {
+    dataSet.rowName = [&db](const RecordView& row) {
+        return companyYearName(db, row.value(QStringLiteral("Bedrijfsnummer")).toInt(),
+                               row.value(QStringLiteral("Boekjaar")).toInt());
+    };
+}

@@ -1,0 +1,459 @@
+// Two users on one office database: what one stores is never undone by the other without a
+// word. Each case runs two connections on the same database, both given by the fixture.
+
+#include "CompanyYear.h"
+#include "MainDataModule.h"
+#include "TestOffice.h"
+#include "db/Concurrency.h"
+#include "db/Database.h"
+#include "figures/BalanceData.h"
+#include "filing/NewCompany.h"
+
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString kChanged = QStringLiteral(
+    " is intussen door een andere gebruiker gewijzigd of verwijderd. Uw invoer is bewaard; kies "
+    "Verversen om de actuele gegevens te laden.");
+const QString kJansen = QStringLiteral("Bedrijf 1001 Bakkerij Jansen B.V., boekjaar 2015");
+
+QVariant stored(TestOffice& office, const QString& column, int company = 1001, int year = 2015) {
+    return office.db().scalar(QStringLiteral("SELECT \"%1\" FROM \"Bedrijf\" WHERE "
+                                             "\"Bedrijfsnummer\" = :n AND \"Boekjaar\" = :y")
+                                  .arg(column),
+                              {{QStringLiteral("n"), company}, {QStringLiteral("y"), year}});
+}
+
+QVariant saldoOf(TestOffice& office, int year, int line) {
+    return office.db().scalar(QStringLiteral("SELECT \"Saldo\" FROM \"Balans\" WHERE "
+                                             "\"Bedrijfsnummer\" = 1001 AND \"Boekjaar\" = :y AND "
+                                             "\"Rekeningnummer\" = :r"),
+                              {{QStringLiteral("y"), year}, {QStringLiteral("r"), line}});
+}
+
+// The message of the error the call throws (empty when it throws none).
+template <typename Call> QString errorOf(Call call) {
+    try {
+        call();
+    } catch (const KorError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Both users' balance view of 1001/2015 on its first line.
+struct TwoBalances {
+    TestOffice& a;
+    TestOffice& b;
+    int line = 0;
+    TwoBalances(TestOffice& first, TestOffice& second) : a(first), b(second) {
+        for (TestOffice* office : {&a, &b}) {
+            office->balans().OpenBalans(1001, 2015);
+            office->balans().BalansQR.first();
+        }
+        line = a.balans().BalansQR.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
+    }
+    static void enter(TestOffice& office, const QVariant& saldo, const QVariant& saldoVorig) {
+        Query& view = office.balans().BalansQR;
+        view.edit();
+        if (saldo.isValid())
+            view.fieldByName(QStringLiteral("Saldo")).setValue(saldo);
+        if (saldoVorig.isValid())
+            view.fieldByName(QStringLiteral("Saldo_1")).setValue(saldoVorig);
+        view.post();
+    }
+};
+
+} // namespace
+
+class TestConflicts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void companyRowChangedMeanwhile_data();
+    void companyRowChangedMeanwhile();
+    void unchangedRowIsStored_data();
+    void unchangedRowIsStored();
+    void reloadShowsTheOtherUsersRow();
+    void editOfARowRemovedMeanwhile();
+    void deleteOfARowChangedMeanwhile();
+    void writeBackOfTheSameLine_data();
+    void writeBackOfTheSameLine();
+    void writeBackIsAllOrNothing();
+    void fiscalYearDeletedWhileItsFiguresAreOpen();
+    void newCompanyNumberIsGivenAtTheFinish();
+    void copyOfAYearAnotherUserJustMade();
+    void busyDatabaseIsTriedOnceMore_data();
+    void busyDatabaseIsTriedOnceMore();
+    void simultaneousWritersGetDistinctNumbers();
+
+private:
+    std::unique_ptr<TestOffice> a;
+    std::unique_ptr<TestOffice> b;
+};
+
+void TestConflicts::init() {
+    a = std::make_unique<TestOffice>();
+    a->addCompany({.nummer = 1001});
+    a->setColumns(QStringLiteral("Bedrijf"), 1001, 2015,
+                  {{QStringLiteral("Telefoonnummer"), QStringLiteral("050-1234567")}});
+    a->addFigures(QStringLiteral("Balans"), 1001, 2015, kKlein, 10);
+    a->addFigures(QStringLiteral("Balans"), 1001, 2014, kKlein, 20);
+    b = a->secondUser();
+    QVERIFY(a->goTo(1001, 2015));
+    QVERIFY(b->goTo(1001, 2015));
+}
+
+void TestConflicts::cleanup() {
+    b.reset();
+    a.reset();
+}
+
+void TestConflicts::companyRowChangedMeanwhile_data() {
+    QTest::addColumn<QString>("otherColumn");
+    QTest::addColumn<QVariant>("otherValue");
+    QTest::newRow("the same field")
+        << QStringLiteral("Plaats") << QVariant(QStringLiteral("Zwolle"));
+    QTest::newRow("another field")
+        << QStringLiteral("Adres") << QVariant(QStringLiteral("Markt 9"));
+    QTest::newRow("a value emptied") << QStringLiteral("Telefoonnummer") << QVariant();
+    QTest::newRow("an empty value filled")
+        << QStringLiteral("Postcode") << QVariant(QStringLiteral("8000 AA"));
+    QTest::newRow("a date") << QStringLiteral("Datum Ledenvergadering")
+                            << QVariant(QDate(2016, 5, 1));
+}
+
+void TestConflicts::companyRowChangedMeanwhile() {
+    QFETCH(QString, otherColumn);
+    QFETCH(QVariant, otherValue);
+    DataSet& mine = a->dm().BedrijfTB;
+    mine.edit();
+    mine.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Amsterdam"));
+
+    DataSet& theirs = b->dm().BedrijfTB;
+    theirs.edit();
+    theirs.fieldByName(otherColumn).setValue(otherValue);
+    theirs.post();
+
+    QCOMPARE(errorOf([&] { mine.post(); }), kJansen + kChanged);
+    // The entry stays; the other user's row is as that user stored it.
+    QCOMPARE(mine.state(), DataSet::State::Edit);
+    QCOMPARE(mine.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Amsterdam"));
+    QCOMPARE(stored(*a, otherColumn).toString(), otherValue.toString());
+    QCOMPARE(stored(*a, otherColumn).isNull(), otherValue.isNull());
+    if (otherColumn != u"Plaats")
+        QCOMPARE(stored(*a, QStringLiteral("Plaats")).toString(), QStringLiteral("Utrecht"));
+}
+
+void TestConflicts::unchangedRowIsStored_data() {
+    // Values that only compare equal when empty is matched as empty and a fraction exactly.
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("empty fraction") << QStringLiteral("Rekenrente bsv") << QVariant();
+    QTest::newRow("fraction") << QStringLiteral("Rekenrente bsv") << QVariant(33.3);
+    QTest::newRow("long fraction") << QStringLiteral("Rekenrente bsv") << QVariant(2.0 / 3.0);
+    QTest::newRow("whole number in a fraction column")
+        << QStringLiteral("Rekenrente bsv") << QVariant(4);
+    QTest::newRow("empty truth value") << QStringLiteral("KP Omzet") << QVariant();
+    QTest::newRow("false") << QStringLiteral("KP Omzet") << QVariant(0);
+}
+
+void TestConflicts::unchangedRowIsStored() {
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    a->addCompanyYearRow(QStringLiteral("Grondslag"), 1001, 2015);
+    a->setColumns(QStringLiteral("Grondslag"), 1001, 2015, {{column, value}});
+    Table& mine = a->dm().GrondslagTB;
+    mine.refresh();
+    QVERIFY(
+        mine.locate({QStringLiteral("Bedrijfsnummer"), QStringLiteral("Boekjaar")}, {1001, 2015}));
+    const QString edited = QStringLiteral("Im. Afschr. Perc. VP");
+    for (const double percentage : {5.0, 7.5}) {
+        mine.edit();
+        mine.fieldByName(edited).setValue(percentage);
+        mine.post();
+        QCOMPARE(a->db()
+                     .scalar(QStringLiteral("SELECT \"%1\" FROM \"Grondslag\" WHERE "
+                                            "\"Bedrijfsnummer\" = 1001")
+                                 .arg(edited))
+                     .toDouble(),
+                 percentage);
+    }
+}
+
+void TestConflicts::reloadShowsTheOtherUsersRow() {
+    DataSet& mine = a->dm().BedrijfTB;
+    mine.edit();
+    mine.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Amsterdam"));
+    b->setColumns(QStringLiteral("Bedrijf"), 1001, 2015,
+                  {{QStringLiteral("Plaats"), QStringLiteral("Zwolle")}});
+    QVERIFY(!errorOf([&] { mine.post(); }).isEmpty());
+    mine.reload();
+    QCOMPARE(mine.state(), DataSet::State::Browse);
+    QCOMPARE(mine.fieldByName(QStringLiteral("Bedrijfsnummer")).asInteger(), 1001);
+    QCOMPARE(mine.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Zwolle"));
+    // Entered again on what is stored now, it is stored.
+    mine.edit();
+    mine.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Amsterdam"));
+    mine.post();
+    QCOMPARE(stored(*a, QStringLiteral("Plaats")).toString(), QStringLiteral("Amsterdam"));
+}
+
+void TestConflicts::editOfARowRemovedMeanwhile() {
+    DataSet& mine = a->dm().BedrijfTB;
+    mine.edit();
+    mine.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Amsterdam"));
+    b->dm().DeleteFiscalYear(1001, 2015);
+    QCOMPARE(errorOf([&] { mine.post(); }), kJansen + kChanged);
+    QCOMPARE(mine.state(), DataSet::State::Edit);
+    // Not brought back by the edit.
+    QCOMPARE(a->rowsOf(QStringLiteral("Bedrijf"), 1001, 2015), 0);
+}
+
+void TestConflicts::deleteOfARowChangedMeanwhile() {
+    a->exec(QStringLiteral("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
+                           "VALUES (1001, 2015, 'A. Bos')"));
+    for (TestOffice* office : {a.get(), b.get()})
+        office->dm().DirecteurQR.refresh();
+    DataSet& theirs = b->dm().DirecteurQR;
+    theirs.edit();
+    theirs.fieldByName(QStringLiteral("Naam")).setValue(QStringLiteral("A. Bos-de Wit"));
+    theirs.post();
+    DataSet& mine = a->dm().DirecteurQR;
+    QCOMPARE(errorOf([&] { mine.deleteRecord(); }),
+             kJansen + QStringLiteral(" is intussen door een andere gebruiker gewijzigd of "
+                                      "verwijderd; er is niets verwijderd. Kies Verversen om de "
+                                      "actuele gegevens te laden."));
+    QCOMPARE(mine.recordCount(), 1);
+    QCOMPARE(a->rowsOf(QStringLiteral("Directeur"), 1001, 2015), 1);
+}
+
+void TestConflicts::writeBackOfTheSameLine_data() {
+    // Amounts entered by the other user, then by this user (invalid: left as it was).
+    QTest::addColumn<QVariant>("theirSaldo");
+    QTest::addColumn<QVariant>("theirVorig");
+    QTest::addColumn<QVariant>("mySaldo");
+    QTest::addColumn<QVariant>("myVorig");
+    QTest::addColumn<bool>("conflict");
+    QTest::newRow("this year, both")
+        << QVariant(11) << QVariant() << QVariant(12) << QVariant() << true;
+    QTest::newRow("prior year, both")
+        << QVariant() << QVariant(21) << QVariant() << QVariant(22) << true;
+    QTest::newRow("prior year theirs, both years mine")
+        << QVariant() << QVariant(21) << QVariant(12) << QVariant(22) << true;
+    // Different years of one line: each keeps what it entered.
+    QTest::newRow("this year theirs, prior year mine")
+        << QVariant(11) << QVariant() << QVariant() << QVariant(22) << false;
+}
+
+void TestConflicts::writeBackOfTheSameLine() {
+    QFETCH(QVariant, theirSaldo);
+    QFETCH(QVariant, theirVorig);
+    QFETCH(QVariant, mySaldo);
+    QFETCH(QVariant, myVorig);
+    QFETCH(bool, conflict);
+    TwoBalances both(*a, *b);
+    TwoBalances::enter(*b, theirSaldo, theirVorig);
+    b->balans().ApplyBalansUpdates();
+    TwoBalances::enter(*a, mySaldo, myVorig);
+    const QString error = errorOf([&] { a->balans().ApplyBalansUpdates(); });
+    auto expected = [](const QVariant& mine, const QVariant& theirs, int before) {
+        return mine.isValid() ? mine.toInt() : theirs.isValid() ? theirs.toInt() : before;
+    };
+    if (conflict) {
+        const QString rekening =
+            a->balans().BalansQR.fieldByName(QStringLiteral("Rekening")).asString();
+        QCOMPARE(error, kJansen + QStringLiteral(" (regel '%1')").arg(rekening) + kChanged);
+        // Nothing of this write-back is stored, and it is still pending.
+        QCOMPARE(saldoOf(*a, 2015, both.line).toInt(), theirSaldo.isValid() ? 11 : 10);
+        QCOMPARE(saldoOf(*a, 2014, both.line).toInt(), theirVorig.isValid() ? 21 : 20);
+        QVERIFY(a->balans().BalansQR.updatesPending());
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(saldoOf(*a, 2015, both.line).toInt(), expected(mySaldo, theirSaldo, 10));
+        QCOMPARE(saldoOf(*a, 2014, both.line).toInt(), expected(myVorig, theirVorig, 20));
+    }
+}
+
+void TestConflicts::writeBackIsAllOrNothing() {
+    // This year is written before the prior year is found changed: it is rolled back too, and
+    // after a reload the user's entry goes in on the other user's figures.
+    TwoBalances both(*a, *b);
+    TwoBalances::enter(*b, {}, 21);
+    b->balans().ApplyBalansUpdates();
+    TwoBalances::enter(*a, 12, 22);
+    QVERIFY(!errorOf([&] { a->balans().ApplyBalansUpdates(); }).isEmpty());
+    QCOMPARE(saldoOf(*a, 2015, both.line).toInt(), 10);
+    QCOMPARE(saldoOf(*a, 2014, both.line).toInt(), 21);
+    Query& view = a->balans().BalansQR;
+    view.reload();
+    QVERIFY(!view.updatesPending());
+    QCOMPARE(view.fieldByName(QStringLiteral("Saldo_1")).asInteger(), 21);
+    TwoBalances::enter(*a, 12, {});
+    a->balans().ApplyBalansUpdates();
+    QCOMPARE(saldoOf(*a, 2015, both.line).toInt(), 12);
+    QCOMPARE(saldoOf(*a, 2014, both.line).toInt(), 21);
+}
+
+void TestConflicts::fiscalYearDeletedWhileItsFiguresAreOpen() {
+    TwoBalances both(*a, *b);
+    b->dm().DeleteFiscalYear(1001, 2015);
+    QCOMPARE(b->rowsOf(QStringLiteral("Balans"), 1001, 2015), 0);
+    TwoBalances::enter(*a, 12, 22);
+    const QString error = errorOf([&] { a->balans().ApplyBalansUpdates(); });
+    QVERIFY2(error.startsWith(QStringLiteral("Bedrijf 1001, boekjaar 2015 (regel '")),
+             qPrintable(error));
+    QVERIFY(error.endsWith(kChanged));
+    // Not brought back by the write-back.
+    QCOMPARE(a->rowsOf(QStringLiteral("Balans"), 1001, 2015), 0);
+    QCOMPARE(a->rowsOf(QStringLiteral("Balans"), 1001, 2014), 0);
+}
+
+void TestConflicts::newCompanyNumberIsGivenAtTheFinish() {
+    // Both wizards are opened before either finishes; each company gets a number of its own.
+    auto start = [](TestOffice& office, const QString& name) {
+        auto wizard = std::make_unique<NewCompany>(office.dm(), 0);
+        wizard->Start(0);
+        wizard->ChooseNewCompany();
+        Query& row = wizard->NieuwBedrijfQR;
+        for (const auto& [field, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"Bedrijfsnaam", name},
+                 {"Clientnummer", name.left(3)},
+                 {"Adres", QStringLiteral("Markt 1")},
+                 {"Plaats", QStringLiteral("Zwolle")},
+                 {"KVK registratienummer", QStringLiteral("05012345")},
+                 {"Naam voorzitter", QStringLiteral("P. de Vries")},
+                 {"Omvang", kKlein},
+                 {"KVK district", office.dm().KvkLookupTB.valueAt(0, QStringLiteral("District"))},
+                 {"Boekjaar", 2015}})
+            row.fieldByName(QString::fromUtf8(field)).setValue(value);
+        wizard->AddDirector();
+        wizard->NieuwDirecteurQR.fieldByName(QStringLiteral("Naam")).setValue(name + QStringLiteral(" sr."));
+        return wizard;
+    };
+    auto mine = start(*a, QStringLiteral("Eerste"));
+    auto theirs = start(*b, QStringLiteral("Tweede"));
+    QCOMPARE(mine->newNumber(), 0);
+    theirs->FinishNewCompany({});
+    mine->FinishNewCompany({});
+    QCOMPARE(theirs->newNumber(), 1002);
+    QCOMPARE(mine->newNumber(), 1003);
+    for (const auto& [number, name] :
+         {std::pair{1002, QStringLiteral("Tweede")}, std::pair{1003, QStringLiteral("Eerste")}}) {
+        QCOMPARE(stored(*a, QStringLiteral("Bedrijfsnaam"), number, 2015).toString(), name);
+        QCOMPARE(a->db()
+                     .scalar(QStringLiteral("SELECT \"Naam\" FROM \"Directeur\" WHERE "
+                                            "\"Bedrijfsnummer\" = :n"),
+                             {{QStringLiteral("n"), number}})
+                     .toString(),
+                 name + QStringLiteral(" sr."));
+    }
+    QCOMPARE(a->rowsOf(QStringLiteral("Directeur"), 1002, 2015), 1);
+    QCOMPARE(a->rowsOf(QStringLiteral("Directeur"), 1003, 2015), 1);
+}
+
+void TestConflicts::copyOfAYearAnotherUserJustMade() {
+    auto copy = [](TestOffice& office) {
+        auto wizard = std::make_unique<NewCompany>(office.dm(), 1);
+        wizard->Start(1001);
+        wizard->ChooseCopyFiscalYear(2015);
+        wizard->NieuwBedrijfQR.fieldByName(QStringLiteral("Boekjaar")).setValue(2016);
+        return wizard;
+    };
+    auto mine = copy(*a);
+    auto theirs = copy(*b);
+    theirs->FinishCopyFiscalYear();
+    const QString error = errorOf([&] { mine->FinishCopyFiscalYear(); });
+    QVERIFY2(error.contains(QStringLiteral("2016")), qPrintable(error));
+    QCOMPARE(a->rowsOf(QStringLiteral("Bedrijf"), 1001, 2016), 1);
+    // Still a new row to finish or cancel.
+    QCOMPARE(mine->NieuwBedrijfQR.state(), DataSet::State::Insert);
+}
+
+void TestConflicts::busyDatabaseIsTriedOnceMore_data() {
+    // How long the other connection holds the write lock, in multiples of the wait.
+    QTest::addColumn<int>("heldFor");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("released during the first wait") << 1 << true;
+    QTest::newRow("held through both") << 4 << false;
+}
+
+void TestConflicts::busyDatabaseIsTriedOnceMore() {
+    QFETCH(int, heldFor);
+    QFETCH(bool, stored);
+    constexpr int waitMs = 300;
+    a->db().exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
+    std::atomic<bool> locked{false};
+    std::thread holder([&] {
+        auto other = a->connect();
+        other->startTransaction();
+        locked = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(heldFor * waitMs + waitMs / 2));
+        other->rollback();
+    });
+    while (!locked)
+        std::this_thread::yield();
+    int undone = 0;
+    const QString error = errorOf([&] {
+        runWriteTransaction(
+            a->db(),
+            [&] {
+                a->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Zwolle' WHERE "
+                                       "\"Bedrijfsnummer\" = 1001"));
+            },
+            [&] { ++undone; });
+    });
+    holder.join();
+    QCOMPARE(undone, stored ? 1 : 2);
+    QCOMPARE(::stored(*a, QStringLiteral("Plaats")).toString(),
+             stored ? QStringLiteral("Zwolle") : QStringLiteral("Utrecht"));
+    if (stored)
+        QCOMPARE(error, QString());
+    else
+        QVERIFY2(error.startsWith(QStringLiteral("De database is bezet door een andere gebruiker; "
+                                                 "er is niets opgeslagen.")),
+                 qPrintable(error));
+}
+
+void TestConflicts::simultaneousWritersGetDistinctNumbers() {
+    // Each thread, on its own connection, takes the highest number plus one and writes it:
+    // the read and the write are one, so no number is given out twice and none is lost.
+    constexpr int threads = 4, perThread = 25;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([&] {
+            auto db = a->connect();
+            for (int i = 0; i < perThread; ++i) {
+                try {
+                    runWriteTransaction(*db, [&] {
+                        const int n = db->scalar(QStringLiteral("SELECT max(\"Volgnummer\") FROM "
+                                                                "\"Directeur\""))
+                                          .toInt();
+                        db->exec(
+                            QStringLiteral("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", "
+                                           "\"Boekjaar\", \"Naam\") VALUES (1001, 2015, :naam)"),
+                            {{QStringLiteral("naam"), QString::number(n + 1)}});
+                    });
+                } catch (const KorError&) {
+                    ++failures;
+                }
+            }
+        });
+    for (std::thread& w : writers)
+        w.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(a->rowsOf(QStringLiteral("Directeur"), 1001, 2015), threads * perThread);
+    // Every name is the number of rows before it: no two writers read the same maximum.
+    QCOMPARE(a->count(QStringLiteral("SELECT count(DISTINCT \"Naam\") FROM \"Directeur\"")),
+             threads * perThread);
+}
+
+QTEST_GUILESS_MAIN(TestConflicts)
+#include "tst_conflicts.moc"
