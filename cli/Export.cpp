@@ -397,10 +397,11 @@ QString resolved(const QString& path) {
 
 } // namespace
 
-int exportCommand(const ExportRequest& request, const QString& dataFolder, QTextStream& out,
+int exportCommand(const ExportRequest& request, const DatabaseTarget& database, QTextStream& out,
                   QTextStream& err) {
     // The data folder holds the database and its journal: a PDF there could replace them.
-    if (!request.out.isEmpty()) {
+    const QString& dataFolder = database.location;
+    if (database.engine == Engine::SQLite && !request.out.isEmpty()) {
         const QString data = resolved(dataFolder);
         const QString target = resolved(request.out);
         if (target == data || target.startsWith(data + u'/')) {
@@ -410,7 +411,7 @@ int exportCommand(const ExportRequest& request, const QString& dataFolder, QText
             return 2;
         }
     }
-    FilingExport exporter(Schema::openFolder(dataFolder, DataLocation::tablePassword()));
+    FilingExport exporter(Schema::open(database, DataLocation::tablePassword()));
     return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
                                                     request.out, out, err)
                            : exporter.exportYear(request.year, request.outDir, out);

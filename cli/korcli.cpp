@@ -33,15 +33,19 @@ int usage(const QString& command) {
     if (command == u"export")
         err() << "Gebruik:\n" << exportUsage();
     else
-        err() << "Gebruik: korcli <opdracht> [opties] [--data MAP]\n"
+        err() << "Gebruik: korcli <opdracht> [opties] [--data MAP | --pg VERBINDING]\n"
                  "  init    maakt een nieuwe database met de referentiegegevens\n"
                  "  open    opent de database zoals het programma dat doet (maakt haar bij het "
                  "eerste\n"
                  "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
                  "  check   controleert de database en meldt de schemaversie\n"
               << exportUsage()
-              << "  --data MAP  de gegevensmap (standaard: de ingestelde map of "
-                 "KORMELAN_DATA_DIR)\n";
+              << "  --data MAP  de gegevensmap (standaard: de ingestelde database of "
+                 "KORMELAN_DATA_DIR)\n"
+                 "  --pg VERBINDING  een PostgreSQL-database, als verbindingstekst van libpq\n"
+                 "              (\"host=... port=... dbname=... user=...\" of "
+                 "\"service=...\");\n"
+                 "              het wachtwoord staat in het wachtwoordbestand (PGPASSFILE)\n";
     err().flush();
     return 2;
 }
@@ -73,8 +77,14 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
     return {};
 }
 
-int init(const QString& folder) {
-    const QString path = DataLocation::databasePath(folder);
+int init(const DatabaseTarget& target) {
+    if (target.engine == Engine::PostgreSQL) {
+        const auto db = Schema::createOnServer(target.location);
+        out() << "Database aangemaakt: " << target.description() << " (schemaversie "
+              << Schema::currentVersion() << ")\n";
+        return 0;
+    }
+    const QString path = DataLocation::databasePath(target.location);
     if (QFile::exists(path)) {
         err() << "Er bestaat al een database: " << QDir::toNativeSeparators(path)
               << "\nDeze wordt niet overschreven.\n";
@@ -86,9 +96,12 @@ int init(const QString& folder) {
     return 0;
 }
 
-int open(const QString& folder) {
-    const auto db = Schema::openFolder(folder, DataLocation::tablePassword());
-    out() << "Database: " << QDir::toNativeSeparators(db->path()) << " (schemaversie "
+int open(const DatabaseTarget& target) {
+    const auto db = Schema::open(target, DataLocation::tablePassword());
+    out() << "Database: "
+          << (target.engine == Engine::SQLite ? QDir::toNativeSeparators(db->path())
+                                              : target.description())
+          << " (schemaversie "
           << db->userVersion() << ")\n";
     for (const char* table : {"Bedrijf", "Rekening", "KVK"})
         out() << "  " << table << ": "
@@ -99,23 +112,38 @@ int open(const QString& folder) {
 }
 
 // Reads only: a damaged or foreign file is reported, never repaired or brought forward.
-int check(const QString& folder) {
-    const QString path = DataLocation::databasePath(folder);
-    if (!QFileInfo(path).isFile()) {
-        err() << "Geen database gevonden: " << QDir::toNativeSeparators(path) << "\n";
-        return 1;
+int check(const DatabaseTarget& target) {
+    std::unique_ptr<Database> opened;
+    if (target.engine == Engine::PostgreSQL) {
+        opened = std::make_unique<Database>(target, Database::Access::ReadOnly);
+    } else {
+        const QString path = DataLocation::databasePath(target.location);
+        if (!QFileInfo(path).isFile()) {
+            err() << "Geen database gevonden: " << QDir::toNativeSeparators(path) << "\n";
+            return 1;
+        }
+        opened = std::make_unique<Database>(path, DataLocation::tablePassword(),
+                                            Database::Access::ReadOnly);
     }
-    Database db(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
+    Database& db = *opened;
     const int version = db.userVersion();
-    out() << "Database: " << QDir::toNativeSeparators(path) << "\n"
+    out() << "Database: "
+          << (target.engine == Engine::SQLite ? QDir::toNativeSeparators(db.path())
+                                              : target.description())
+          << "\n"
           << "Schemaversie: " << version << " (dit programma: " << Schema::currentVersion()
           << ")\n";
-    QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
-    QStringList damage;
-    while (q.next())
-        damage << q.value(0).toString();
-    const bool intact = damage == QStringList{QStringLiteral("ok")};
-    out() << "Integriteit: " << (intact ? QStringLiteral("in orde") : damage.join(u"\n  ")) << "\n";
+    bool intact = true;
+    // The server keeps its own files whole; a SQLite file is checked page by page.
+    if (target.engine == Engine::SQLite) {
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+        QStringList damage;
+        while (q.next())
+            damage << q.value(0).toString();
+        intact = damage == QStringList{QStringLiteral("ok")};
+        out() << "Integriteit: " << (intact ? QStringLiteral("in orde") : damage.join(u"\n  "))
+              << "\n";
+    }
     const QStringList problems = Schema::problems(db);
     for (const QString& problem : problems)
         out() << "Probleem: " << problem << "\n";
@@ -134,8 +162,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QCommandLineOption data(QStringLiteral("data"), {}, QStringLiteral("MAP"));
+    const QCommandLineOption server(QStringLiteral("pg"), {}, QStringLiteral("VERBINDING"));
     QCommandLineParser parser;
     parser.addOption(data);
+    parser.addOption(server);
     parser.addOptions(exportOptions());
     const QStringList arguments = app.arguments();
     const bool parsed = parser.parse(arguments);
@@ -153,6 +183,16 @@ int main(int argc, char** argv) {
         err() << "Bij --data ontbreekt de map.\n";
         return usage(command);
     }
+    if (parser.isSet(data) && parser.isSet(server)) {
+        err() << "Geef --data of --pg, niet allebei.\n";
+        return usage(command);
+    }
+    if (parser.isSet(server)) {
+        if (const QString problem = conninfoProblem(parser.value(server)); !problem.isEmpty()) {
+            err() << problem << "\n";
+            return usage(command);
+        }
+    }
     std::optional<ExportRequest> request;
     if (command == u"export") {
         request = exportRequest(parser, err());
@@ -163,17 +203,17 @@ int main(int argc, char** argv) {
                })) {
         return usage(command);
     }
-    QString folder = parser.value(data);
-    if (folder.isEmpty())
-        folder = DataLocation::dataFolder();
+    const DatabaseTarget target = parser.isSet(server) ? DatabaseTarget::server(parser.value(server))
+                                  : parser.isSet(data) ? DatabaseTarget::folder(parser.value(data))
+                                                       : DataLocation::target();
     try {
         if (request)
-            return exportCommand(*request, folder, out(), err());
+            return exportCommand(*request, target, out(), err());
         if (command == u"init")
-            return init(folder);
+            return init(target);
         if (command == u"open")
-            return open(folder);
-        return check(folder);
+            return open(target);
+        return check(target);
     } catch (const KorError& e) {
         err() << e.message() << "\n";
         return 1;

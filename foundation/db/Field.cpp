@@ -106,8 +106,6 @@ QVariant Field::toStorage(const QVariant& value) {
         return {};
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(Qt::ISODate);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? 1 : 0;
     return value;
 }
 

@@ -30,8 +30,7 @@ void start(QProcess& process, const TestOffice& office, const QStringList& args,
     if (!tempFolder.isEmpty())
         env.insert(QStringLiteral("TMPDIR"), tempFolder);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KORCLI_PATH),
-                  args + QStringList{QStringLiteral("--data"), office.folder()});
+    process.start(QStringLiteral(KORCLI_PATH), args + office.databaseOptions());
 }
 
 Run korcli(const TestOffice& office, const QStringList& args,
@@ -113,9 +112,12 @@ private slots:
         QTest::newRow("option twice")
             << QStringList{"--year", "2015", "--year", "2014", "--out-dir", "map"}
             << QStringLiteral("Optie staat er dubbel: --year");
-        QTest::newRow("data folder twice")
-            << QStringList{"--data", "elders", "--year", "2015", "--out-dir", "map"}
-            << QStringLiteral("Optie staat er dubbel: --data");
+        // The office's own database option comes last, so its option is the one given twice.
+        const QString database = TestOffice::testServer().isEmpty() ? QStringLiteral("--data")
+                                                                    : QStringLiteral("--pg");
+        QTest::newRow("database twice")
+            << QStringList{database, "elders", "--year", "2015", "--out-dir", "map"}
+            << QStringLiteral("Optie staat er dubbel: ") + database;
         QTest::newRow("missing value") << QStringList{"--year", "2015", "--out-dir"}
                                        << QStringLiteral("Bij --out-dir ontbreekt de waarde.");
         QTest::newRow("stray word") << QStringList{"2015", "--year", "2015", "--out-dir", "map"}

@@ -285,8 +285,8 @@ void TestBalanceNotes::takeOverPriorShares() {
 void TestBalanceNotes::failingApplyWritesNothing() {
     Books b;
     // The detail lines are written last; their failure must take the notes row with it.
-    b.office.exec(QStringLiteral("CREATE TRIGGER kapot BEFORE UPDATE ON \"ToebalDetail\" "
-                                 "BEGIN SELECT RAISE(ABORT, 'schijf vol'); END"));
+    b.office.refuseWrites(QStringLiteral("BEFORE UPDATE ON \"ToebalDetail\""),
+                          QStringLiteral("schijf vol"));
     b.notes.Open(1, 2015);
     set(b.notes.ToebalQR, QStringLiteral("GK TBV WR"), 1200);
     set(b.notes.ToebalDetailQR, QStringLiteral("Saldo"), 10);

@@ -128,9 +128,8 @@ void TestFigures::failedGenerationLeavesNothingAndGoesOn() {
     TestOffice office;
     office.addCompany({});
     // Adding the last line of the year fails; the prior year is generated all the same.
-    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Balans\" WHEN "
-                               "NEW.\"Boekjaar\" = 2015 AND NEW.\"Rekeningnummer\" = 117 BEGIN "
-                               "SELECT RAISE(ABORT, 'schijf vol'); END"));
+    office.refuseWrites(QStringLiteral("BEFORE INSERT ON \"Balans\""), QStringLiteral("schijf vol"),
+                        QStringLiteral("NEW.\"Boekjaar\" = 2015 AND NEW.\"Rekeningnummer\" = 117"));
     QVERIFY(office.goTo(1, 2015));
     office.balans().GenerateBalans(1, 2015);
     QCOMPARE(office.prompter.errors.size(), 1);
@@ -256,9 +255,8 @@ void TestFigures::failedWriteBackKeepsCache() {
     office.balans().GenerateBalans(1, 2015);
     office.balans().OpenBalans(1, 2015);
     // The prior year's statement fails after the year's statement has run.
-    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"Balans\" WHEN "
-                               "OLD.\"Boekjaar\" = 2014 BEGIN SELECT RAISE(ABORT, 'vergrendeld'); "
-                               "END"));
+    office.refuseWrites(QStringLiteral("BEFORE UPDATE ON \"Balans\""), QStringLiteral("vergrendeld"),
+                        QStringLiteral("OLD.\"Boekjaar\" = 2014"));
     Query& view = office.balans().BalansQR;
     const int line = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
     setAmounts(view, 100, 200);
