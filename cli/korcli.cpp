@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "Settings.h"
 #include "db/Database.h"
+#include "db/DatabaseCopy.h"
 #include "db/Schema.h"
 
 #include <QCommandLineOption>
@@ -39,6 +40,8 @@ int usage(const QString& command) {
                  "eerste\n"
                  "          gebruik aan met de referentiegegevens) en meldt wat erin staat\n"
                  "  check   controleert de database en meldt de schemaversie\n"
+                 "  copy    kopieert de hele database naar een lege database (--to-data MAP of\n"
+                 "          --to-pg VERBINDING) en vergelijkt per tabel aantal en controlegetal\n"
               << exportUsage()
               << "  --data MAP  de gegevensmap (standaard: de ingestelde database of "
                  "KORMELAN_DATA_DIR)\n"
@@ -153,6 +156,46 @@ int check(const DatabaseTarget& target) {
     return intact && problems.isEmpty() ? 0 : 1;
 }
 
+// Opens an existing database to read from.
+std::unique_ptr<Database> openToRead(const DatabaseTarget& target) {
+    if (target.engine == Engine::PostgreSQL)
+        return std::make_unique<Database>(target, Database::Access::ReadOnly);
+    const QString path = DataLocation::databasePath(target.location);
+    if (!QFileInfo(path).isFile())
+        throw KorError(QStringLiteral("Geen database gevonden: ") + QDir::toNativeSeparators(path));
+    return std::make_unique<Database>(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
+}
+
+int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
+    const auto source = openToRead(from);
+    if (to.engine == Engine::PostgreSQL) {
+        Database destination(to, Database::Access::ReadWrite);
+        for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
+            out() << "  " << t.table << ": " << t.rows << " regels, controlegetal " << t.checksum
+                  << "\n";
+    } else {
+        const QString path = DataLocation::databasePath(to.location);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            err() << "Er bestaat al een database: " << QDir::toNativeSeparators(path)
+                  << "\nDeze wordt niet overschreven.\n";
+            return 1;
+        }
+        try {
+            Database destination(path, DataLocation::tablePassword());
+            for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
+                out() << "  " << t.table << ": " << t.rows << " regels, controlegetal "
+                      << t.checksum << "\n";
+        } catch (...) {
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(path + suffix);
+            throw;
+        }
+    }
+    out() << "Database gekopieerd van " << from.description() << " naar " << to.description()
+          << "; aantallen en controlegetallen zijn gelijk.\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -164,14 +207,18 @@ int main(int argc, char** argv) {
     const QCommandLineOption data(QStringLiteral("data"), {}, QStringLiteral("MAP"));
     const QCommandLineOption server(QStringLiteral("pg"), {}, QStringLiteral("VERBINDING"));
     QCommandLineParser parser;
+    const QCommandLineOption toData(QStringLiteral("to-data"), {}, QStringLiteral("MAP"));
+    const QCommandLineOption toServer(QStringLiteral("to-pg"), {}, QStringLiteral("VERBINDING"));
     parser.addOption(data);
     parser.addOption(server);
+    parser.addOption(toData);
+    parser.addOption(toServer);
     parser.addOptions(exportOptions());
     const QStringList arguments = app.arguments();
     const bool parsed = parser.parse(arguments);
     const QString command = parser.positionalArguments().value(0);
     if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
-                     QStringLiteral("export")}
+                     QStringLiteral("export"), QStringLiteral("copy")}
              .contains(command))
         return usage(command);
     if (const QString problem = argumentProblem(parser, parsed, arguments); !problem.isEmpty()) {
@@ -187,11 +234,24 @@ int main(int argc, char** argv) {
         err() << "Geef --data of --pg, niet allebei.\n";
         return usage(command);
     }
-    if (parser.isSet(server)) {
-        if (const QString problem = conninfoProblem(parser.value(server)); !problem.isEmpty()) {
+    for (const QCommandLineOption* option : {&server, &toServer}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (const QString problem = conninfoProblem(parser.value(*option)); !problem.isEmpty()) {
             err() << problem << "\n";
             return usage(command);
         }
+    }
+    const bool copying = command == u"copy";
+    if (copying != (parser.isSet(toData) || parser.isSet(toServer)) ||
+        (parser.isSet(toData) && parser.isSet(toServer))) {
+        err() << (copying ? "Geef bij copy precies één doel: --to-data MAP of --to-pg VERBINDING.\n"
+                          : "--to-data en --to-pg horen alleen bij copy.\n");
+        return usage(command);
+    }
+    if (parser.isSet(toData) && parser.value(toData).trimmed().isEmpty()) {
+        err() << "Bij --to-data ontbreekt de map.\n";
+        return usage(command);
     }
     std::optional<ExportRequest> request;
     if (command == u"export") {
@@ -213,6 +273,10 @@ int main(int argc, char** argv) {
             return init(target);
         if (command == u"open")
             return open(target);
+        if (copying)
+            return copy(target, parser.isSet(toServer)
+                                    ? DatabaseTarget::server(parser.value(toServer))
+                                    : DatabaseTarget::folder(parser.value(toData)));
         return check(target);
     } catch (const KorError& e) {
         err() << e.message() << "\n";

@@ -49,7 +49,7 @@ const struct {
 } // namespace
 
 QString engineMessage(const QSqlError& error) {
-    QString text = error.databaseText();
+    QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text();
     if (text.isEmpty())

@@ -77,3 +77,8 @@ void Dialect::advanceCounter(Database& db, const QString& table, const QString& 
                 .arg(column, quotedTable),
             {{QStringLiteral("t"), quotedTable}, {QStringLiteral("c"), column}});
 }
+
+void Dialect::readOneSnapshot(Database& db) {
+    if (db.engine() == Engine::PostgreSQL)
+        db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+}

@@ -27,4 +27,8 @@ QStringList migrationFolders(Engine engine);
 // follows the highest stored one.
 void advanceCounter(Database& db, const QString& table, const QString& column);
 
+// Makes the transaction just begun read one snapshot of the whole database (SQLite's read
+// transactions already do).
+void readOneSnapshot(Database& db);
+
 } // namespace Dialect

@@ -297,7 +297,7 @@ void TestBalanceNotes::failingApplyWritesNothing() {
     QVERIFY(b.notes.ToebalQR.updatesPending());
     QCOMPARE(b.notes.ToebalQR.fieldByName(QStringLiteral("GK TBV WR")).value(), QVariant(1200));
     QCOMPARE(b.notes.ToebalDetailQR.fieldByName(QStringLiteral("Saldo")).value(), QVariant(10));
-    b.office.exec(QStringLiteral("DROP TRIGGER kapot"));
+    b.office.allowWrites();
     b.notes.ApplyUpdates();
     QCOMPARE(toebal(b.office, 2015, QStringLiteral("GK TBV WR")), QVariant(1200));
 }

@@ -217,7 +217,7 @@ void TestProfitLossNotes::failingApplyWritesNothing() {
     QVERIFY(b.notes.ToeResRekQR.updatesPending());
     QCOMPARE(b.notes.ToeResRekQR.fieldByName(QStringLiteral("Lonen en salarissen")).value(),
              QVariant(1200));
-    b.office.exec(QStringLiteral("DROP TRIGGER kapot"));
+    b.office.allowWrites();
     b.notes.ApplyUpdates();
     QCOMPARE(toeResRek(b.office, 2015, QStringLiteral("Lonen en salarissen")), QVariant(1200));
 }

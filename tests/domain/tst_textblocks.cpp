@@ -188,7 +188,7 @@ void TestTextBlocks::storeFailureWritesNothing() {
     office.refuseWrites(QStringLiteral("BEFORE INSERT ON \"Sjabloon\""), QStringLiteral("geweigerd"));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, store.store(u, {1, 2015}, {QStringLiteral("Nieuw")}, kBuiltIn));
     QCOMPARE(store.text(u, 1, 2015, kBuiltIn), QStringList{QStringLiteral("Oud")});
-    office.exec(QStringLiteral("DROP TRIGGER refuse"));
+    office.allowWrites();
     QCOMPARE(store.store(u, {1, 2015}, {QStringLiteral("Nieuw")}, kBuiltIn),
              TextBlockStore::Outcome::Stored);
     QCOMPARE(office.count(QStringLiteral("SELECT count(*) FROM \"Sjabloon\" WHERE \"Onderdeel\" = :o"),
