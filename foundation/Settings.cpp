@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Product.h"
+#include "db/Database.h"
 
 #include <QDir>
 #include <QSettings>

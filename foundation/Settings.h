@@ -1,11 +1,12 @@
 #pragma once
 
-#include "db/Database.h"
-
+#include <QList>
 #include <QString>
+#include <utility>
 #include <memory>
 
 class QSettings;
+struct DatabaseTarget;
 
 // A two-level settings store (section, value name) under one key of the registry on Windows;
 // elsewhere an INI file per scope, with the same sections and value names.

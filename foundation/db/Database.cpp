@@ -101,19 +101,12 @@ Database::Database(const QString& path, const QString& password, Access access) 
     db.setPassword(password);
     db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    openConnection(db);
-    try {
-        if (!readOnly)
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        // A file that is not a database fails here rather than at the first table.
-        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
-        throw;
-    }
+    QStringList setup;
+    if (!readOnly)
+        setup << QStringLiteral("PRAGMA journal_mode=WAL");
+    // The count makes a file that is not a database fail here rather than at the first table.
+    setup << QStringLiteral("PRAGMA foreign_keys=OFF") << QStringLiteral("SELECT count(*) FROM sqlite_master");
+    openConnection(db, setup);
 }
 
 Database::Database(const DatabaseTarget& server, Access access)
@@ -128,25 +121,27 @@ Database::Database(const DatabaseTarget& server, Access access)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
     // The connection string goes to libpq as the driver's connect options, never into SQL.
     db.setConnectOptions(server.location);
-    openConnection(db);
-    try {
-        exec(QStringLiteral("SET client_min_messages = warning"));
-        if (access == Access::ReadOnly)
-            exec(QStringLiteral("SET default_transaction_read_only = on"));
-    } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName_);
-        throw;
-    }
+    QStringList setup{QStringLiteral("SET client_min_messages = warning")};
+    if (access == Access::ReadOnly)
+        setup << QStringLiteral("SET default_transaction_read_only = on");
+    openConnection(db, setup);
 }
 
-void Database::openConnection(QSqlDatabase& db) {
+void Database::openConnection(QSqlDatabase& db, const QStringList& setup) {
     if (!db.open()) {
         const QString message = engineMessage(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
         throw DatabaseError(message);
+    }
+    try {
+        for (const QString& statement : setup)
+            exec(statement);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw;
     }
 }
 

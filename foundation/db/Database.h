@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 enum class Engine { SQLite, PostgreSQL };
@@ -62,7 +63,8 @@ public:
     void setUserVersion(int version);
 
 private:
-    void openConnection(QSqlDatabase& db);
+    // Opens the connection and runs the statements that set it up; on failure nothing is left.
+    void openConnection(QSqlDatabase& db, const QStringList& setup);
 
     Engine engine_ = Engine::SQLite;
     QString connectionName_;

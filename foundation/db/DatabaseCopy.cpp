@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/Field.h"
 #include "db/Schema.h"
 #include "Errors.h"
 
@@ -26,25 +27,7 @@ QString columnList(const TableDef& table) {
 // A stored value as the other engine takes it: SQLite hands out dates as text and booleans as
 // numbers.
 QVariant portable(const FieldDef& def, const QVariant& raw) {
-    if (!raw.isValid() || raw.isNull())
-        return {};
-    switch (def.type) {
-    case FieldType::Integer:
-    case FieldType::SmallInt:
-    case FieldType::AutoInc:
-        return raw.toInt();
-    case FieldType::Float:
-        return raw.toDouble();
-    case FieldType::Boolean:
-        return raw.toBool();
-    case FieldType::Date:
-        return raw.typeId() == QMetaType::QDate ? raw.toDate().toString(Qt::ISODate)
-                                                : raw.toString().left(10);
-    case FieldType::String:
-    case FieldType::Memo:
-        return raw.toString();
-    }
-    return raw;
+    return Field::toStorage(Field::fromStorage(def, raw));
 }
 
 // One value in the canonical text form; an empty value differs from an empty text.

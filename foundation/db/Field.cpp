@@ -81,9 +81,13 @@ QString Field::asString() const {
 }
 
 QVariant Field::fromStorage(const QVariant& raw) const {
+    return fromStorage(def_, raw);
+}
+
+QVariant Field::fromStorage(const FieldDef& def, const QVariant& raw) {
     if (!raw.isValid() || raw.isNull())
         return {};
-    switch (def_.type) {
+    switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::AutoInc:

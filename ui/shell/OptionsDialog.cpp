@@ -1,6 +1,7 @@
 #include "shell/OptionsDialog.h"
 
 #include "Settings.h"
+#include "db/Database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
