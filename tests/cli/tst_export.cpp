@@ -471,7 +471,7 @@ private slots:
             }
         } disk;
         int calls = 0;
-        FilingExport exporter(std::make_unique<Database>(office.db().path()));
+        FilingExport exporter(office.connectAgain());
         exporter.writeThrough = [&](QFile& temporary) -> QIODevice& {
             ++calls;
             disk.file = &temporary;
