@@ -304,7 +304,7 @@ void fillOffice(Database& db, const OfficeShape& shape) {
                     {c.number, year, QStringLiteral("C%1").arg(c.number, 5, 10, QChar(u'0')), c.name,
                      c.rechtsvorm, c.adres, c.postcode, c.plaats, c.telefoon,
                      c.fax.isEmpty() ? none : QVariant(c.fax), c.mail.isEmpty() ? none : QVariant(c.mail),
-                     c.district, c.kvkNummer, c.omvang, filing ? 1 : 0, c.mother,
+                     c.district, c.kvkNummer, c.omvang, filing, c.mother,
                      c.mother ? QStringLiteral("Integraal") : QStringLiteral("Geen"),
                      c.mother ? QVariant(100) : none, iso(begin), iso(end),
                      std::max(1, c.staffBase + between(rng, -5, 5)), c.voorzitter,

@@ -275,8 +275,11 @@ struct FilingExport::Modules {
 FilingExport::FilingExport(std::unique_ptr<Database> db)
     : writeThrough([](QFile& file) -> QIODevice& { return file; }),
       m_(std::make_unique<Modules>(std::move(db))), runStart_(QDateTime::currentDateTimeUtc()) {
-    newConnection = [path = m_->dm.KorDB().path()] {
-        return std::make_unique<Database>(path, DataLocation::tablePassword());
+    newConnection = [engine = m_->dm.KorDB().engine(), path = m_->dm.KorDB().path()] {
+        return engine == Engine::PostgreSQL
+                   ? std::make_unique<Database>(DatabaseTarget::server(path),
+                                                Database::Access::ReadWrite)
+                   : std::make_unique<Database>(path, DataLocation::tablePassword());
     };
 }
 
@@ -507,10 +510,11 @@ QString resolved(const QString& path) {
 
 } // namespace
 
-int exportCommand(const ExportRequest& request, const QString& dataFolder, QTextStream& out,
+int exportCommand(const ExportRequest& request, const DatabaseTarget& database, QTextStream& out,
                   QTextStream& err) {
     // The data folder holds the database and its journal: a PDF there could replace them.
-    if (!request.out.isEmpty()) {
+    const QString& dataFolder = database.location;
+    if (database.engine == Engine::SQLite && !request.out.isEmpty()) {
         const QString data = resolved(dataFolder);
         const QString target = resolved(request.out);
         if (target == data || target.startsWith(data + u'/')) {
@@ -520,7 +524,7 @@ int exportCommand(const ExportRequest& request, const QString& dataFolder, QText
             return 2;
         }
     }
-    FilingExport exporter(Schema::openFolder(dataFolder, DataLocation::tablePassword()));
+    FilingExport exporter(Schema::open(database, DataLocation::tablePassword()));
     exporter.workers = request.jobs > 0 ? request.jobs : QThread::idealThreadCount();
     return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
                                                     request.out, out, err)

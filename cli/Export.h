@@ -2,6 +2,8 @@
 
 // korcli export: the filing set of one company-year, or of every company of a year, as PDF.
 
+#include "db/Database.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class Database;
 class QCommandLineOption;
 class QCommandLineParser;
 class QFile;
@@ -40,7 +41,7 @@ std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTe
 
 // Writes what was asked. Returns the exit status: 0 all written, 1 something failed or nothing
 // was written, 2 (after saying why on err) an --out inside the data folder.
-int exportCommand(const ExportRequest& request, const QString& dataFolder, QTextStream& out,
+int exportCommand(const ExportRequest& request, const DatabaseTarget& database, QTextStream& out,
                   QTextStream& err);
 
 // Writes filing sets of the company-years of one database as PDF files.

@@ -6,6 +6,7 @@
 #include "Settings.h"
 #include "db/Database.h"
 #include "db/ParadoxImport.h"
+#include "db/DatabaseCopy.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 
@@ -36,7 +37,7 @@ int usage(const QString& command) {
     if (command == u"export")
         err() << "Gebruik:\n" << exportUsage();
     else
-        err() << "Gebruik: korcli <opdracht> [opties] [--data MAP]\n"
+        err() << "Gebruik: korcli <opdracht> [opties] [--data MAP | --pg VERBINDING]\n"
                  "  init    maakt een nieuwe database met de referentiegegevens\n"
                  "  open    opent de database zoals het programma dat doet (maakt haar bij het "
                  "eerste\n"
@@ -45,9 +46,15 @@ int usage(const QString& command) {
                  "  import-paradox MAP\n"
                  "          maakt een nieuwe database uit de Paradox-tabellen van een eerdere "
                  "versie in MAP\n"
+                 "  copy    kopieert de hele database naar een lege database (--to-data MAP of\n"
+                 "          --to-pg VERBINDING) en vergelijkt per tabel aantal en controlegetal\n"
               << exportUsage()
-              << "  --data MAP  de gegevensmap (standaard: de ingestelde map of "
-                 "KORMELAN_DATA_DIR)\n";
+              << "  --data MAP  de gegevensmap (standaard: de ingestelde database of "
+                 "KORMELAN_DATA_DIR)\n"
+                 "  --pg VERBINDING  een PostgreSQL-database, als verbindingstekst van libpq\n"
+                 "              (\"host=... port=... dbname=... user=...\" of "
+                 "\"service=...\");\n"
+                 "              het wachtwoord staat in het wachtwoordbestand (PGPASSFILE)\n";
     err().flush();
     return 2;
 }
@@ -84,8 +91,14 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
     return {};
 }
 
-int init(const QString& folder) {
-    const QString path = DataLocation::databasePath(folder);
+int init(const DatabaseTarget& target) {
+    if (target.engine == Engine::PostgreSQL) {
+        const auto db = Schema::createOnServer(target.location);
+        out() << "Database aangemaakt: " << target.description() << " (schemaversie "
+              << Schema::currentVersion() << ")\n";
+        return 0;
+    }
+    const QString path = DataLocation::databasePath(target.location);
     if (QFile::exists(path)) {
         err() << "Er bestaat al een database: " << QDir::toNativeSeparators(path)
               << "\nDeze wordt niet overschreven.\n";
@@ -97,15 +110,20 @@ int init(const QString& folder) {
     return 0;
 }
 
-int open(const QString& folder) {
+int open(const DatabaseTarget& target) {
     // What the opening below will upgrade, to report it.
     Upgrade::Flags pending = 0;
-    if (const QString path = DataLocation::databasePath(folder); QFileInfo(path).isFile()) {
-        Database existing(path, DataLocation::tablePassword());
-        pending = Upgrade::inspect(existing);
+    if (target.engine == Engine::SQLite) {
+        if (const QString path = DataLocation::databasePath(target.location); QFileInfo(path).isFile()) {
+            Database existing(path, DataLocation::tablePassword());
+            pending = Upgrade::inspect(existing);
+        }
     }
-    const auto db = Schema::openFolder(folder, DataLocation::tablePassword());
-    out() << "Database: " << QDir::toNativeSeparators(db->path()) << " (schemaversie "
+    const auto db = Schema::open(target, DataLocation::tablePassword());
+    out() << "Database: "
+          << (target.engine == Engine::SQLite ? QDir::toNativeSeparators(db->path())
+                                              : target.description())
+          << " (schemaversie "
           << db->userVersion() << ")\n";
     for (const QString& change : Upgrade::describe(pending))
         out() << "Bijgewerkt: " << change << "\n";
@@ -118,8 +136,12 @@ int open(const QString& folder) {
 }
 
 // Refuses an existing database: the import only ever makes a new one.
-int importParadox(const QString& source, const QString& folder) {
-    const QString path = DataLocation::databasePath(folder);
+int importParadox(const QString& source, const DatabaseTarget& target) {
+    if (target.engine != Engine::SQLite) {
+        err() << "Importeren kan alleen naar een nieuwe database in een gegevensmap (--data MAP).\n";
+        return 1;
+    }
+    const QString path = DataLocation::databasePath(target.location);
     SilentProgress progress;
     const ParadoxImportResult result =
         ParadoxImport::importFolder(source, path, DataLocation::tablePassword(), progress);
@@ -129,23 +151,38 @@ int importParadox(const QString& source, const QString& folder) {
 }
 
 // Reads only: a damaged or foreign file is reported, never repaired or brought forward.
-int check(const QString& folder) {
-    const QString path = DataLocation::databasePath(folder);
-    if (!QFileInfo(path).isFile()) {
-        err() << "Geen database gevonden: " << QDir::toNativeSeparators(path) << "\n";
-        return 1;
+int check(const DatabaseTarget& target) {
+    std::unique_ptr<Database> opened;
+    if (target.engine == Engine::PostgreSQL) {
+        opened = std::make_unique<Database>(target, Database::Access::ReadOnly);
+    } else {
+        const QString path = DataLocation::databasePath(target.location);
+        if (!QFileInfo(path).isFile()) {
+            err() << "Geen database gevonden: " << QDir::toNativeSeparators(path) << "\n";
+            return 1;
+        }
+        opened = std::make_unique<Database>(path, DataLocation::tablePassword(),
+                                            Database::Access::ReadOnly);
     }
-    Database db(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
+    Database& db = *opened;
     const int version = db.userVersion();
-    out() << "Database: " << QDir::toNativeSeparators(path) << "\n"
+    out() << "Database: "
+          << (target.engine == Engine::SQLite ? QDir::toNativeSeparators(db.path())
+                                              : target.description())
+          << "\n"
           << "Schemaversie: " << version << " (dit programma: " << Schema::currentVersion()
           << ")\n";
-    QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
-    QStringList damage;
-    while (q.next())
-        damage << q.value(0).toString();
-    const bool intact = damage == QStringList{QStringLiteral("ok")};
-    out() << "Integriteit: " << (intact ? QStringLiteral("in orde") : damage.join(u"\n  ")) << "\n";
+    bool intact = true;
+    // The server keeps its own files whole; a SQLite file is checked page by page.
+    if (target.engine == Engine::SQLite) {
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+        QStringList damage;
+        while (q.next())
+            damage << q.value(0).toString();
+        intact = damage == QStringList{QStringLiteral("ok")};
+        out() << "Integriteit: " << (intact ? QStringLiteral("in orde") : damage.join(u"\n  "))
+              << "\n";
+    }
     const QStringList problems = Schema::problems(db);
     for (const QString& problem : problems)
         out() << "Probleem: " << problem << "\n";
@@ -159,6 +196,46 @@ int check(const QString& folder) {
     return intact && problems.isEmpty() ? 0 : 1;
 }
 
+// Opens an existing database to read from.
+std::unique_ptr<Database> openToRead(const DatabaseTarget& target) {
+    if (target.engine == Engine::PostgreSQL)
+        return std::make_unique<Database>(target, Database::Access::ReadOnly);
+    const QString path = DataLocation::databasePath(target.location);
+    if (!QFileInfo(path).isFile())
+        throw KorError(QStringLiteral("Geen database gevonden: ") + QDir::toNativeSeparators(path));
+    return std::make_unique<Database>(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
+}
+
+int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
+    const auto source = openToRead(from);
+    if (to.engine == Engine::PostgreSQL) {
+        Database destination(to, Database::Access::ReadWrite);
+        for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
+            out() << "  " << t.table << ": " << t.rows << " regels, controlegetal " << t.checksum
+                  << "\n";
+    } else {
+        const QString path = DataLocation::databasePath(to.location);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            err() << "Er bestaat al een database: " << QDir::toNativeSeparators(path)
+                  << "\nDeze wordt niet overschreven.\n";
+            return 1;
+        }
+        try {
+            Database destination(path, DataLocation::tablePassword());
+            for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
+                out() << "  " << t.table << ": " << t.rows << " regels, controlegetal "
+                      << t.checksum << "\n";
+        } catch (...) {
+            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                QFile::remove(path + suffix);
+            throw;
+        }
+    }
+    out() << "Database gekopieerd van " << from.description() << " naar " << to.description()
+          << "; aantallen en controlegetallen zijn gelijk.\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,14 +245,21 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QCommandLineOption data(QStringLiteral("data"), {}, QStringLiteral("MAP"));
+    const QCommandLineOption server(QStringLiteral("pg"), {}, QStringLiteral("VERBINDING"));
     QCommandLineParser parser;
+    const QCommandLineOption toData(QStringLiteral("to-data"), {}, QStringLiteral("MAP"));
+    const QCommandLineOption toServer(QStringLiteral("to-pg"), {}, QStringLiteral("VERBINDING"));
     parser.addOption(data);
+    parser.addOption(server);
+    parser.addOption(toData);
+    parser.addOption(toServer);
     parser.addOptions(exportOptions());
     const QStringList arguments = app.arguments();
     const bool parsed = parser.parse(arguments);
     const QString command = parser.positionalArguments().value(0);
     if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
-                     QStringLiteral("export"), QStringLiteral("import-paradox")}
+                     QStringLiteral("export"), QStringLiteral("import-paradox"),
+                     QStringLiteral("copy")}
              .contains(command))
         return usage(command);
     if (const QString problem = argumentProblem(parser, parsed, arguments); !problem.isEmpty()) {
@@ -185,6 +269,29 @@ int main(int argc, char** argv) {
     // An empty folder must not fall back to the configured one: that is another database.
     if (parser.isSet(data) && parser.value(data).trimmed().isEmpty()) {
         err() << "Bij --data ontbreekt de map.\n";
+        return usage(command);
+    }
+    if (parser.isSet(data) && parser.isSet(server)) {
+        err() << "Geef --data of --pg, niet allebei.\n";
+        return usage(command);
+    }
+    for (const QCommandLineOption* option : {&server, &toServer}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (const QString problem = conninfoProblem(parser.value(*option)); !problem.isEmpty()) {
+            err() << problem << "\n";
+            return usage(command);
+        }
+    }
+    const bool copying = command == u"copy";
+    if (copying != (parser.isSet(toData) || parser.isSet(toServer)) ||
+        (parser.isSet(toData) && parser.isSet(toServer))) {
+        err() << (copying ? "Geef bij copy precies één doel: --to-data MAP of --to-pg VERBINDING.\n"
+                          : "--to-data en --to-pg horen alleen bij copy.\n");
+        return usage(command);
+    }
+    if (parser.isSet(toData) && parser.value(toData).trimmed().isEmpty()) {
+        err() << "Bij --to-data ontbreekt de map.\n";
         return usage(command);
     }
     std::optional<ExportRequest> request;
@@ -197,19 +304,23 @@ int main(int argc, char** argv) {
                })) {
         return usage(command);
     }
-    QString folder = parser.value(data);
-    if (folder.isEmpty())
-        folder = DataLocation::dataFolder();
+    const DatabaseTarget target = parser.isSet(server) ? DatabaseTarget::server(parser.value(server))
+                                  : parser.isSet(data) ? DatabaseTarget::folder(parser.value(data))
+                                                       : DataLocation::target();
     try {
         if (request)
-            return exportCommand(*request, folder, out(), err());
+            return exportCommand(*request, target, out(), err());
         if (command == u"init")
-            return init(folder);
+            return init(target);
         if (command == u"open")
-            return open(folder);
+            return open(target);
         if (command == u"import-paradox")
-            return importParadox(parser.positionalArguments().at(1), folder);
-        return check(folder);
+            return importParadox(parser.positionalArguments().at(1), target);
+        if (copying)
+            return copy(target, parser.isSet(toServer)
+                                    ? DatabaseTarget::server(parser.value(toServer))
+                                    : DatabaseTarget::folder(parser.value(toData)));
+        return check(target);
     } catch (const KorError& e) {
         err() << e.message() << "\n";
         return 1;

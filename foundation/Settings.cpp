@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "Product.h"
+#include "db/Database.h"
 
 #include <QDir>
 #include <QSettings>
@@ -122,6 +123,33 @@ QString dataFolder() {
         return fromAlias;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/Valdor/Kormelan");
+}
+
+DatabaseTarget target() {
+    if (!qEnvironmentVariableIsEmpty("KORMELAN_DATA_DIR"))
+        return DatabaseTarget::folder(dataFolder());
+    const SettingsStore machine(SettingsStore::Scope::Machine);
+    const QString section = QStringLiteral("Database");
+    if (machine.readString(section, QStringLiteral("Soort")).compare(u"PostgreSQL", Qt::CaseInsensitive) != 0)
+        return DatabaseTarget::folder(dataFolder());
+    return DatabaseTarget::server(
+        conninfo({{QStringLiteral("service"), machine.readString(section, QStringLiteral("Dienst"))},
+                  {QStringLiteral("host"), machine.readString(section, QStringLiteral("Server"))},
+                  {QStringLiteral("port"), machine.readString(section, QStringLiteral("Poort"))},
+                  {QStringLiteral("dbname"), machine.readString(section, QStringLiteral("Naam"))},
+                  {QStringLiteral("user"), machine.readString(section, QStringLiteral("Rol"))}}));
+}
+
+QString conninfo(const QList<std::pair<QString, QString>>& pairs) {
+    QStringList parts;
+    for (const auto& [keyword, value] : pairs) {
+        if (value.isEmpty())
+            continue;
+        QString escaped = value;
+        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        parts << keyword + QStringLiteral("='") + escaped + u'\'';
+    }
+    return parts.join(u' ');
 }
 
 QString databasePath(const QString& folder) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 #include <memory>
 
 class QSettings;
+struct DatabaseTarget;
 
 // A two-level settings store (section, value name) under one key of the registry on Windows;
 // elsewhere an INI file per scope, with the same sections and value names.
@@ -55,6 +58,15 @@ inline const QString kDatabaseFile = QStringLiteral("Kormelan.db");
 // The folder named by the alias "Kormelan": KORMELAN_DATA_DIR, else the machine setting
 // Database/Kormelan, else the user's data folder.
 QString dataFolder();
+
+// The database in use: a shared PostgreSQL database when the machine setting Database/Soort is
+// "PostgreSQL" (and KORMELAN_DATA_DIR is not set), else the SQLite file of dataFolder(). The
+// server is named by Database/Dienst (a service of the service file) or by Database/Server,
+// Poort, Naam and Rol; the password is left to libpq's password file.
+DatabaseTarget target();
+
+// A libpq connection string of keyword/value pairs, each value quoted; empty values left out.
+QString conninfo(const QList<std::pair<QString, QString>>& pairs);
 QString databasePath(const QString& folder);
 
 // The table password; a setting, never written by the program itself.

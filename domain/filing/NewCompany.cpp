@@ -416,12 +416,12 @@ void NewCompany::FinishNewCompany(const QList<int>& participations) {
             for (int company : participations) {
                 QSqlQuery linked = db.exec(
                     q("UPDATE \"Bedrijf\" SET \"Geconsolideerd in\" = :n, \"% kapitaalverschaffing\" "
-                      "= 100, \"Deponeert\" = CASE WHEN :joins = 1 THEN 0 ELSE \"Deponeert\" END WHERE "
+                      "= 100, \"Deponeert\" = CASE WHEN :joins THEN FALSE ELSE \"Deponeert\" END WHERE "
                       "\"Bedrijfsnummer\" = :p AND \"Boekjaar\" = :y"),
                     {{q("n"), n},
                      {q("p"), company},
                      {q("y"), y},
-                     {q("joins"), notFiling_.contains(company) ? 1 : 0}});
+                     {q("joins"), notFiling_.contains(company)}});
                 if (linked.numRowsAffected() != 1)
                     throw KorError(QStringLiteral("Deelneming %1 bestaat niet (meer) in het boekjaar "
                                                   "%2; er is niets opgeslagen.")
@@ -542,7 +542,7 @@ namespace {
 void setFiling(MainDataModule& dm, int company, int year, bool files) {
     dm.KorDB().exec(q("UPDATE \"Bedrijf\" SET \"Deponeert\" = :d WHERE \"Bedrijfsnummer\" = :n "
                       "AND \"Boekjaar\" = :y"),
-                    {{q("d"), files ? 1 : 0}, {q("n"), company}, {q("y"), year}});
+                    {{q("d"), files}, {q("n"), company}, {q("y"), year}});
 }
 } // namespace
 

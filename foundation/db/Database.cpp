@@ -1,10 +1,13 @@
 #include "db/Database.h"
 
+#include "db/Dialect.h"
+
 #include "Errors.h"
 #include "db/Concurrency.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <atomic>
 
@@ -33,12 +36,21 @@ const struct {
     {"database is locked",
      "De database is in gebruik door een ander programma. Probeer het over enkele ogenblikken "
      "opnieuw."},
+    {"connection to server",
+     "De databaseserver is niet bereikbaar. Controleer de verbindingsgegevens en of de server "
+     "draait."},
+    {"authentication failed",
+     "De databaseserver weigert de aanmelding. Controleer de rol en het wachtwoordbestand van "
+     "PostgreSQL (PGPASSFILE)."},
+    {"no password supplied",
+     "De databaseserver vraagt een wachtwoord. Zet het in het wachtwoordbestand van PostgreSQL "
+     "(PGPASSFILE, standaard ~/.pgpass)."},
 };
 
 } // namespace
 
 QString engineMessage(const QSqlError& error) {
-    QString text = error.databaseText();
+    QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text();
     if (text.isEmpty())
@@ -60,6 +72,30 @@ void throwIfFailed(bool ok, const QSqlQuery& query) {
         throwEngineError(query.lastError());
 }
 
+QString DatabaseTarget::description() const {
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("PostgreSQL: ") + location;
+    return QStringLiteral("SQLite: ") + QDir::toNativeSeparators(QDir(location).filePath(QStringLiteral("Kormelan.db")));
+}
+
+QString conninfoProblem(const QString& conninfo) {
+    if (conninfo.trimmed().isEmpty())
+        return QStringLiteral("Er is geen verbinding met de databaseserver opgegeven.");
+    // Keyword form "password=..." and the URI form "postgresql://user:secret@host".
+    static const QRegularExpression password(
+        QStringLiteral(R"((^|[\s?&])password\s*=|://[^/@\s]*:[^/@\s]*@)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (password.match(conninfo).hasMatch())
+        return QStringLiteral("De verbindingsgegevens bevatten een wachtwoord. Zet het wachtwoord "
+                              "in het wachtwoordbestand van PostgreSQL (PGPASSFILE, standaard "
+                              "~/.pgpass) of in een servicebestand (PGSERVICEFILE), niet in de "
+                              "verbindingsgegevens.");
+    // The driver turns ";" into a space before the string reaches libpq.
+    if (conninfo.contains(u';'))
+        return QStringLiteral("De verbindingsgegevens mogen geen ';' bevatten.");
+    return {};
+}
+
 Database::Database(const QString& path, const QString& password, Access access) : path_(path) {
     static std::atomic<int> counter{0};
     connectionName_ = QStringLiteral("kormelan-%1").arg(++counter);
@@ -73,6 +109,33 @@ Database::Database(const QString& path, const QString& password, Access access) 
     db.setPassword(password);
     db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    QStringList setup;
+    if (!readOnly)
+        setup << QStringLiteral("PRAGMA journal_mode=WAL");
+    // The count makes a file that is not a database fail here rather than at the first table.
+    setup << QStringLiteral("PRAGMA foreign_keys=OFF") << QStringLiteral("SELECT count(*) FROM sqlite_master");
+    openConnection(db, setup);
+}
+
+Database::Database(const DatabaseTarget& server, Access access)
+    : engine_(Engine::PostgreSQL), path_(server.location) {
+    if (const QString problem = conninfoProblem(server.location); !problem.isEmpty())
+        throw DatabaseError(problem);
+    static std::atomic<int> counter{0};
+    connectionName_ = QStringLiteral("kormelan-pg-%1").arg(++counter);
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw DatabaseError(QStringLiteral("Het stuurprogramma voor PostgreSQL ontbreekt. "
+                                           "Installeer het pakket libqt6sql6-psql."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+    // The connection string goes to libpq as the driver's connect options, never into SQL.
+    db.setConnectOptions(server.location);
+    QStringList setup{QStringLiteral("SET client_min_messages = warning")};
+    if (access == Access::ReadOnly)
+        setup << QStringLiteral("SET default_transaction_read_only = on");
+    openConnection(db, setup);
+}
+
+void Database::openConnection(QSqlDatabase& db, const QStringList& setup) {
     if (!db.open()) {
         const QString message = engineMessage(db.lastError());
         db = QSqlDatabase();
@@ -80,11 +143,8 @@ Database::Database(const QString& path, const QString& password, Access access) 
         throw DatabaseError(message);
     }
     try {
-        if (!readOnly)
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        // A file that is not a database fails here rather than at the first table.
-        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        for (const QString& statement : setup)
+            exec(statement);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -156,11 +216,11 @@ QVariant Database::scalar(const QString& sql, const QVariantMap& params) {
 }
 
 int Database::userVersion() {
-    return scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    return Dialect::schemaVersion(*this);
 }
 
 void Database::setUserVersion(int version) {
-    exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    Dialect::setSchemaVersion(*this, version);
 }
 
 TransactionScope::TransactionScope(Database& db) : db_(db) {

@@ -3,22 +3,49 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
-// One connection to the Kormelan database (SQLite through QtSql). The schema declares no
-// references, so foreign keys stay off; WAL and a busy timeout let a second program read along.
+enum class Engine { SQLite, PostgreSQL };
+
+// Where the office database is: the folder of the SQLite file of one workstation, or a shared
+// database on a PostgreSQL server named by a libpq connection string ("host=... dbname=...",
+// "service=kormelan"). The password never appears here: libpq reads it from its password or
+// service file.
+struct DatabaseTarget {
+    Engine engine = Engine::SQLite;
+    QString location; // the folder, or the connection string
+
+    static DatabaseTarget folder(const QString& folder) { return {Engine::SQLite, folder}; }
+    static DatabaseTarget server(const QString& conninfo) { return {Engine::PostgreSQL, conninfo}; }
+    // For the user: "SQLite: <file>" or "PostgreSQL: <connection string>".
+    QString description() const;
+};
+
+// Why a connection string cannot be used, in Dutch; empty when it can. A password in it would
+// end up in settings files, shell histories and process lists.
+QString conninfoProblem(const QString& conninfo);
+
+// One connection to the Kormelan database (SQLite or PostgreSQL through QtSql). The schema
+// declares no references, so foreign keys stay off; on SQLite WAL and a busy timeout let a
+// second program read along.
 class Database {
 public:
     enum class Access { ReadWrite, ReadOnly };
-    // Opens (creating the file when missing) the database at path. Throws DatabaseError.
+    // Opens (creating the file when missing) the SQLite database at path. Throws DatabaseError.
     // Read-only opens an existing file as it is: nothing is created and no setting is changed.
     explicit Database(const QString& path, const QString& password = {},
                       Access access = Access::ReadWrite);
+    // Connects to the PostgreSQL database of the connection string, which goes to libpq as it
+    // is. Read-only makes every transaction of the connection read-only.
+    Database(const DatabaseTarget& server, Access access);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     QSqlDatabase connection() const;
+    Engine engine() const { return engine_; }
+    // The SQLite file, or the connection string.
     const QString& path() const { return path_; }
 
     bool inTransaction() const { return inTransaction_; }
@@ -31,10 +58,15 @@ public:
     // The first column of the first row, or an invalid value when there is none.
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
 
+    // The schema version: SQLite's user_version, on a server a table of one row.
     int userVersion();
     void setUserVersion(int version);
 
 private:
+    // Opens the connection and runs the statements that set it up; on failure nothing is left.
+    void openConnection(QSqlDatabase& db, const QStringList& setup);
+
+    Engine engine_ = Engine::SQLite;
     QString connectionName_;
     QString path_;
     bool inTransaction_ = false;

@@ -81,9 +81,13 @@ QString Field::asString() const {
 }
 
 QVariant Field::fromStorage(const QVariant& raw) const {
+    return fromStorage(def_, raw);
+}
+
+QVariant Field::fromStorage(const FieldDef& def, const QVariant& raw) {
     if (!raw.isValid() || raw.isNull())
         return {};
-    switch (def_.type) {
+    switch (def.type) {
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::AutoInc:
@@ -106,8 +110,6 @@ QVariant Field::toStorage(const QVariant& value) {
         return {};
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(Qt::ISODate);
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? 1 : 0;
     return value;
 }
 

@@ -77,6 +77,8 @@ public:
     QVariant checked(const QVariant& value) const;
     // A stored value turned into this field's form without checks (reading the database).
     QVariant fromStorage(const QVariant& raw) const;
+    // The value of a field so defined as either engine returns it (SQLite: dates as text).
+    static QVariant fromStorage(const FieldDef& def, const QVariant& raw);
     static QVariant toStorage(const QVariant& value);
 
     // Runs before a new value is stored; throw to refuse it.

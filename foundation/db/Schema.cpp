@@ -1,6 +1,7 @@
 #include "db/Schema.h"
 
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Upgrade.h"
 #include "Errors.h"
 
@@ -20,15 +21,18 @@ QString quoted(const QString& name) {
     return u'"' + name + u'"';
 }
 
-// The migration scripts by number, from the program's resources.
-std::map<int, QString> migrationScripts() {
+// The migration scripts by number, from the program's resources; the engine's own script of a
+// number replaces the common one.
+std::map<int, QString> migrationScripts(Engine engine) {
     static const QRegularExpression pattern(QStringLiteral(R"(^(\d+)_.*\.sql$)"));
     std::map<int, QString> scripts;
-    const QDir dir(QStringLiteral(":/schema"));
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        const auto m = pattern.match(name);
-        if (m.hasMatch())
-            scripts.emplace(m.captured(1).toInt(), dir.filePath(name));
+    for (const QString& folder : Dialect::migrationFolders(engine)) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            const auto m = pattern.match(name);
+            if (m.hasMatch())
+                scripts[m.captured(1).toInt()] = dir.filePath(name);
+        }
     }
     return scripts;
 }
@@ -41,21 +45,35 @@ QString readResource(const QString& path) {
 }
 
 // A trigger's body ends its statements with ";" too: the trigger goes on until its "END".
+// (A server's trigger names a function instead and has no body.)
 bool insideTrigger(const QString& statement) {
-    static const QRegularExpression start(QStringLiteral(R"(^\s*CREATE\s+(TEMP\s+|TEMPORARY\s+)?TRIGGER\b)"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression start(
+        QStringLiteral(R"(^\s*CREATE\s+(TEMP\s+|TEMPORARY\s+)?TRIGGER\b[\s\S]*\bBEGIN\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression end(QStringLiteral(R"(\bEND\s*$)"),
                                         QRegularExpression::CaseInsensitiveOption);
     return start.match(statement).hasMatch() && !end.match(statement).hasMatch();
 }
 
-// Statements of a script: split on ";" outside quotes and trigger bodies, "--" comments dropped.
+// Statements of a script: split on ";" outside quotes, "$$" function bodies and trigger
+// bodies, "--" comments dropped.
 QStringList statements(const QString& script) {
     QStringList result;
     QString current;
     QChar quote;
+    bool inBody = false;
     for (qsizetype i = 0; i < script.size(); ++i) {
         const QChar c = script.at(i);
+        if (quote.isNull() && c == u'$' && i + 1 < script.size() && script.at(i + 1) == u'$') {
+            inBody = !inBody;
+            current += QStringLiteral("$$");
+            ++i;
+            continue;
+        }
+        if (inBody) {
+            current += c;
+            continue;
+        }
         if (quote.isNull() && c == u'-' && i + 1 < script.size() && script.at(i + 1) == u'-') {
             while (i < script.size() && script.at(i) != u'\n')
                 ++i;
@@ -91,7 +109,7 @@ QVariant cellValue(const FieldDef& def, const QString& text) {
     case FieldType::Float:
         return text.toDouble();
     case FieldType::Boolean:
-        return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0 ? 1 : 0;
+        return text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0;
     default:
         return text;
     }
@@ -133,8 +151,7 @@ void loadTable(Database& db, const TableDef& table, const QString& path) {
 }
 
 bool isEmptyDatabase(Database& db) {
-    return db.userVersion() == 0 &&
-           db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() == 0;
+    return db.userVersion() == 0 && Dialect::hasNoTables(db);
 }
 
 void initialise(Database& db) {
@@ -158,20 +175,24 @@ void refuseDanglingLink(const QString& path) {
                        info.symLinkTarget() + QStringLiteral("). Herstel of verwijder de koppeling."));
 }
 
-// An existing database: an empty file gets the schema, ours is brought forward, and a database
-// of another program is left alone.
-std::unique_ptr<Database> openExisting(const QString& path, const QString& password) {
-    auto db = std::make_unique<Database>(path, password);
+// An existing database: an empty one gets the schema, ours is brought forward, and a database
+// of another program is left alone (foreign names it for the message).
+std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& foreign) {
     if (isEmptyDatabase(*db)) {
         initialise(*db);
     } else {
         if (db->userVersion() == 0)
-            throw KorError(QStringLiteral("Het bestand ") + path +
-                           QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd."));
+            throw KorError(foreign);
         Schema::migrate(*db);
         Upgrade::run(*db);
     }
     return db;
+}
+
+std::unique_ptr<Database> openExisting(const QString& path, const QString& password) {
+    return prepared(std::make_unique<Database>(path, password),
+                    QStringLiteral("Het bestand ") + path +
+                        QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd."));
 }
 
 } // namespace
@@ -210,7 +231,7 @@ const FieldDef* Schema::anyColumn(const QString& name) {
 }
 
 int Schema::currentVersion() {
-    const auto scripts = migrationScripts();
+    const auto scripts = migrationScripts(Engine::SQLite);
     return scripts.empty() ? 0 : scripts.rbegin()->first;
 }
 
@@ -223,7 +244,7 @@ void Schema::migrate(Database& db) {
                                            "van Kormelan.")
                                 .arg(have)
                                 .arg(want));
-    for (const auto& [number, path] : migrationScripts()) {
+    for (const auto& [number, path] : migrationScripts(db.engine())) {
         if (number <= have)
             continue;
         TransactionScope scope(db);
@@ -247,10 +268,7 @@ QStringList Schema::problems(Database& db) {
                     .arg(want)};
     QStringList found;
     for (const TableDef& t : tables()) {
-        QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.name));
-        QSet<QString> columns;
-        while (info.next())
-            columns.insert(info.value(1).toString().toLower());
+        const QSet<QString> columns = Dialect::columnsOf(db, t.name);
         if (columns.isEmpty()) {
             found << QStringLiteral("De tabel \"%1\" ontbreekt.").arg(t.name);
             continue;
@@ -268,8 +286,12 @@ QStringList Schema::problems(Database& db) {
 
 void Schema::loadReferenceData(Database& db) {
     TransactionScope scope(db);
-    for (const TableDef& t : tables())
+    for (const TableDef& t : tables()) {
         loadTable(db, t, QStringLiteral(":/refdata/%1.tsv").arg(t.name));
+        for (const FieldDef& f : t.fields)
+            if (f.type == FieldType::AutoInc)
+                Dialect::advanceCounter(db, t.name, f.name);
+    }
     scope.commit();
 }
 
@@ -320,4 +342,22 @@ std::unique_ptr<Database> Schema::openFolder(const QString& folder, const QStrin
     if (!QFileInfo::exists(path))
         return create(path, password);
     return openExisting(path, password);
+}
+
+std::unique_ptr<Database> Schema::createOnServer(const QString& conninfo) {
+    auto db = std::make_unique<Database>(DatabaseTarget::server(conninfo), Database::Access::ReadWrite);
+    if (!isEmptyDatabase(*db))
+        throw KorError(QStringLiteral("De database ") + conninfo +
+                       QStringLiteral(" is niet leeg; er wordt niets in aangemaakt of gewijzigd."));
+    initialise(*db);
+    return db;
+}
+
+std::unique_ptr<Database> Schema::open(const DatabaseTarget& target, const QString& password) {
+    if (target.engine == Engine::SQLite)
+        return openFolder(target.location, password);
+    // A server database is made by its administrator; an empty one gets the schema on first use.
+    return prepared(std::make_unique<Database>(target, Database::Access::ReadWrite),
+                    QStringLiteral("De database ") + target.location +
+                        QStringLiteral(" is geen Kormelan-database; zij wordt niet gewijzigd."));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Database.h"
 #include "db/Field.h"
 
 #include <QStringList>
@@ -56,5 +57,12 @@ std::unique_ptr<Database> createWith(const QString& path, const QString& passwor
 // Opens the database of the folder, creating it on first use and bringing an older one forward
 // (migrations, then the upgrade of an earlier release's data).
 std::unique_ptr<Database> openFolder(const QString& folder, const QString& password = {});
+
+// Creates schema and reference data in an empty server database; refuses one that holds tables.
+std::unique_ptr<Database> createOnServer(const QString& conninfo);
+
+// Opens the database of a folder or a server: an empty one gets the schema and reference data,
+// an older one is brought forward.
+std::unique_ptr<Database> open(const DatabaseTarget& target, const QString& password = {});
 
 } // namespace Schema

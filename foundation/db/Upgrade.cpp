@@ -18,7 +18,13 @@ QString quoted(const QString& name) {
 // The declared types of a table's columns by name; empty when the table is missing.
 QHash<QString, QString> columnTypes(Database& db, const QString& table) {
     QHash<QString, QString> types;
-    QSqlQuery info = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+    QSqlQuery info =
+        db.engine() == Engine::SQLite
+            ? db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)))
+            : db.exec(QStringLiteral("SELECT ordinal_position, column_name, upper(data_type) FROM "
+                                     "information_schema.columns WHERE table_schema = "
+                                     "current_schema() AND table_name = :t"),
+                      {{QStringLiteral("t"), table}});
     while (info.next())
         types.insert(info.value(1).toString(), info.value(2).toString().toUpper());
     return types;
@@ -143,6 +149,14 @@ Upgrade::Flags Upgrade::run(Database& db) {
 // converts the values), and the old table's indexes and triggers are made again on it.
 void Upgrade::changeColumnType(Database& db, const QString& table, const QString& column,
                                FieldType type) {
+    // A server changes the type in place and converts the stored values itself.
+    if (db.engine() == Engine::PostgreSQL) {
+        if (type != FieldType::Float)
+            throw KorError(QStringLiteral("Het type van de kolom %1 kan niet zo worden gewijzigd.").arg(column));
+        db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE DOUBLE PRECISION")
+                    .arg(quoted(table), quoted(column)));
+        return;
+    }
     const QString create =
         db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = :t"),
                   {{QStringLiteral("t"), table}})

@@ -22,9 +22,8 @@ struct Run {
     QString out, err;
 };
 
-// Starts korcli over the office; temporary files go to tempFolder when one is given.
-void start(QProcess& process, const TestOffice& office, const QStringList& args,
-           const QString& tempFolder = {}) {
+// Starts korcli with these arguments; temporary files go to tempFolder when one is given.
+void start(QProcess& process, const QStringList& args, const QString& tempFolder = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
     // korcli must find its way without a display by itself.
@@ -34,14 +33,13 @@ void start(QProcess& process, const TestOffice& office, const QStringList& args,
     if (!tempFolder.isEmpty())
         env.insert(QStringLiteral("TMPDIR"), tempFolder);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KORCLI_PATH),
-                  args + QStringList{QStringLiteral("--data"), office.folder()});
+    process.start(QStringLiteral(KORCLI_PATH), args);
 }
 
-Run korcli(const TestOffice& office, const QStringList& args,
-           const QString& command = QStringLiteral("export")) {
+// Runs korcli with exactly these arguments.
+Run korcliWith(const QStringList& args) {
     QProcess process;
-    start(process, office, QStringList{command} + args);
+    start(process, args);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -49,6 +47,12 @@ Run korcli(const TestOffice& office, const QStringList& args,
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// Runs a korcli command over the office's database.
+Run korcli(const TestOffice& office, const QStringList& args,
+           const QString& command = QStringLiteral("export")) {
+    return korcliWith(QStringList{command} + args + office.databaseOptions());
 }
 
 QString runTool(const QString& tool, const QStringList& args) {
@@ -120,9 +124,12 @@ private slots:
         QTest::newRow("option twice")
             << QStringList{"--year", "2015", "--year", "2014", "--out-dir", "map"}
             << QStringLiteral("Optie staat er dubbel: --year");
-        QTest::newRow("data folder twice")
-            << QStringList{"--data", "elders", "--year", "2015", "--out-dir", "map"}
-            << QStringLiteral("Optie staat er dubbel: --data");
+        // The office's own database option comes last, so its option is the one given twice.
+        const QString database = TestOffice::testServer().isEmpty() ? QStringLiteral("--data")
+                                                                    : QStringLiteral("--pg");
+        QTest::newRow("database twice")
+            << QStringList{database, "elders", "--year", "2015", "--out-dir", "map"}
+            << QStringLiteral("Optie staat er dubbel: ") + database;
         QTest::newRow("missing value") << QStringList{"--year", "2015", "--out-dir"}
                                        << QStringLiteral("Bij --out-dir ontbreekt de waarde.");
         QTest::newRow("stray word") << QStringList{"2015", "--year", "2015", "--out-dir", "map"}
@@ -615,7 +622,7 @@ private slots:
             }
         } disk;
         int calls = 0;
-        FilingExport exporter(std::make_unique<Database>(office.db().path()));
+        FilingExport exporter(office.connectAgain());
         exporter.writeThrough = [&](QFile& temporary) -> QIODevice& {
             ++calls;
             disk.file = &temporary;
@@ -652,6 +659,8 @@ private slots:
 
     void outInsideDataFolder() {
         QFETCH(QString, out);
+        if (!TestOffice::testServer().isEmpty())
+            QSKIP("a database on a server has no data folder");
         TestOffice office;
         addWithBalance(office, CompanyRow{});
         const QString database = office.db().path();
@@ -743,7 +752,8 @@ private slots:
         QVERIFY(QDir().mkpath(temp));
 
         QProcess process;
-        start(process, office, {"export", "--year", "2015", "--out-dir", folder}, temp);
+        start(process, QStringList{"export", "--year", "2015", "--out-dir", folder} + office.databaseOptions(),
+              temp);
         // The first company's line comes once its file is written.
         QVERIFY(process.waitForReadyRead(30000));
         process.terminate();
@@ -763,6 +773,49 @@ private slots:
         QCOMPARE(
             QDir(temp).entryList({QStringLiteral("kormelan-*")}, QDir::AllEntries | QDir::Hidden),
             QStringList{});
+    }
+
+    // An office moved from the server to a folder prints the same text from either engine.
+    void sameTextFromBothEngines() {
+        if (TestOffice::testServer().isEmpty())
+            QSKIP("no PostgreSQL server (KORMELAN_TEST_PG)");
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed");
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.omvang = kMiddel});
+        office.addBothYears(QStringLiteral("ResRek"), 1, kMiddel);
+        office.exec(QStringLiteral("INSERT INTO \"OvGegevens\" VALUES (1, 2015, 'Goedkeurende "
+                                   "verklaring ''2015''.', TRUE, NULL, FALSE, NULL, FALSE, NULL, FALSE)"));
+        office.setColumns(QStringLiteral("Bedrijf"), 1, 2015,
+                          {{QStringLiteral("Datum Ledenvergadering"), QStringLiteral("2016-05-31")},
+                           {QStringLiteral("Resultaat"), 12345}});
+        QTemporaryDir copyDir;
+        const QStringList toFolder = {"copy", "--pg", office.serverConninfo(), "--to-data",
+                                      copyDir.path()};
+        const Run copied = korcliWith(toFolder);
+        QCOMPARE(copied.exitCode, 0);
+        QVERIFY2(copied.out.contains(QStringLiteral("  Bedrijf: 1 regels, controlegetal ")) &&
+                     copied.out.contains(QStringLiteral("  Rekening: ")),
+                 qPrintable(copied.out + copied.err));
+
+        const QString fromServer = QDir(outside_.path()).filePath(QStringLiteral("server.pdf"));
+        const QString fromFile = QDir(outside_.path()).filePath(QStringLiteral("bestand.pdf"));
+        const QStringList args = {"export", "--company", "1", "--year", "2015", "--out"};
+        QCOMPARE(korcliWith(args + QStringList{fromServer} + office.databaseOptions()).exitCode, 0);
+        QCOMPARE(korcliWith(args + QStringList{fromFile, "--data", copyDir.path()}).exitCode, 0);
+        const QString text = pdfText(fromServer);
+        QVERIFY2(text.contains(kBalans) && text.contains(kResRek), qPrintable(text));
+        QCOMPARE(pdfText(fromFile), text);
+
+        // A destination that holds a database is refused and left as it was.
+        const Run again = korcliWith(toFolder);
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("Er bestaat al een database")), qPrintable(again.err));
+        TestOffice occupied;
+        const Run back = korcliWith({"copy", "--data", copyDir.path(), "--to-pg", occupied.serverConninfo()});
+        QCOMPARE(back.exitCode, 1);
+        QVERIFY2(back.err.contains(QStringLiteral("niet leeg")), qPrintable(back.err));
+        QCOMPARE(occupied.count(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")), 0);
     }
 };
 

@@ -324,14 +324,14 @@ void TestTextDocuments::goldenDumps() {
     QFETCH(int, company);
     Office o;
     o.office.exec(QStringLiteral("INSERT INTO \"OvGegevens\" VALUES (1, 2015, 'Wij hebben de jaarrekening "
-                                 "gecontroleerd.', 1, NULL, 0, 'Artikel 20: de winst staat ter beschikking van "
-                                 "de algemene vergadering.', 1, 'De winst wordt toegevoegd aan de overige "
-                                 "reserves.', 1)"));
+                                 "gecontroleerd.', TRUE, NULL, FALSE, 'Artikel 20: de winst staat ter beschikking van "
+                                 "de algemene vergadering.', TRUE, 'De winst wordt toegevoegd aan de overige "
+                                 "reserves.', TRUE)"));
     o.textBlock(QStringLiteral("Besluit"), 0, 0, QStringLiteral("Algemeen besluit.\r\n\r\n\r\n"));
     for (const auto& [company, omvang] : {std::pair{1, kMiddel}, std::pair{2, kKleinGC}}) {
         for (int year : {2015, 2014})
             o.office.addFigures(QStringLiteral("Balans"), company, year, omvang, 250);
-        o.office.exec(QStringLiteral("INSERT INTO \"Grondslag\" VALUES (:n, 2015, 20, 12.5, 4, 3.5, 1, 1, 1, 1)"),
+        o.office.exec(QStringLiteral("INSERT INTO \"Grondslag\" VALUES (:n, 2015, 20, 12.5, 4, 3.5, TRUE, TRUE, TRUE, TRUE)"),
                       {{"n", company}});
     }
     o.textBlock(QStringLiteral("Voorraden"), 2, 2015, QStringLiteral("Eigen tekst over voorraden.\r\n"));
@@ -346,8 +346,8 @@ void TestTextDocuments::pdfOfEachDocument() {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is not installed");
     Office o;
-    o.office.exec(QStringLiteral("INSERT INTO \"OvGegevens\" VALUES (1, 2015, 'Goedkeurende verklaring.', 1, "
-                                 "'Geen.', 1, NULL, 0, NULL, 0)"));
+    o.office.exec(QStringLiteral("INSERT INTO \"OvGegevens\" VALUES (1, 2015, 'Goedkeurende verklaring.', TRUE, "
+                                 "'Geen.', TRUE, NULL, FALSE, NULL, FALSE)"));
     o.textBlock(QStringLiteral("Besluit"), 1, 2015, QStringLiteral("Eigen slot voor {PNotulenQR.Bedrijfsnaam}.\r\n"));
     for (int year : {2015, 2014})
         o.office.addFigures(QStringLiteral("Balans"), 1, year, kMiddel, 100);

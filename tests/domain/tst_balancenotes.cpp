@@ -285,8 +285,8 @@ void TestBalanceNotes::takeOverPriorShares() {
 void TestBalanceNotes::failingApplyWritesNothing() {
     Books b;
     // The detail lines are written last; their failure must take the notes row with it.
-    b.office.exec(QStringLiteral("CREATE TRIGGER kapot BEFORE UPDATE ON \"ToebalDetail\" "
-                                 "BEGIN SELECT RAISE(ABORT, 'schijf vol'); END"));
+    b.office.refuseWrites(QStringLiteral("BEFORE UPDATE ON \"ToebalDetail\""),
+                          QStringLiteral("schijf vol"));
     b.notes.Open(1, 2015);
     set(b.notes.ToebalQR, QStringLiteral("GK TBV WR"), 1200);
     set(b.notes.ToebalDetailQR, QStringLiteral("Saldo"), 10);
@@ -297,7 +297,7 @@ void TestBalanceNotes::failingApplyWritesNothing() {
     QVERIFY(b.notes.ToebalQR.updatesPending());
     QCOMPARE(b.notes.ToebalQR.fieldByName(QStringLiteral("GK TBV WR")).value(), QVariant(1200));
     QCOMPARE(b.notes.ToebalDetailQR.fieldByName(QStringLiteral("Saldo")).value(), QVariant(10));
-    b.office.exec(QStringLiteral("DROP TRIGGER kapot"));
+    b.office.allowWrites();
     b.notes.ApplyUpdates();
     QCOMPARE(toebal(b.office, 2015, QStringLiteral("GK TBV WR")), QVariant(1200));
 }

@@ -96,8 +96,8 @@ void TestFigures::generationCompletesOnlyWhatIsMissing() {
     TestOffice office;
     office.addCompany({});
     // The prior year has a partial balance with amounts, and no fiscal year of its own.
-    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2014, 1, 101, 500, 0), "
-                               "(2014, 1, 107, 700, 0)"));
+    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2014, 1, 101, 500, FALSE), "
+                               "(2014, 1, 107, 700, FALSE)"));
     QVERIFY(office.goTo(1, 2015));
     office.balans().GenerateBalans(1, 2015);
     const int lines = chartLines(office, QStringLiteral("Balans"), kKlein);
@@ -114,8 +114,8 @@ void TestFigures::generationLeavesOtherRowsAlone() {
     TestOffice office;
     office.addCompany({});
     // Rows with company number 0, left by an earlier failed run elsewhere.
-    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2015, 0, 101, 1, 0), "
-                               "(2015, 0, 102, 2, 0)"));
+    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2015, 0, 101, 1, FALSE), "
+                               "(2015, 0, 102, 2, FALSE)"));
     QVERIFY(office.goTo(1, 2015));
     office.balans().GenerateBalans(1, 2015);
     QCOMPARE(office.rowsOf(QStringLiteral("Balans"), 0, 2015), 2);
@@ -128,9 +128,8 @@ void TestFigures::failedGenerationLeavesNothingAndGoesOn() {
     TestOffice office;
     office.addCompany({});
     // Adding the last line of the year fails; the prior year is generated all the same.
-    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Balans\" WHEN "
-                               "NEW.\"Boekjaar\" = 2015 AND NEW.\"Rekeningnummer\" = 117 BEGIN "
-                               "SELECT RAISE(ABORT, 'schijf vol'); END"));
+    office.refuseWrites(QStringLiteral("BEFORE INSERT ON \"Balans\""), QStringLiteral("schijf vol"),
+                        QStringLiteral("NEW.\"Boekjaar\" = 2015 AND NEW.\"Rekeningnummer\" = 117"));
     QVERIFY(office.goTo(1, 2015));
     office.balans().GenerateBalans(1, 2015);
     QCOMPARE(office.prompter.errors.size(), 1);
@@ -186,8 +185,8 @@ void TestFigures::comparativesWithoutPriorFiscalYear() {
 void TestFigures::viewShowsOnlyPairedLines() {
     TestOffice office;
     office.addCompany({});
-    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2015, 1, 101, 1, 0), "
-                               "(2014, 1, 101, 2, 0), (2015, 1, 102, 3, 0), (2014, 1, 103, 4, 0)"));
+    office.exec(QStringLiteral("INSERT INTO \"Balans\" VALUES (2015, 1, 101, 1, FALSE), "
+                               "(2014, 1, 101, 2, FALSE), (2015, 1, 102, 3, FALSE), (2014, 1, 103, 4, FALSE)"));
     QVERIFY(office.goTo(1, 2015));
     office.balans().OpenBalans(1, 2015);
     Query& view = office.balans().BalansQR;
@@ -256,9 +255,8 @@ void TestFigures::failedWriteBackKeepsCache() {
     office.balans().GenerateBalans(1, 2015);
     office.balans().OpenBalans(1, 2015);
     // The prior year's statement fails after the year's statement has run.
-    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"Balans\" WHEN "
-                               "OLD.\"Boekjaar\" = 2014 BEGIN SELECT RAISE(ABORT, 'vergrendeld'); "
-                               "END"));
+    office.refuseWrites(QStringLiteral("BEFORE UPDATE ON \"Balans\""), QStringLiteral("vergrendeld"),
+                        QStringLiteral("OLD.\"Boekjaar\" = 2014"));
     Query& view = office.balans().BalansQR;
     const int line = view.fieldByName(QStringLiteral("Rekeningnummer")).asInteger();
     setAmounts(view, 100, 200);
@@ -275,7 +273,7 @@ void TestFigures::failedWriteBackKeepsCache() {
     QCOMPARE(applied.count(), 0);
     QVERIFY(!office.db().inTransaction());
     // Once the cause is gone the same cache is written.
-    office.exec(QStringLiteral("DROP TRIGGER refuse"));
+    office.allowWrites();
     office.balans().ApplyBalansUpdates();
     QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2015, line).toInt(), 100);
     QCOMPARE(saldoOf(office, QStringLiteral("Balans"), 2014, line).toInt(), 200);

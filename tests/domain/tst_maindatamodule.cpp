@@ -441,11 +441,11 @@ void TestKormelanDM::classChangeRemovesDocumentsWithTheSave() {
     office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
     office.exec(QStringLiteral("INSERT INTO \"Sjabloon\" VALUES ('Balans', 1, 2015, 'x')"));
     if (breakWith == QStringLiteral("trigger"))
-        office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON \"Sjabloon\" BEGIN "
-                                   "SELECT RAISE(ABORT, 'schijf vol'); END"));
+        office.refuseWrites(QStringLiteral("BEFORE DELETE ON \"Sjabloon\""),
+                            QStringLiteral("schijf vol"));
     if (breakWith == QStringLiteral("row trigger"))
-        office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"Bedrijf\" BEGIN "
-                                   "SELECT RAISE(ABORT, 'rij geweigerd'); END"));
+        office.refuseWrites(QStringLiteral("BEFORE UPDATE ON \"Bedrijf\""),
+                            QStringLiteral("rij geweigerd"));
     const int balanceRows = office.rowsOf(QStringLiteral("Balans"), 1, 2015);
     QVERIFY(balanceRows > 0);
     QVERIFY(office.goTo(1, 2015));
@@ -649,8 +649,7 @@ void TestKormelanDM::deleteFiscalYearFailureLeavesEverything() {
     TestOffice office;
     fillOffice(office);
     QVERIFY(office.goTo(1, 2015));
-    office.exec(QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'schijf vol'); END")
-                    .arg(trigger));
+    office.refuseWrites(trigger, QStringLiteral("schijf vol"));
     const QStringList before = contents(office);
     QVERIFY(before.contains(QStringLiteral("Bedrijf 1/2015: 1")));
     try {

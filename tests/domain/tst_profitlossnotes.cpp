@@ -207,9 +207,8 @@ void TestProfitLossNotes::cancelLeavesTableAsItWas() {
 void TestProfitLossNotes::failingApplyWritesNothing() {
     Books b;
     // The prior year is written last; its failure must take the year's row with it.
-    b.office.exec(QStringLiteral("CREATE TRIGGER kapot BEFORE UPDATE ON \"ToeResRek\" "
-                                 "WHEN NEW.\"Boekjaar\" = 2014 "
-                                 "BEGIN SELECT RAISE(ABORT, 'schijf vol'); END"));
+    b.office.refuseWrites(QStringLiteral("BEFORE UPDATE ON \"ToeResRek\""),
+                          QStringLiteral("schijf vol"), QStringLiteral("NEW.\"Boekjaar\" = 2014"));
     b.notes.Open(1, 2015);
     set(b.notes.ToeResRekQR, QStringLiteral("Lonen en salarissen"), 1200);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, b.notes.ApplyUpdates());
@@ -218,7 +217,7 @@ void TestProfitLossNotes::failingApplyWritesNothing() {
     QVERIFY(b.notes.ToeResRekQR.updatesPending());
     QCOMPARE(b.notes.ToeResRekQR.fieldByName(QStringLiteral("Lonen en salarissen")).value(),
              QVariant(1200));
-    b.office.exec(QStringLiteral("DROP TRIGGER kapot"));
+    b.office.allowWrites();
     b.notes.ApplyUpdates();
     QCOMPARE(toeResRek(b.office, 2015, QStringLiteral("Lonen en salarissen")), QVariant(1200));
 }

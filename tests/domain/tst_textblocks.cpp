@@ -185,11 +185,10 @@ void TestTextBlocks::storeFailureWritesNothing() {
     const QString u = QStringLiteral("Uitstel opmaken van de jaarrekening");
     insert(office, {{cut(u), 1, 2015, "Oud\r\n"}});
     TextBlockStore store(office.db());
-    office.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"Sjabloon\" BEGIN "
-                               "SELECT RAISE(ABORT, 'geweigerd'); END"));
+    office.refuseWrites(QStringLiteral("BEFORE INSERT ON \"Sjabloon\""), QStringLiteral("geweigerd"));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, store.store(u, {1, 2015}, {QStringLiteral("Nieuw")}, kBuiltIn));
     QCOMPARE(store.text(u, 1, 2015, kBuiltIn), QStringList{QStringLiteral("Oud")});
-    office.exec(QStringLiteral("DROP TRIGGER refuse"));
+    office.allowWrites();
     QCOMPARE(store.store(u, {1, 2015}, {QStringLiteral("Nieuw")}, kBuiltIn),
              TextBlockStore::Outcome::Stored);
     QCOMPARE(office.count(QStringLiteral("SELECT count(*) FROM \"Sjabloon\" WHERE \"Onderdeel\" = :o"),

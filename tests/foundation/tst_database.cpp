@@ -1264,6 +1264,80 @@ private slots:
         QCOMPARE(DataLocation::databasePath(folder), QDir(folder).filePath(QStringLiteral("Kormelan.db")));
         QFile::remove(QDir(SettingsStore::configRoot()).filePath(QStringLiteral("computer.ini")));
     }
+
+    // A password never travels in a connection string; libpq reads it from its own files.
+    void conninfoProblems_data() {
+        QTest::addColumn<QString>("conninfo");
+        QTest::addColumn<QString>("problem"); // a part of the message; empty: usable
+        const QString password = QStringLiteral("bevatten een wachtwoord");
+        QTest::newRow("keywords") << "host=db.kantoor port=5433 dbname=kormelan user=kormelan" << "";
+        QTest::newRow("service") << "service=kormelan" << "";
+        QTest::newRow("a password") << "host=db password=geheim" << password;
+        QTest::newRow("a password first, upper case") << "PASSWORD = geheim host=db" << password;
+        QTest::newRow("a password in a URI") << "postgresql://kormelan:geheim@db/kormelan" << password;
+        QTest::newRow("a password as URI parameter") << "postgresql://db/kormelan?password=geheim"
+                                                     << password;
+        QTest::newRow("a URI without password") << "postgresql://kormelan@db:5433/kormelan" << "";
+        QTest::newRow("a name containing the word") << "dbname=password_test" << "";
+        QTest::newRow("a semicolon") << "host=db;dbname=kormelan" << "';'";
+        QTest::newRow("nothing") << "  " << "geen verbinding";
+    }
+
+    void conninfoProblems() {
+        QFETCH(QString, conninfo);
+        QFETCH(QString, problem);
+        const QString found = conninfoProblem(conninfo);
+        if (problem.isEmpty())
+            QCOMPARE(found, QString());
+        else
+            QVERIFY2(found.contains(problem), qPrintable(found));
+        // The connection is refused before anything reaches the server.
+        if (!problem.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     Database(DatabaseTarget::server(conninfo), Database::Access::ReadOnly));
+    }
+
+    // The machine settings choose the engine; the values are quoted for libpq.
+    void targetFollowsMachineSettings_data() {
+        QTest::addColumn<QStringList>("settings"); // name=value of section Database
+        QTest::addColumn<QString>("conninfo");     // empty: the SQLite folder
+        QTest::newRow("no engine set") << QStringList{"Server=db"} << "";
+        QTest::newRow("another engine") << QStringList{"Soort=SQLite", "Server=db"} << "";
+        QTest::newRow("server, port, database, role")
+            << QStringList{"Soort=PostgreSQL", "Server=db.kantoor", "Poort=5433", "Naam=kormelan",
+                           "Rol=anna"}
+            << "host='db.kantoor' port='5433' dbname='kormelan' user='anna'";
+        QTest::newRow("a service, empty values left out")
+            << QStringList{"Soort=postgresql", "Dienst=kormelan", "Server="} << "service='kormelan'";
+        QTest::newRow("quotes and backslashes kept whole")
+            << QStringList{"Soort=PostgreSQL", "Naam=o'neill b.v.", "Rol=a\\b"}
+            << "dbname='o\\'neill b.v.' user='a\\\\b'";
+    }
+
+    void targetFollowsMachineSettings() {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, conninfo);
+        const QString ini = QDir(SettingsStore::configRoot()).filePath(QStringLiteral("computer.ini"));
+        QFile::remove(ini);
+        {
+            SettingsStore machine(SettingsStore::Scope::Machine);
+            for (const QString& setting : settings)
+                machine.writeString(QStringLiteral("Database"), setting.section(u'=', 0, 0),
+                                    setting.section(u'=', 1));
+            machine.sync();
+        }
+        {
+            EnvVar env("KORMELAN_DATA_DIR", QByteArray());
+            const DatabaseTarget target = DataLocation::target();
+            QCOMPARE(target.engine, conninfo.isEmpty() ? Engine::SQLite : Engine::PostgreSQL);
+            QCOMPARE(target.location, conninfo.isEmpty() ? DataLocation::dataFolder() : conninfo);
+        }
+        // A data folder given to the process wins over the settings.
+        EnvVar env("KORMELAN_DATA_DIR", QByteArrayLiteral("/tmp/elders"));
+        QCOMPARE(DataLocation::target().engine, Engine::SQLite);
+        QCOMPARE(DataLocation::target().location, QStringLiteral("/tmp/elders"));
+        QFile::remove(ini);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDatabase)

@@ -93,6 +93,7 @@ private slots:
     void optionsShowHostState_data();
     void optionsShowHostState();
     void optionsOkWithoutChangeWritesNothing();
+    void optionsShowDatabaseInUse();
     void optionsOkAppliesChanges();
     void optionsApplyThenCancelKeepsApplied();
     void optionsDriveSelection_data();
@@ -287,6 +288,33 @@ void TestOptions::optionsShowHostState() {
     QCOMPARE(dialog.BewerkenCheckBox->isChecked(), bewerken);
     QCOMPARE(dialog.InformatieCheckBox->isChecked(), information);
     QVERIFY(!dialog.isModified());
+}
+
+// The database in use is shown, not chosen, here: the machine settings choose it.
+void TestOptions::optionsShowDatabaseInUse() {
+    FakeHost host;
+    const QByteArray dataDir = qgetenv("KORMELAN_DATA_DIR");
+    qputenv("KORMELAN_DATA_DIR", dir_->filePath(QStringLiteral("data")).toUtf8());
+    {
+        OptionsDialog dialog(host, kDrives);
+        QVERIFY(dialog.DatabaseEdit->isReadOnly());
+        QCOMPARE(dialog.DatabaseEdit->text(),
+                 QStringLiteral("SQLite: ") +
+                     QDir::toNativeSeparators(dir_->filePath(QStringLiteral("data/Kormelan.db"))));
+    }
+    qunsetenv("KORMELAN_DATA_DIR");
+    {
+        SettingsStore machine(SettingsStore::Scope::Machine);
+        machine.writeString(QStringLiteral("Database"), QStringLiteral("Soort"), QStringLiteral("PostgreSQL"));
+        machine.writeString(QStringLiteral("Database"), QStringLiteral("Dienst"), QStringLiteral("kormelan"));
+        machine.sync();
+    }
+    {
+        OptionsDialog dialog(host, kDrives);
+        QCOMPARE(dialog.DatabaseEdit->text(), QStringLiteral("PostgreSQL: service='kormelan'"));
+    }
+    if (!dataDir.isNull())
+        qputenv("KORMELAN_DATA_DIR", dataDir);
 }
 
 void TestOptions::optionsOkWithoutChangeWritesNothing() {

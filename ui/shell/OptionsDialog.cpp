@@ -1,5 +1,8 @@
 #include "shell/OptionsDialog.h"
 
+#include "Settings.h"
+#include "db/Database.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -123,13 +126,24 @@ void OptionsDialog::build(const QList<DriveEntry>& drives) {
         new QCheckBox(QStringLiteral("Kormelan Informatie weergeven bij opstarten"));
     InformatieCheckBox->setObjectName(QStringLiteral("InformatieCheckBox"));
 
+    // Which database this workstation uses; chosen by the machine settings, not here.
+    auto* databaseLabel = new QLabel(QStringLiteral("Database:"));
+    DatabaseEdit = new QLineEdit(DataLocation::target().description());
+    DatabaseEdit->setObjectName(QStringLiteral("DatabaseEdit"));
+    DatabaseEdit->setReadOnly(true);
+    databaseLabel->setBuddy(DatabaseEdit);
+
     auto* driveRow = new QHBoxLayout;
     driveRow->addWidget(driveLabel);
     driveRow->addWidget(DriveComboBox, 1);
+    auto* databaseRow = new QHBoxLayout;
+    databaseRow->addWidget(databaseLabel);
+    databaseRow->addWidget(DatabaseEdit, 1);
     auto* generalLayout = new QVBoxLayout(general);
     generalLayout->setContentsMargins(12, 12, 12, 12);
     generalLayout->setSpacing(10);
     generalLayout->addLayout(driveRow);
+    generalLayout->addLayout(databaseRow);
     generalLayout->addWidget(KnoppenbalkGroupBox);
     generalLayout->addWidget(InformatieCheckBox);
     generalLayout->addStretch();

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 
 // What the options dialog shows and changes of the main window.
@@ -64,6 +65,7 @@ public:
     QCheckBox* BewerkenCheckBox;
     QCheckBox* InformatieCheckBox;
     QLabel* BrievenLabel;
+    QLineEdit* DatabaseEdit;
     QSpinBox* BriefOffsetSpinEdit;
 
 private:
