@@ -15,9 +15,10 @@ namespace {
 // Lines as the balance lines query gives them: a group with accounts, an account with an
 // empty group, a group without a named account.
 const QString kLines = QStringLiteral(
-    "SELECT column1 AS \"Groep\", column2 AS \"Rekening\", column3 AS \"Saldo\" FROM (VALUES "
-    "('Vorderingen', 'Debiteuren', 100), ('Langlopende schulden', 'Hypotheek', 0), "
-    "(NULL, 'Herwaarderingsreserve', 5), ('Voorzieningen', NULL, 7))");
+    "SELECT 'Vorderingen' AS \"Groep\", 'Debiteuren' AS \"Rekening\", 100 AS \"Saldo\" "
+    "UNION ALL SELECT 'Langlopende schulden', 'Hypotheek', 0 "
+    "UNION ALL SELECT NULL, 'Herwaarderingsreserve', 5 "
+    "UNION ALL SELECT 'Voorzieningen', NULL, 7");
 
 } // namespace
 
