@@ -32,7 +32,7 @@ LiabilityDeclaration::LiabilityDeclaration(Database& db)
                          "FROM \"Bedrijf\" Bedrijf2, \"Bedrijf\" Bedrijf1, \"KVK\" KVK "
                          "WHERE Bedrijf2.\"Geconsolideerd in\" = Bedrijf1.\"Bedrijfsnummer\" "
                          "AND Bedrijf2.\"Boekjaar\" = Bedrijf1.\"Boekjaar\" "
-                         "AND Bedrijf2.\"Deponeert\" = 0 "
+                         "AND Bedrijf2.\"Deponeert\" = FALSE "
                          "AND Bedrijf1.\"Bedrijfsnummer\" = :Bedrijfsnummer "
                          "AND Bedrijf1.\"Boekjaar\" = :Boekjaar "
                          "AND KVK.\"District\" = Bedrijf2.\"KVK district\" "

@@ -24,7 +24,7 @@ QList<DistrictNeed> districtNeeds(Database& db, int company, int year) {
             QStringLiteral("WHERE B.\"Bedrijfsnummer\" = :n AND B.\"Boekjaar\" = :y "
                            "UNION ALL SELECT 10, ") +
             kColumns + QStringLiteral("FROM \"Bedrijf\" B ") + join +
-            QStringLiteral("WHERE B.\"Geconsolideerd in\" = :n AND B.\"Boekjaar\" = :y AND B.\"Deponeert\" = 0 "
+            QStringLiteral("WHERE B.\"Geconsolideerd in\" = :n AND B.\"Boekjaar\" = :y AND B.\"Deponeert\" = FALSE "
                            "UNION ALL SELECT 11, ") +
             kColumns +
             QStringLiteral("FROM \"Bedrijf\" C JOIN \"Bedrijf\" B ON B.\"Bedrijfsnummer\" = C.\"Geconsolideerd in\" "

@@ -252,10 +252,10 @@ void TestLetters::liabilityDeclarations_data() {
     QTest::addColumn<QStringList>("subsidiaries"); // name of each page's subsidiary, in order
     QTest::newRow("two subsidiaries that do not file") << "" << QStringList{"Jansen Bouw", "Jansen Transport"};
     QTest::newRow("one of them files after all")
-        << "UPDATE \"Bedrijf\" SET \"Deponeert\" = 1 WHERE \"Bedrijfsnummer\" = 2" << QStringList{"Jansen Transport"};
+        << "UPDATE \"Bedrijf\" SET \"Deponeert\" = TRUE WHERE \"Bedrijfsnummer\" = 2" << QStringList{"Jansen Transport"};
     QTest::newRow("a district that is not in the table")
         << "UPDATE \"Bedrijf\" SET \"KVK district\" = 'Gooi' WHERE \"Bedrijfsnummer\" = 3" << QStringList{"Jansen Bouw"};
-    QTest::newRow("none") << "UPDATE \"Bedrijf\" SET \"Deponeert\" = 1 WHERE \"Bedrijfsnummer\" IN (2, 3)"
+    QTest::newRow("none") << "UPDATE \"Bedrijf\" SET \"Deponeert\" = TRUE WHERE \"Bedrijfsnummer\" IN (2, 3)"
                           << QStringList{};
 }
 
