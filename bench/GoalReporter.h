@@ -1,7 +1,7 @@
 #pragma once
 
 // The console report of a benchmark program, followed by each benchmark's median against its
-// goal (milliseconds per benchmark family; a family without a goal is a floor).
+// goal (milliseconds per benchmark, "BM_Name/arg", else per family; none: a floor).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -50,7 +50,9 @@ public:
         std::FILE* out = stdout;
         std::fprintf(out, "\n%-36s %-40s %12s %10s  %s\n", "Benchmark", "", "median", "goal", "");
         for (const auto& [name, r] : results_) {
-            const auto goal = goals_.find(r.family);
+            auto goal = goals_.find(name);
+            if (goal == goals_.end())
+                goal = goals_.find(r.family);
             std::fprintf(out, "%-36s %-40s %9.3f ms", name.c_str(), r.label.c_str(), r.ms);
             if (goal == goals_.end())
                 std::fprintf(out, " %10s  %s\n", "-", "(floor)");

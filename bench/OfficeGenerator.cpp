@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Settings.h"
 #include "db/Database.h"
+#include "db/DatabaseCopy.h"
 #include "db/Schema.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -403,28 +405,36 @@ void generateOffice(const QString& path, const OfficeShape& shape) {
     }
 }
 
+namespace {
+
+// Whether db holds the complete office of that shape and the current schema; counts its rows.
+bool holdsOffice(Database& db, const OfficeShape& shape, OfficeReport& r) {
+    if (db.userVersion() != Schema::currentVersion())
+        return false;
+    r.bedrijf = count(db, QStringLiteral("SELECT count(*) FROM \"Bedrijf\""));
+    r.directeur = count(db, QStringLiteral("SELECT count(*) FROM \"Directeur\""));
+    r.balans = count(db, QStringLiteral("SELECT count(*) FROM \"Balans\""));
+    r.resRek = count(db, QStringLiteral("SELECT count(*) FROM \"ResRek\""));
+    return r.bedrijf == shape.companyYears() &&
+           count(db, QStringLiteral("SELECT count(DISTINCT \"Bedrijfsnummer\") FROM \"Bedrijf\"")) ==
+               shape.companies &&
+           count(db, QStringLiteral("SELECT min(\"Boekjaar\") FROM \"Bedrijf\"")) == shape.firstYear &&
+           count(db, QStringLiteral("SELECT max(\"Boekjaar\") FROM \"Bedrijf\"")) == shape.lastYear &&
+           r.directeur >= r.bedrijf && r.directeur <= 3 * r.bedrijf &&
+           r.balans == expectedFigures(db, QStringLiteral("Balans"), shape.firstYear) &&
+           r.resRek == expectedFigures(db, QStringLiteral("Resultatenrekening"), shape.firstYear);
+}
+
+} // namespace
+
 bool officeIsComplete(const QString& path, const OfficeShape& shape, OfficeReport* counts) {
     if (!QFile::exists(path))
         return false;
     try {
         Database db(path);
-        if (db.userVersion() != Schema::currentVersion())
-            return false;
         OfficeReport r;
         r.path = path;
-        r.bedrijf = count(db, QStringLiteral("SELECT count(*) FROM \"Bedrijf\""));
-        r.directeur = count(db, QStringLiteral("SELECT count(*) FROM \"Directeur\""));
-        r.balans = count(db, QStringLiteral("SELECT count(*) FROM \"Balans\""));
-        r.resRek = count(db, QStringLiteral("SELECT count(*) FROM \"ResRek\""));
-        const bool complete =
-            r.bedrijf == shape.companyYears() &&
-            count(db, QStringLiteral("SELECT count(DISTINCT \"Bedrijfsnummer\") FROM \"Bedrijf\"")) ==
-                shape.companies &&
-            count(db, QStringLiteral("SELECT min(\"Boekjaar\") FROM \"Bedrijf\"")) == shape.firstYear &&
-            count(db, QStringLiteral("SELECT max(\"Boekjaar\") FROM \"Bedrijf\"")) == shape.lastYear &&
-            r.directeur >= r.bedrijf && r.directeur <= 3 * r.bedrijf &&
-            r.balans == expectedFigures(db, QStringLiteral("Balans"), shape.firstYear) &&
-            r.resRek == expectedFigures(db, QStringLiteral("Resultatenrekening"), shape.firstYear);
+        const bool complete = holdsOffice(db, shape, r);
         if (complete && counts)
             *counts = r;
         return complete;
@@ -477,6 +487,46 @@ QString workingCopy(const QString& officePath, const QString& tag) {
         throw KorError(QStringLiteral("%1 kan niet gekopieerd worden naar %2").arg(officePath, copy));
     QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
     return copy;
+}
+
+QString benchServer() {
+    return qEnvironmentVariable("KORMELAN_BENCH_PG");
+}
+
+QString ensureServerOffice(const QString& maintenance, const QString& officePath,
+                           const QString& name, const OfficeShape& shape) {
+    // The name goes into CREATE/DROP DATABASE, where no parameter can stand.
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!plainName.match(name).hasMatch())
+        throw KorError(QStringLiteral("Ongeldige databasenaam %1").arg(name));
+    // A later keyword of a connection string overrides an earlier one.
+    const QString conninfo = maintenance + QStringLiteral(" dbname=") + name;
+    OfficeReport file;
+    if (!officeIsComplete(officePath, shape, &file))
+        throw KorError(QStringLiteral("Het kantoor %1 is niet volledig").arg(officePath));
+    Database admin(DatabaseTarget::server(maintenance), Database::Access::ReadWrite);
+    const QVariantMap named{{QStringLiteral("n"), name}};
+    if (count(admin, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = :n"), named)) {
+        // Reused when it holds the same office (the benchmarks change amounts, never rows).
+        try {
+            Database db(DatabaseTarget::server(conninfo), Database::Access::ReadOnly);
+            OfficeReport server;
+            if (holdsOffice(db, shape, server) && server.directeur == file.directeur)
+                return conninfo;
+        } catch (const KorError&) {
+        }
+        admin.exec(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(name));
+    }
+    admin.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+    try {
+        Database source(officePath, {}, Database::Access::ReadOnly);
+        Database destination(DatabaseTarget::server(conninfo), Database::Access::ReadWrite);
+        DatabaseCopy::copy(source, destination);
+    } catch (...) {
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+        throw;
+    }
+    return conninfo;
 }
 
 void fillEveryStep(Database& db, const CompanyYear& cy) {

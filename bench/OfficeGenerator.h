@@ -51,6 +51,15 @@ void generateOffice(const QString& path, const OfficeShape& shape);
 // Whether the file at path holds the complete office of that shape and the current schema.
 bool officeIsComplete(const QString& path, const OfficeShape& shape, OfficeReport* counts = nullptr);
 
+// $KORMELAN_BENCH_PG: the connection string of a PostgreSQL server's maintenance database on
+// which the benchmarks make their own databases; empty when they run on SQLite only.
+QString benchServer();
+// The office of the file at officePath copied into the database `name` (lower-case letters,
+// digits, '_') on that server: made when missing, replaced when it holds something else, else
+// reused. Returns the connection string of that database. Throws KorError / DatabaseError.
+QString ensureServerOffice(const QString& maintenance, const QString& officePath,
+                           const QString& name, const OfficeShape& shape = {});
+
 // A private copy of the office next to it, for benchmarks that write; replaces an older copy.
 QString workingCopy(const QString& officePath, const QString& tag);
 // Removes a database file with its -wal and -shm files.

@@ -1,6 +1,8 @@
 // The foundation of every window: opening the database with the company table, moving the
 // current company-year, generating a balance and writing back one edited amount — measured on
-// a full office of 2,000 companies over five fiscal years.
+// a full office of 2,000 companies over five fiscal years. Opening, moving and writing back are
+// measured on SQLite (argument 0) and, when $KORMELAN_BENCH_PG names a server, on PostgreSQL
+// (argument 1), so both engines' medians stand side by side in one run.
 #include "GoalReporter.h"
 #include "OfficeGenerator.h"
 
@@ -32,7 +34,10 @@ struct Context {
     QString readCopy;     // only read from
     QString generateCopy; // balance lines are removed and generated again
     QString editCopy;     // amounts are written back
+    QString server;       // the office on the server (read and written), empty without one
 };
+
+enum EngineArg { kSQLite = 0, kPostgreSQL = 1 };
 
 Context& context() {
     static Context c;
@@ -63,8 +68,27 @@ bool guarded(benchmark::State& state, F&& f) {
     return false;
 }
 
+std::unique_ptr<Database> connectTo(const QString& path) {
+    if (path == context().server)
+        return std::make_unique<Database>(DatabaseTarget::server(path), Database::Access::ReadWrite);
+    return std::make_unique<Database>(path);
+}
+
 std::unique_ptr<MainDataModule> openOffice(const QString& path) {
-    return std::make_unique<MainDataModule>(std::make_unique<Database>(path));
+    return std::make_unique<MainDataModule>(connectTo(path));
+}
+
+// The database a benchmark of that engine argument reads or writes; empty (and the benchmark
+// skipped) when there is no server.
+QString officeOf(benchmark::State& state, const QString& sqlitePath) {
+    if (state.range(0) == kSQLite) {
+        state.SetLabel("SQLite");
+        return sqlitePath;
+    }
+    state.SetLabel("PostgreSQL");
+    if (context().server.isEmpty())
+        state.SkipWithError("geen PostgreSQL-server: zet KORMELAN_BENCH_PG");
+    return context().server;
 }
 
 // The same pseudo-random order in every run, so runs compare.
@@ -84,11 +108,14 @@ qint64 scalar(Database& db, const QString& sql, const QVariantMap& params) {
 
 // The least any opening of the company table costs: the connection and every row read once.
 void BM_Floor_BareSelectBedrijf(benchmark::State& state) {
+    const QString office = officeOf(state, context().readCopy);
+    if (office.isEmpty())
+        return;
     qint64 rows = 0;
     for (auto _ : state) {
         const bool ok = guarded(state, [&] {
-            Database db(context().readCopy);
-            QSqlQuery q(db.connection());
+            auto db = connectTo(office);
+            QSqlQuery q(db->connection());
             q.setForwardOnly(true);
             throwIfFailed(q.exec(QStringLiteral("SELECT * FROM \"Bedrijf\"")), q);
             const int columns = q.record().count();
@@ -110,10 +137,13 @@ void BM_Floor_BareSelectBedrijf(benchmark::State& state) {
 // What the program does at start: the connection and the main data module with its live
 // company table (10,000 rows ordered by name), the look-ups and the other shared tables.
 void BM_OpenDatabaseAndBedrijfTB(benchmark::State& state) {
+    const QString office = officeOf(state, context().readCopy);
+    if (office.isEmpty())
+        return;
     int rows = 0;
     for (auto _ : state) {
         std::unique_ptr<MainDataModule> dm;
-        if (!guarded(state, [&] { dm = openOffice(context().readCopy); }))
+        if (!guarded(state, [&] { dm = openOffice(office); }))
             break;
         state.PauseTiming();
         rows = dm->BedrijfTB.recordCount();
@@ -130,10 +160,13 @@ void BM_OpenDatabaseAndBedrijfTB(benchmark::State& state) {
 // Choosing another company-year: the cursor moves and everything that follows the company row
 // (mother list, directors) follows it.
 void BM_LocateCompanyYear(benchmark::State& state) {
+    const QString office = officeOf(state, context().readCopy);
+    if (office.isEmpty())
+        return;
     std::unique_ptr<MainDataModule> dm;
     std::vector<CompanyYear> targets;
     if (!guarded(state, [&] {
-            dm = openOffice(context().readCopy);
+            dm = openOffice(office);
             targets = shuffled(companyYears(dm->KorDB()), 1000);
         }))
         return;
@@ -223,13 +256,16 @@ void BM_GenerateBalans(benchmark::State& state) {
 // The balance window of a medium-sized company-year: open the two-year view, change one amount
 // and write it back to the database.
 void BM_OpenBalansAndApplyEdit(benchmark::State& state) {
+    const QString office = officeOf(state, context().editCopy);
+    if (office.isEmpty())
+        return;
     const QString omvang = QStringLiteral("Middelgrote onderneming");
     RecordingPrompter prompter;
     std::unique_ptr<MainDataModule> dm;
     std::unique_ptr<BalanceData> balans;
     std::vector<CompanyYear> targets;
     if (!guarded(state, [&] {
-            dm = openOffice(context().editCopy);
+            dm = openOffice(office);
             dm->setPrompter(&prompter);
             balans = std::make_unique<BalanceData>(*dm);
             targets = shuffled(companyYears(dm->KorDB(), omvang), 500);
@@ -282,16 +318,22 @@ void BM_OpenBalansAndApplyEdit(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Floor_BareSelectBedrijf)
+    ->Arg(kSQLite)
+    ->Arg(kPostgreSQL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenDatabaseAndBedrijfTB)
+    ->Arg(kSQLite)
+    ->Arg(kPostgreSQL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocateCompanyYear)
+    ->Arg(kSQLite)
+    ->Arg(kPostgreSQL)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Repetitions(5)
@@ -303,6 +345,8 @@ BENCHMARK(BM_GenerateBalans)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenBalansAndApplyEdit)
+    ->Arg(kSQLite)
+    ->Arg(kPostgreSQL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
@@ -310,9 +354,10 @@ BENCHMARK(BM_OpenBalansAndApplyEdit)
 
 // ---------------------------------------------------------------------------------------------
 
-// Goals in milliseconds, per benchmark family.
+// Goals in milliseconds, per benchmark family; the opening on the server has its own.
 const std::map<std::string, double>& goals() {
     static const std::map<std::string, double> g{{"BM_OpenDatabaseAndBedrijfTB", 150.0},
+                                                 {"BM_OpenDatabaseAndBedrijfTB/1", 300.0},
                                                  {"BM_LocateCompanyYear", 1.0},
                                                  {"BM_GenerateBalans", 10.0},
                                                  {"BM_OpenBalansAndApplyEdit", 10.0}};
@@ -342,6 +387,9 @@ int main(int argc, char** argv) {
         c.readCopy = workingCopy(c.office.path, QStringLiteral("read"));
         c.generateCopy = workingCopy(c.office.path, QStringLiteral("generate"));
         c.editCopy = workingCopy(c.office.path, QStringLiteral("edit"));
+        if (const QString server = benchServer(); !server.isEmpty())
+            c.server = ensureServerOffice(server, c.office.path, QStringLiteral("kormelan_bench"),
+                                          c.shape);
     } catch (const KorError& e) {
         std::fprintf(stderr, "bench_foundation: %s\n", e.what());
         removeCopies();

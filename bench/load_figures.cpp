@@ -6,7 +6,8 @@
 //   load_figures [--clients N] [--seconds S] [--data DIR | --pg CONNINFO]
 //
 // Loopback only: an SQLite file in a folder (a temporary one unless --data names one), or a
-// PostgreSQL server named by a libpq connection string.
+// PostgreSQL server: CONNINFO names its maintenance database, beside which the office is copied
+// into a database "kormelan_load" of its own (reused while it holds that office).
 
 #include "Errors.h"
 #include "OfficeGenerator.h"
@@ -78,20 +79,27 @@ bool parse(int argc, char** argv, Options& options) {
     return true;
 }
 
+// The office the clients work on: the SQLite file of the folder, or the load test's own server
+// database (set by buildOffice).
 std::unique_ptr<Database> connect(const Options& options) {
     if (!options.pgConnInfo.isEmpty())
-        throw KorError(QStringLiteral("Deze uitgave kan nog geen PostgreSQL-database openen."));
+        return std::make_unique<Database>(DatabaseTarget::server(options.pgConnInfo),
+                                          Database::Access::ReadWrite);
     return Schema::openFolder(options.folder);
 }
 
 // The generated office of one company per client and the shared ones, years 2014 and 2015
-// with their figures; the company-years of 2015 in company order (the shared ones last).
-std::vector<int> buildOffice(const Options& options) {
+// with their figures; the company-years of 2015 in company order (the shared ones last). On a
+// server the office is generated in the folder and copied into a fresh database there.
+std::vector<int> buildOffice(Options& options) {
     const KormelanBench::OfficeShape shape{
         .companies = options.clients + kSharedCompanies, .firstYear = kYear - 1, .lastYear = kYear};
     const QString path = QDir(options.folder).filePath(QStringLiteral("Kormelan.db"));
-    if (options.pgConnInfo.isEmpty() && !QFileInfo::exists(path))
+    if (!QFileInfo::exists(path))
         KormelanBench::generateOffice(path, shape);
+    if (!options.pgConnInfo.isEmpty())
+        options.pgConnInfo = KormelanBench::ensureServerOffice(
+            options.pgConnInfo, path, QStringLiteral("kormelan_load"), shape);
     auto db = connect(options);
     std::vector<int> companies;
     for (const KormelanBench::CompanyYear& cy : KormelanBench::companyYears(*db, {}, kYear, kYear))
@@ -243,7 +251,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTemporaryDir temporary;
-    if (options.folder.isEmpty() && options.pgConnInfo.isEmpty())
+    if (options.folder.isEmpty())
         options.folder = temporary.path();
     try {
         const std::vector<int> companies = buildOffice(options);

@@ -185,8 +185,13 @@ void Database::startTransaction() {
 
 void Database::commit() {
     QSqlDatabase db = connection();
-    if (!db.commit())
+    if (!db.commit()) {
+        // A server ends the transaction even when its commit fails; SQLite keeps it open
+        // (busy) until it is rolled back.
+        if (engine_ == Engine::PostgreSQL)
+            inTransaction_ = false;
         throwEngineError(db.lastError());
+    }
     inTransaction_ = false;
 }
 

@@ -131,5 +131,6 @@ std::vector<CopiedTable> DatabaseCopy::copy(Database& source, Database& destinat
     }
     writing.commit();
     reading.commit();
+    Dialect::refreshStatistics(destination);
     return copied;
 }

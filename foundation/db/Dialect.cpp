@@ -82,3 +82,8 @@ void Dialect::readOneSnapshot(Database& db) {
     if (db.engine() == Engine::PostgreSQL)
         db.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
 }
+
+void Dialect::refreshStatistics(Database& db) {
+    if (db.engine() == Engine::PostgreSQL)
+        db.exec(QStringLiteral("ANALYZE"));
+}

@@ -31,4 +31,9 @@ void advanceCounter(Database& db, const QString& table, const QString& column);
 // transactions already do).
 void readOneSnapshot(Database& db);
 
+// After many rows arrived at once (a copy): the server's planner statistics made at once
+// rather than whenever its autovacuum gets round to it, so the first queries are planned on
+// what the tables hold.
+void refreshStatistics(Database& db);
+
 } // namespace Dialect
