@@ -1,6 +1,7 @@
 // korcli export: the filing set of one company-year or of a whole year as PDF, run as the
 // administrator runs it (the built program over a small office), read back with pdftotext.
 #include "Export.h"
+#include "KorcliRun.h"
 #include "TestOffice.h"
 #include "MainDataModule.h"
 #include "db/Database.h"
@@ -17,36 +18,14 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out, err;
-};
+using Run = KorcliRun;
 
-// Starts korcli with these arguments; temporary files go to tempFolder when one is given.
-void start(QProcess& process, const QStringList& args, const QString& tempFolder = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
-    // korcli must find its way without a display by itself.
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    if (!tempFolder.isEmpty())
-        env.insert(QStringLiteral("TMPDIR"), tempFolder);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KORCLI_PATH), args);
-}
+// korcli must find its way without a display by itself.
+const QStringList kNoDisplay{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                             QStringLiteral("WAYLAND_DISPLAY")};
 
-// Runs korcli with exactly these arguments.
 Run korcliWith(const QStringList& args) {
-    QProcess process;
-    start(process, args);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runKorcli(args, {}, kNoDisplay);
 }
 
 // Runs a korcli command over the office's database.
@@ -752,8 +731,10 @@ private slots:
         QVERIFY(QDir().mkpath(temp));
 
         QProcess process;
-        start(process, QStringList{"export", "--year", "2015", "--out-dir", folder} + office.databaseOptions(),
-              temp);
+        startKorcli(process,
+                    QStringList{"export", "--year", "2015", "--out-dir", folder} +
+                        office.databaseOptions(),
+                    {{QStringLiteral("TMPDIR"), temp}}, kNoDisplay);
         // The first company's line comes once its file is written.
         QVERIFY(process.waitForReadyRead(30000));
         process.terminate();

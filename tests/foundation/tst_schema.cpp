@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "KorcliRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -287,11 +288,7 @@ QByteArray fileHash(const QString& path) {
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = KorcliRun;
 
 // The lines of a supplied data file, header left out.
 int dataLines(const QString& table) {
@@ -350,23 +347,10 @@ private:
     QString m_data; // folder of the database that korcli made
     std::unique_ptr<Database> m_db;
 
-    Run korcli(const QStringList& args, const QMap<QString, QString>& extraEnv = {}) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The program's settings stay in this test's folder, and no default data folder leaks in.
-        env.insert(QStringLiteral("KORMELAN_CONFIG_DIR"), m_config);
-        env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
-        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
-            env.insert(it.key(), it.value());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KORCLI_PATH), args);
-        Run run;
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-            return run;
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
+    Run korcli(const QStringList& args, QMap<QString, QString> extraEnv = {}) {
+        // The program's settings stay in this test's folder.
+        extraEnv.insert(QStringLiteral("KORMELAN_CONFIG_DIR"), m_config);
+        return runKorcli(args, extraEnv);
     }
 
     QString newFolder(const QString& name) {
@@ -1243,11 +1227,8 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> starts;
         for (int i = 0; i < 6; ++i) {
             auto process = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("KORMELAN_CONFIG_DIR"), m_config);
-            process->setProcessEnvironment(env);
-            process->start(QStringLiteral(KORCLI_PATH),
-                           {QStringLiteral("open"), QStringLiteral("--data"), folder});
+            startKorcli(*process, {QStringLiteral("open"), QStringLiteral("--data"), folder},
+                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
             starts.push_back(std::move(process));
         }
         for (auto& process : starts) {

@@ -6,7 +6,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
-#include "../fixtures/KorcliRun.h"
+#include "KorcliRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
