@@ -135,16 +135,15 @@ int open(const DatabaseTarget& target) {
     return 0;
 }
 
-// Refuses an existing database: the import only ever makes a new one.
+// Refuses an existing database: the import only ever makes a new one (on a server: fills an
+// empty one).
 int importParadox(const QString& source, const DatabaseTarget& target) {
-    if (target.engine != Engine::SQLite) {
-        err() << "Importeren kan alleen naar een nieuwe database in een gegevensmap (--data MAP).\n";
-        return 1;
-    }
-    const QString path = DataLocation::databasePath(target.location);
     SilentProgress progress;
     const ParadoxImportResult result =
-        ParadoxImport::importFolder(source, path, DataLocation::tablePassword(), progress);
+        target.engine == Engine::PostgreSQL
+            ? ParadoxImport::importToServer(source, target.location, progress)
+            : ParadoxImport::importFolder(source, DataLocation::databasePath(target.location),
+                                          DataLocation::tablePassword(), progress);
     for (const QString& line : result.report())
         out() << line << "\n";
     return 0;

@@ -1,6 +1,7 @@
 #include "db/ParadoxImport.h"
 
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "Errors.h"
 #include "Prompter.h"
@@ -171,10 +172,11 @@ QVariant columnValue(const Cell& cell, const FieldDef& def) {
             throw refuse();
         return cell.number;
     case FieldType::Boolean:
+        // Bound as a truth value: a server's boolean column takes no number.
         if (cell.kind == Cell::Kind::Logical)
-            return cell.logical ? 1 : 0;
+            return cell.logical;
         if (cell.kind == Cell::Kind::Number && (cell.number == 0 || cell.number == 1))
-            return int(cell.number);
+            return cell.number == 1;
         throw refuse();
     case FieldType::Date:
         if (cell.kind != Cell::Kind::Date)
@@ -390,33 +392,61 @@ QStringList ParadoxImportResult::report() const {
     return lines;
 }
 
-ParadoxImportResult ParadoxImport::importFolder(const QString& folder, const QString& databasePath,
-                                                const QString& password, Progress& progress) {
+namespace {
+
+QDir sourceFolder(const QString& folder) {
     const QDir dir(folder);
     if (!dir.exists())
         throw KorError(QStringLiteral("De map %1 bestaat niet.").arg(QDir::toNativeSeparators(folder)));
+    return dir;
+}
+
+// Every table of the folder into the new, empty database, then the upgrade check; one
+// transaction, so a stop leaves nothing.
+void importTables(Database& db, const QDir& dir, Progress& progress, ParadoxImportResult& result) {
+    TransactionScope scope(db);
+    Schema::migrate(db);
+    progress.start(QStringLiteral("Importeren"), QStringLiteral("Tabellen importeren"),
+                   int(Schema::tables().size()));
+    // The progress ends on every path out.
+    const std::unique_ptr<Progress, void (*)(Progress*)> finish(&progress,
+                                                                 [](Progress* p) { p->finish(); });
+    for (const TableDef& def : Schema::tables()) {
+        progress.stepWith(QStringLiteral("Tabel %1").arg(def.name));
+        try {
+            result.tables.push_back(importTable(db, dir, def));
+        } catch (const KorError& e) {
+            throw KorError(QStringLiteral("Het importeren is afgebroken bij de tabel %1: %2. Er is "
+                                          "geen database aangemaakt.")
+                               .arg(def.name, e.message()));
+        }
+    }
+    result.upgraded = Upgrade::run(db);
+    scope.commit();
+}
+
+} // namespace
+
+ParadoxImportResult ParadoxImport::importFolder(const QString& folder, const QString& databasePath,
+                                                const QString& password, Progress& progress) {
+    const QDir dir = sourceFolder(folder);
     ParadoxImportResult result;
     result.databasePath = databasePath;
-    Schema::createWith(databasePath, password, [&](Database& db) {
-        TransactionScope scope(db);
-        Schema::migrate(db);
-        progress.start(QStringLiteral("Importeren"), QStringLiteral("Tabellen importeren"),
-                       int(Schema::tables().size()));
-        // The progress ends on every path out.
-        const std::unique_ptr<Progress, void (*)(Progress*)> finish(&progress,
-                                                                     [](Progress* p) { p->finish(); });
-        for (const TableDef& def : Schema::tables()) {
-            progress.stepWith(QStringLiteral("Tabel %1").arg(def.name));
-            try {
-                result.tables.push_back(importTable(db, dir, def));
-            } catch (const KorError& e) {
-                throw KorError(QStringLiteral("Het importeren is afgebroken bij de tabel %1: %2. Er is "
-                                              "geen database aangemaakt.")
-                                   .arg(def.name, e.message()));
-            }
-        }
-        result.upgraded = Upgrade::run(db);
-        scope.commit();
-    });
+    Schema::createWith(databasePath, password,
+                       [&](Database& db) { importTables(db, dir, progress, result); });
+    return result;
+}
+
+ParadoxImportResult ParadoxImport::importToServer(const QString& folder, const QString& conninfo,
+                                                  Progress& progress) {
+    const QDir dir = sourceFolder(folder);
+    Database db(DatabaseTarget::server(conninfo), Database::Access::ReadWrite);
+    if (!Dialect::hasNoTables(db))
+        throw KorError(QStringLiteral("De database ") + conninfo +
+                       QStringLiteral(" is niet leeg; er wordt niets in geïmporteerd."));
+    ParadoxImportResult result;
+    result.databasePath = DatabaseTarget::server(conninfo).description();
+    importTables(db, dir, progress, result);
+    Dialect::refreshStatistics(db);
     return result;
 }

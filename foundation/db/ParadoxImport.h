@@ -35,4 +35,9 @@ namespace ParadoxImport {
 ParadoxImportResult importFolder(const QString& folder, const QString& databasePath,
                                  const QString& password, Progress& progress);
 
+// The same into the empty database on a PostgreSQL server that the connection string names;
+// a database that holds tables is refused.
+ParadoxImportResult importToServer(const QString& folder, const QString& conninfo,
+                                   Progress& progress);
+
 } // namespace ParadoxImport

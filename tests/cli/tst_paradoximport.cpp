@@ -3,11 +3,14 @@
 // of the type the program wants, memos and Dutch characters whole, and then upgraded; the
 // filing set exported from it prints what the fixture's own database prints. A folder it can
 // not read stops it with the table, the record and the reason, and leaves no database behind.
+// On a server (KORMELAN_TEST_PG) the import fills an empty server database instead of a folder.
 #include "KorcliRun.h"
 #include "ParadoxWriter.h"
 #include "TestOffice.h"
 
 #include "db/Database.h"
+#include "db/DatabaseCopy.h"
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 
@@ -26,8 +29,56 @@ KorcliRun korcli(const QStringList& args) {
     return runKorcli(args, {}, {QStringLiteral("QT_QPA_PLATFORM")});
 }
 
-KorcliRun importInto(const QString& source, const QString& data) {
-    return korcli({QStringLiteral("import-paradox"), source, QStringLiteral("--data"), data});
+bool onServer() {
+    return !TestOffice::testServer().isEmpty();
+}
+
+// Where an import goes: a new folder, or on the test server an empty database of its own,
+// dropped again at the end.
+class Destination {
+public:
+    explicit Destination(const QString& folder) : folder_(folder) {
+        QDir().mkpath(folder);
+        if (!onServer())
+            return;
+        static int counter = 0;
+        name_ = QStringLiteral("kormelan_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+        maintenance().exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_));
+    }
+    ~Destination() {
+        if (!name_.isEmpty())
+            maintenance().exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
+    }
+    DatabaseTarget target() const {
+        return name_.isEmpty() ? DatabaseTarget::folder(folder_) : DatabaseTarget::server(conninfo());
+    }
+    QStringList options() const {
+        return {name_.isEmpty() ? QStringLiteral("--data") : QStringLiteral("--pg"), target().location};
+    }
+    // The database the import made; on a server the one it filled.
+    std::unique_ptr<Database> open() const {
+        if (name_.isEmpty())
+            return std::make_unique<Database>(QDir(folder_).filePath(QStringLiteral("Kormelan.db")));
+        return std::make_unique<Database>(DatabaseTarget::server(conninfo()), Database::Access::ReadWrite);
+    }
+    // Nothing made: no file in the folder, no table in the server database.
+    bool untouched() const {
+        if (name_.isEmpty())
+            return QDir(folder_).entryList(QDir::Files | QDir::Hidden).isEmpty();
+        return Dialect::hasNoTables(*open());
+    }
+
+private:
+    // A later keyword of a connection string overrides an earlier one.
+    QString conninfo() const { return TestOffice::testServer() + QStringLiteral(" dbname=") + name_; }
+    static Database maintenance() {
+        return Database(DatabaseTarget::server(TestOffice::testServer()), Database::Access::ReadWrite);
+    }
+    QString folder_, name_;
+};
+
+KorcliRun importInto(const QString& source, const Destination& destination) {
+    return korcli(QStringList{QStringLiteral("import-paradox"), source} + destination.options());
 }
 
 QString pdfText(const QString& path) {
@@ -37,7 +88,7 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Every row of a table with the kind of each stored value, in key order.
+// Every row of a table with the kind of each stored value, in key order (SQLite).
 QStringList dump(Database& db, const QString& table) {
     QSqlQuery columns = db.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
     QStringList selected;
@@ -49,6 +100,19 @@ QStringList dump(Database& db, const QString& table) {
     while (q.next())
         rows << q.value(0).toString();
     return rows;
+}
+
+// Whether the imported table holds the rows of the original: on SQLite row by row with the kind
+// of each value, on a server through the copy's engine-independent checksum.
+void compareTable(Database& imported, Database& original, const TableDef& def) {
+    if (imported.engine() == Engine::SQLite) {
+        QCOMPARE(dump(imported, def.name), dump(original, def.name));
+        return;
+    }
+    int importedRows = -1, originalRows = -2;
+    QCOMPARE(DatabaseCopy::checksum(imported, def, &importedRows),
+             DatabaseCopy::checksum(original, def, &originalRows));
+    QCOMPARE(importedRows, originalRows);
 }
 
 // Texts whose bytes differ between the code pages, and memos in the record, in a shared block
@@ -101,6 +165,14 @@ const ParadoxFolderShape kShape{.tableCodePages = {{QStringLiteral("Bedrijf"), 8
 
 } // namespace
 
+// What every table holds, to see that nothing changed.
+QStringList checksums(Database& db) {
+    QStringList sums;
+    for (const TableDef& def : Schema::tables())
+        sums << DatabaseCopy::checksum(db, def);
+    return sums;
+}
+
 class TstParadoxImport : public QObject {
     Q_OBJECT
     QTemporaryDir dir_;
@@ -130,37 +202,43 @@ private slots:
 
     void importKeepsEveryRow() {
         const QString data = newFolder(QStringLiteral("imported"));
-        const KorcliRun run = importInto(source_, data);
+        const Destination destination(data);
+        const KorcliRun run = importInto(source_, destination);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         // The share prices come in as floating point already; only the captions are upgraded.
         QVERIFY2(!run.out.contains(Upgrade::describe(Upgrade::SharePrices).first()), qPrintable(run.out));
         QVERIFY2(run.out.contains(QStringLiteral("Bijgewerkt: ") + Upgrade::describe(Upgrade::Captions).first()),
                  qPrintable(run.out));
 
-        Database imported(QDir(data).filePath(QStringLiteral("Kormelan.db")));
-        QCOMPARE(imported.userVersion(), Schema::currentVersion());
+        const auto imported = destination.open();
+        QCOMPARE(imported->userVersion(), Schema::currentVersion());
         int total = 0;
         for (const TableDef& def : Schema::tables()) {
-            const QStringList want = dump(office_->db(), def.name);
-            QCOMPARE(dump(imported, def.name), want);
-            total += int(want.size());
+            compareTable(*imported, office_->db(), def);
+            if (QTest::currentTestFailed())
+                return;
+            const int rows = office_->db().scalar(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(def.name)).toInt();
+            total += rows;
             const QString line = QStringLiteral("%1 gelezen %2, geschreven %2")
                                      .arg(def.name.leftJustified(14))
-                                     .arg(want.size());
+                                     .arg(rows);
             QVERIFY2(run.out.contains(line), qPrintable(line + QStringLiteral("\n") + run.out));
         }
-        QVERIFY(dump(imported, QStringLiteral("ToebalDetail")).isEmpty());
+        QCOMPARE(imported->scalar(QStringLiteral("SELECT count(*) FROM \"ToebalDetail\"")).toInt(), 0);
         QVERIFY2(run.out.contains(QStringLiteral("14 tabellen, %1 rijen gelezen, %1 rijen geschreven").arg(total)),
                  qPrintable(run.out));
-        QCOMPARE(imported.scalar(QStringLiteral("SELECT \"Bedrijfsnaam\" FROM \"Bedrijf\" LIMIT 1")).toString(), kName);
+        QCOMPARE(imported->scalar(QStringLiteral("SELECT \"Bedrijfsnaam\" FROM \"Bedrijf\" LIMIT 1")).toString(), kName);
 
         // The filing set prints the same from both databases.
         const QString fromOffice = dir_.filePath(QStringLiteral("office.pdf"));
         const QString fromImport = dir_.filePath(QStringLiteral("imported.pdf"));
-        for (const auto& [folder, pdf] : {std::pair{officeFolder_, fromOffice}, std::pair{data, fromImport}}) {
-            const KorcliRun exported = korcli({QStringLiteral("export"), QStringLiteral("--company"), QStringLiteral("1"),
-                                         QStringLiteral("--year"), QStringLiteral("2015"), QStringLiteral("--out"),
-                                         pdf, QStringLiteral("--data"), folder});
+        const QStringList officeOptions{QStringLiteral("--data"), officeFolder_};
+        for (const auto& [options, pdf] :
+             {std::pair{officeOptions, fromOffice}, std::pair{destination.options(), fromImport}}) {
+            const KorcliRun exported = korcli(QStringList{QStringLiteral("export"), QStringLiteral("--company"),
+                                                          QStringLiteral("1"), QStringLiteral("--year"),
+                                                          QStringLiteral("2015"), QStringLiteral("--out"), pdf} +
+                                              options);
             QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         }
         const QString text = pdfText(fromImport);
@@ -176,12 +254,12 @@ private slots:
         shape.integerSharePrices = false;
         shape.oldCaptions = false;
         writeParadoxFolder(office_->db(), source, shape);
-        const QString data = newFolder(QStringLiteral("imported-current"));
-        const KorcliRun run = importInto(source, data);
+        const Destination destination(newFolder(QStringLiteral("imported-current")));
+        const KorcliRun run = importInto(source, destination);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
-        Database imported(QDir(data).filePath(QStringLiteral("Kormelan.db")));
+        const auto imported = destination.open();
         for (const char* table : {"Toebal", "Rekening"})
-            QCOMPARE(dump(imported, QString::fromLatin1(table)), dump(office_->db(), QString::fromLatin1(table)));
+            compareTable(*imported, office_->db(), *Schema::table(QString::fromLatin1(table)));
         QVERIFY(!run.out.contains(QStringLiteral("Bijgewerkt")));
     }
 
@@ -193,7 +271,10 @@ private slots:
         QTest::newRow("missing .MB") << QStringLiteral("no memo") << QStringLiteral("tabel OvGegevens: rij 1: het memobestand (.MB) ontbreekt");
         QTest::newRow("missing table") << QStringLiteral("no table") << QStringLiteral("tabel KVK: het bestand KVK.DB ontbreekt in de map");
         QTest::newRow("row the store refuses") << QStringLiteral("year") << QStringLiteral("tabel Bedrijf: rij 1: ");
-        QTest::newRow("existing database") << QStringLiteral("existing") << QStringLiteral("Er bestaat al een database");
+        QTest::newRow("existing database")
+            << QStringLiteral("existing")
+            << (onServer() ? QStringLiteral(" is niet leeg; er wordt niets in geïmporteerd.")
+                           : QStringLiteral("Er bestaat al een database"));
     }
 
     void failures() {
@@ -225,26 +306,21 @@ private slots:
         } else if (damage == u"no table") {
             QVERIFY(QFile::remove(folder.filePath(QStringLiteral("KVK.DB"))));
         }
-        const QString data = newFolder(QStringLiteral("data-") + tag);
-        const QString path = QDir(data).filePath(QStringLiteral("Kormelan.db"));
-        QByteArray before;
+        const Destination destination(newFolder(QStringLiteral("data-") + tag));
+        QStringList before;
         if (damage == u"existing") {
-            Schema::create(path);
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            before = file.readAll();
+            Schema::open(destination.target());
+            before = checksums(*destination.open());
         }
-        const KorcliRun run = importInto(source, data);
+        const KorcliRun run = importInto(source, destination);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         if (damage == u"existing") {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), before);
+            QCOMPARE(checksums(*destination.open()), before);
         } else {
             QVERIFY2(run.err.contains(QStringLiteral("Er is geen database aangemaakt.")), qPrintable(run.err));
             // Nothing left behind: no database, no half-made file.
-            QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden), QStringList());
+            QVERIFY(destination.untouched());
         }
     }
 };
