@@ -151,10 +151,12 @@ void Upgrade::changeColumnType(Database& db, const QString& table, const QString
                                FieldType type) {
     // A server changes the type in place and converts the stored values itself.
     if (db.engine() == Engine::PostgreSQL) {
-        if (type != FieldType::Float)
+        if (type != FieldType::Float && type != FieldType::Integer)
             throw KorError(QStringLiteral("Het type van de kolom %1 kan niet zo worden gewijzigd.").arg(column));
-        db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE DOUBLE PRECISION")
-                    .arg(quoted(table), quoted(column)));
+        db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                    .arg(quoted(table), quoted(column),
+                         type == FieldType::Float ? QStringLiteral("DOUBLE PRECISION")
+                                                  : QStringLiteral("INTEGER")));
         return;
     }
     const QString create =

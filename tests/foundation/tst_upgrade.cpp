@@ -43,9 +43,8 @@ struct OldState {
 // Share prices of three notes rows: whole numbers, and one row without prices.
 const QVariant kPrices[3][2] = {{100, 25}, {7, QVariant()}, {QVariant(), QVariant()}};
 
-void makeDatabase(const QString& folder, const OldState& old) {
-    Schema::create(databasePath(folder));
-    Database db(databasePath(folder));
+// The notes rows and the old state in a current database.
+void makeOld(Database& db, const OldState& old) {
     for (int row = 0; row < 3; ++row)
         db.exec(QStringLiteral("INSERT INTO \"Toebal\" (\"Boekjaar\", \"Bedrijfsnummer\", "
                                "\"Stukprijs gew aandelen\", \"Stukprijs prt aandelen\", \"Vorm\") "
@@ -68,6 +67,32 @@ void makeDatabase(const QString& folder, const OldState& old) {
                 {{QStringLiteral("c"), old.caption46and52}});
     scope.commit();
 }
+
+void makeDatabase(const QString& folder, const OldState& old) {
+    Schema::create(databasePath(folder));
+    Database db(databasePath(folder));
+    makeOld(db, old);
+}
+
+// A database of its own on the test server (KORMELAN_TEST_PG), dropped at the end.
+class ServerDatabase {
+public:
+    ServerDatabase() {
+        maintenance().exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_));
+    }
+    ~ServerDatabase() {
+        maintenance().exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
+    }
+    // A later keyword of a connection string overrides an earlier one.
+    QString conninfo() const { return qEnvironmentVariable("KORMELAN_TEST_PG") + QStringLiteral(" dbname=") + name_; }
+
+private:
+    static Database maintenance() {
+        return Database(DatabaseTarget::server(qEnvironmentVariable("KORMELAN_TEST_PG")),
+                        Database::Access::ReadWrite);
+    }
+    QString name_ = QStringLiteral("kormelan_upgrade_%1").arg(QCoreApplication::applicationPid());
+};
 
 QString columnType(Database& db, const QString& column) {
     QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(\"Toebal\")"));
@@ -219,6 +244,50 @@ private slots:
             QCOMPARE(db->scalar(QStringLiteral("SELECT \"Stukprijs gew aandelen\" FROM \"Toebal\" "
                                                "WHERE \"Bedrijfsnummer\" = 3")).toDouble(), 0.45);
         }
+    }
+
+    // The same upgrade on a server: the column's type changed in place, values and captions as
+    // on SQLite.
+    void upgradeOnServer_data() { upgradeAtOpening_data(); }
+    void upgradeOnServer() {
+        if (qEnvironmentVariableIsEmpty("KORMELAN_TEST_PG"))
+            QSKIP("geen PostgreSQL-server (KORMELAN_TEST_PG)");
+        const auto [old, flags] = fetchOldState();
+        const ServerDatabase server;
+        QStringList captionsBefore;
+        {
+            const auto db = Schema::createOnServer(server.conninfo());
+            makeOld(*db, old);
+            QCOMPARE(Upgrade::inspect(*db), flags);
+            captionsBefore = captions(*db);
+        }
+        const auto db = Schema::open(DatabaseTarget::server(server.conninfo()));
+        QCOMPARE(Upgrade::inspect(*db), 0);
+        QSqlQuery types = db->exec(QStringLiteral(
+            "SELECT data_type FROM information_schema.columns WHERE table_name = 'Toebal' AND "
+            "column_name IN ('Stukprijs gew aandelen', 'Stukprijs prt aandelen')"));
+        int columns = 0;
+        while (types.next()) {
+            QCOMPARE(types.value(0).toString(), QStringLiteral("double precision"));
+            ++columns;
+        }
+        QCOMPARE(columns, 2);
+        QSqlQuery q = db->exec(QStringLiteral("SELECT \"Stukprijs gew aandelen\", \"Stukprijs prt aandelen\" "
+                                              "FROM \"Toebal\" ORDER BY \"Bedrijfsnummer\""));
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(q.next());
+            for (int c = 0; c < 2; ++c) {
+                const QVariant want = kPrices[row][c];
+                QCOMPARE(q.value(c).isNull(), !want.isValid());
+                if (want.isValid())
+                    QCOMPARE(q.value(c).toDouble(), want.toDouble());
+            }
+        }
+        QVERIFY(!q.next());
+        const QStringList expected = (flags & Upgrade::Captions)
+                                         ? QStringList{kNewCaption23, kNewCaption46, kNewCaption46}
+                                         : captionsBefore;
+        QCOMPARE(captions(*db), expected);
     }
 
     // A table that will not take the new captions on every line: the share prices converted in
