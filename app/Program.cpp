@@ -46,11 +46,13 @@ int runKormelan(QApplication& app) {
         splash.repaint();
         app.processEvents();
 
-        const QString folder = DataLocation::dataFolder();
+        // The office database the machine settings name: the SQLite file of a folder or a
+        // database on a PostgreSQL server.
+        const DatabaseTarget target = DataLocation::target();
         const QString password = DataLocation::tablePassword();
         // Creates the database on first use and brings an older one forward before any
         // window opens it.
-        Schema::openFolder(folder, password);
+        Schema::open(target, password);
 
         std::unique_ptr<MainWindow> main;
         try {
@@ -63,7 +65,7 @@ int runKormelan(QApplication& app) {
         }
         splash.setNames(main->userName(), main->organisationName());
 
-        kormelan = std::make_unique<MainDataModule>(Schema::openFolder(folder, password));
+        kormelan = std::make_unique<MainDataModule>(Schema::open(target, password));
         kormelan->setPrompter(&GuiPrompter::instance());
         BalanceData balans(*kormelan);
         ProfitLossData resRek(*kormelan);

@@ -1,10 +1,12 @@
-// The program as a user meets it, started by its own start-up code on an empty data folder:
-// the first-start dialogs, a company through the wizard, a balance figure typed, a preview
-// opened and closed with its own button, and the closing question answered "Ja".
+// The program as a user meets it, started by its own start-up code on an empty data folder (or
+// an empty database on the PostgreSQL server the machine settings name): the first-start
+// dialogs, a company through the wizard, a balance figure typed, a preview opened and closed
+// with its own button, and the closing question answered "Ja".
 #include "Program.h"
 #include "companies/NewCompanyWizard.h"
 #include "companies/CompanyWindow.h"
 #include "MainDataModule.h"
+#include "ServerDatabase.h"
 #include "Settings.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -123,16 +125,46 @@ void set(NewCompanyWizard& w, const QString& field, const QVariant& value) {
 class TestProgram : public QObject {
     Q_OBJECT
 private slots:
+    void firstStartToQuit_data();
     void firstStartToQuit();
     void upgradeFailureShownAtStartUp();
 };
 
+void TestProgram::firstStartToQuit_data() {
+    QTest::addColumn<bool>("onServer");
+    QTest::newRow("SQLite folder") << false;
+    QTest::newRow("PostgreSQL server") << true;
+}
+
 void TestProgram::firstStartToQuit() {
+    QFETCH(bool, onServer);
+    if (onServer && ServerDatabase::server().isEmpty())
+        QSKIP("geen PostgreSQL-server (KORMELAN_TEST_PG)");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString data = dir.filePath(QStringLiteral("data"));
-    qputenv("KORMELAN_DATA_DIR", data.toUtf8());
     qputenv("KORMELAN_CONFIG_DIR", dir.filePath(QStringLiteral("config")).toUtf8());
+    // A database made in the default folder by mistake would land here.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toUtf8());
+    std::unique_ptr<ServerDatabase> server;
+    if (onServer) {
+        // The machine settings name the server as an administrator enters it.
+        server = std::make_unique<ServerDatabase>(QStringLiteral("program"));
+        qunsetenv("KORMELAN_DATA_DIR");
+        SettingsStore machine(SettingsStore::Scope::Machine);
+        const QMap<QString, QString> names{{QStringLiteral("host"), QStringLiteral("Server")},
+                                           {QStringLiteral("port"), QStringLiteral("Poort")},
+                                           {QStringLiteral("user"), QStringLiteral("Rol")}};
+        for (const QString& pair : ServerDatabase::server().split(u' ', Qt::SkipEmptyParts)) {
+            const QString keyword = pair.section(u'=', 0, 0);
+            if (names.contains(keyword))
+                machine.writeString(QStringLiteral("Database"), names[keyword], pair.section(u'=', 1));
+        }
+        machine.writeString(QStringLiteral("Database"), QStringLiteral("Naam"), server->name());
+        machine.writeString(QStringLiteral("Database"), QStringLiteral("Soort"), QStringLiteral("PostgreSQL"));
+    } else {
+        qputenv("KORMELAN_DATA_DIR", data.toUtf8());
+    }
     // Installed as the installer leaves it: the information text beside the program.
     SettingsStore(SettingsStore::Scope::Installation)
         .writeString(QStringLiteral("19.0"), QStringLiteral("InstallDir"), QStringLiteral(KORMELAN_PROGRAM_DIR));
@@ -251,19 +283,21 @@ void TestProgram::firstStartToQuit() {
     QCOMPARE(CompanyWindow::instance(), nullptr);
     QCOMPARE(BalanceWindow::instance(), nullptr);
 
-    // The figure typed before closing is stored; the settings were written.
+    // The figure typed before closing is stored, in the database the settings name and nowhere
+    // else; the settings were written.
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(QDir(data).filePath(QStringLiteral("Kormelan.db")));
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("SELECT \"Saldo\" FROM \"Balans\" WHERE \"Boekjaar\" = %1 "
-                                      "AND \"Saldo\" IS NOT NULL").arg(year)));
+        const auto db = onServer ? std::make_unique<Database>(DatabaseTarget::server(server->conninfo()),
+                                                              Database::Access::ReadOnly)
+                                 : std::make_unique<Database>(QDir(data).filePath(QStringLiteral("Kormelan.db")),
+                                                              QString(), Database::Access::ReadOnly);
+        QSqlQuery q = db->exec(QStringLiteral("SELECT \"Saldo\" FROM \"Balans\" WHERE \"Boekjaar\" = %1 "
+                                              "AND \"Saldo\" IS NOT NULL").arg(year));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 4321);
         QVERIFY(!q.next());
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    QVERIFY(!QDir(dir.filePath(QStringLiteral("share"))).exists());
+    QCOMPARE(QDir(data).exists(), !onServer);
     // The company-year to start on next time was saved as the windows closed.
     const SettingsStore settings(SettingsStore::Scope::User);
     QCOMPARE(settings.readInteger(QStringLiteral("Bedrijf"), QStringLiteral("Boekjaar"), 0), year);

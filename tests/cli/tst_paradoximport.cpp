@@ -6,6 +6,7 @@
 // On a server (KORMELAN_TEST_PG) the import fills an empty server database instead of a folder.
 #include "KorcliRun.h"
 #include "ParadoxWriter.h"
+#include "ServerDatabase.h"
 #include "TestOffice.h"
 
 #include "db/Database.h"
@@ -30,51 +31,39 @@ KorcliRun korcli(const QStringList& args) {
 }
 
 bool onServer() {
-    return !TestOffice::testServer().isEmpty();
+    return !ServerDatabase::server().isEmpty();
 }
 
-// Where an import goes: a new folder, or on the test server an empty database of its own,
-// dropped again at the end.
+// Where an import goes: a new folder, or on the test server an empty database of its own.
 class Destination {
 public:
     explicit Destination(const QString& folder) : folder_(folder) {
         QDir().mkpath(folder);
-        if (!onServer())
-            return;
-        static int counter = 0;
-        name_ = QStringLiteral("kormelan_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        maintenance().exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_));
-    }
-    ~Destination() {
-        if (!name_.isEmpty())
-            maintenance().exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
+        if (onServer())
+            server_ = std::make_unique<ServerDatabase>(QStringLiteral("import"));
     }
     DatabaseTarget target() const {
-        return name_.isEmpty() ? DatabaseTarget::folder(folder_) : DatabaseTarget::server(conninfo());
+        return server_ ? DatabaseTarget::server(server_->conninfo()) : DatabaseTarget::folder(folder_);
     }
     QStringList options() const {
-        return {name_.isEmpty() ? QStringLiteral("--data") : QStringLiteral("--pg"), target().location};
+        return {server_ ? QStringLiteral("--pg") : QStringLiteral("--data"), target().location};
     }
     // The database the import made; on a server the one it filled.
     std::unique_ptr<Database> open() const {
-        if (name_.isEmpty())
+        if (!server_)
             return std::make_unique<Database>(QDir(folder_).filePath(QStringLiteral("Kormelan.db")));
-        return std::make_unique<Database>(DatabaseTarget::server(conninfo()), Database::Access::ReadWrite);
+        return std::make_unique<Database>(target(), Database::Access::ReadWrite);
     }
     // Nothing made: no file in the folder, no table in the server database.
     bool untouched() const {
-        if (name_.isEmpty())
+        if (!server_)
             return QDir(folder_).entryList(QDir::Files | QDir::Hidden).isEmpty();
         return Dialect::hasNoTables(*open());
     }
 
 private:
-    // A later keyword of a connection string overrides an earlier one.
-    QString conninfo() const { return TestOffice::testServer() + QStringLiteral(" dbname=") + name_; }
-    static Database maintenance() {
-        return Database(DatabaseTarget::server(TestOffice::testServer()), Database::Access::ReadWrite);
-    }
-    QString folder_, name_;
+    QString folder_;
+    std::unique_ptr<ServerDatabase> server_;
 };
 
 KorcliRun importInto(const QString& source, const Destination& destination) {

@@ -7,6 +7,7 @@
 #include "db/Schema.h"
 #include "db/Upgrade.h"
 #include "KorcliRun.h"
+#include "ServerDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -73,26 +74,6 @@ void makeDatabase(const QString& folder, const OldState& old) {
     Database db(databasePath(folder));
     makeOld(db, old);
 }
-
-// A database of its own on the test server (KORMELAN_TEST_PG), dropped at the end.
-class ServerDatabase {
-public:
-    ServerDatabase() {
-        maintenance().exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_));
-    }
-    ~ServerDatabase() {
-        maintenance().exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name_));
-    }
-    // A later keyword of a connection string overrides an earlier one.
-    QString conninfo() const { return qEnvironmentVariable("KORMELAN_TEST_PG") + QStringLiteral(" dbname=") + name_; }
-
-private:
-    static Database maintenance() {
-        return Database(DatabaseTarget::server(qEnvironmentVariable("KORMELAN_TEST_PG")),
-                        Database::Access::ReadWrite);
-    }
-    QString name_ = QStringLiteral("kormelan_upgrade_%1").arg(QCoreApplication::applicationPid());
-};
 
 QString columnType(Database& db, const QString& column) {
     QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(\"Toebal\")"));
@@ -250,10 +231,10 @@ private slots:
     // on SQLite.
     void upgradeOnServer_data() { upgradeAtOpening_data(); }
     void upgradeOnServer() {
-        if (qEnvironmentVariableIsEmpty("KORMELAN_TEST_PG"))
+        if (ServerDatabase::server().isEmpty())
             QSKIP("geen PostgreSQL-server (KORMELAN_TEST_PG)");
         const auto [old, flags] = fetchOldState();
-        const ServerDatabase server;
+        const ServerDatabase server(QStringLiteral("upgrade"));
         QStringList captionsBefore;
         {
             const auto db = Schema::createOnServer(server.conninfo());
