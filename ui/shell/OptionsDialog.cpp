@@ -131,6 +131,9 @@ void OptionsDialog::build(const QList<DriveEntry>& drives) {
     DatabaseEdit = new QLineEdit(DataLocation::target().description());
     DatabaseEdit->setObjectName(QStringLiteral("DatabaseEdit"));
     DatabaseEdit->setReadOnly(true);
+    // A long connection string shows from its start (the engine), whole in the tooltip.
+    DatabaseEdit->setCursorPosition(0);
+    DatabaseEdit->setToolTip(DatabaseEdit->text());
     databaseLabel->setBuddy(DatabaseEdit);
 
     auto* driveRow = new QHBoxLayout;
