@@ -622,7 +622,7 @@ private slots:
             }
         } disk;
         int calls = 0;
-        FilingExport exporter(office.connectAgain());
+        FilingExport exporter(office.connect());
         exporter.writeThrough = [&](QFile& temporary) -> QIODevice& {
             ++calls;
             disk.file = &temporary;
