@@ -18,6 +18,9 @@ namespace {
 const QString kChanged = QStringLiteral(
     " is intussen door een andere gebruiker gewijzigd of verwijderd. Uw invoer is bewaard; kies "
     "Verversen om de actuele gegevens te laden.");
+const QString kNotDeleted = QStringLiteral(
+    " is intussen door een andere gebruiker gewijzigd of verwijderd; er is niets verwijderd. "
+    "Kies Verversen om de actuele gegevens te laden.");
 const QString kJansen = QStringLiteral("Bedrijf 1001 Bakkerij Jansen B.V., boekjaar 2015");
 const QString kBusy = QStringLiteral(
     "De database is bezet door een andere gebruiker; er is niets opgeslagen.");
@@ -85,6 +88,8 @@ private slots:
     void reloadShowsTheOtherUsersRow();
     void editOfARowRemovedMeanwhile();
     void deleteOfARowChangedMeanwhile();
+    void fiscalYearDeletedAfterAnotherUsersEdit_data();
+    void fiscalYearDeletedAfterAnotherUsersEdit();
     void writeBackOfTheSameLine_data();
     void writeBackOfTheSameLine();
     void writeBackIsAllOrNothing();
@@ -273,12 +278,65 @@ void TestConflicts::deleteOfARowChangedMeanwhile() {
     theirs.fieldByName(QStringLiteral("Naam")).setValue(QStringLiteral("A. Bos-de Wit"));
     theirs.post();
     DataSet& mine = a->dm().DirecteurQR;
-    QCOMPARE(errorOf([&] { mine.deleteRecord(); }),
-             kJansen + QStringLiteral(" is intussen door een andere gebruiker gewijzigd of "
-                                      "verwijderd; er is niets verwijderd. Kies Verversen om de "
-                                      "actuele gegevens te laden."));
+    QCOMPARE(errorOf([&] { mine.deleteRecord(); }), kJansen + kNotDeleted);
     QCOMPARE(mine.recordCount(), 1);
     QCOMPARE(a->rowsOf(QStringLiteral("Directeur"), 1001, 2015), 1);
+}
+
+void TestConflicts::fiscalYearDeletedAfterAnotherUsersEdit_data() {
+    // What the other user stored in which company's 2015 row before this user deletes 1001/2015.
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("conflict");
+    QTest::newRow("a text of that row")
+        << 1001 << QStringLiteral("Plaats") << QVariant(QStringLiteral("Zwolle")) << true;
+    QTest::newRow("its fiscal year's end")
+        << 1001 << QStringLiteral("Eind boekjaar") << QVariant(QDate(2015, 6, 30)) << true;
+    QTest::newRow("its participation's row")
+        << 1002 << QStringLiteral("Plaats") << QVariant(QStringLiteral("Zwolle")) << false;
+}
+
+void TestConflicts::fiscalYearDeletedAfterAnotherUsersEdit() {
+    QFETCH(int, company);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(bool, conflict);
+    a->addCompany({.nummer = 1002, .naam = QStringLiteral("Dochter"), .moeder = 1001});
+    a->exec(QStringLiteral("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
+                           "VALUES (1001, 2015, 'A. Bos')"));
+    a->addCompanyYearRow(QStringLiteral("Grondslag"), 1001, 2015);
+    const int lines = a->rowsOf(QStringLiteral("Balans"), 1001, 2015);
+    QVERIFY(lines > 0);
+    QVERIFY(a->goTo(1001, 2015));
+    QVERIFY(b->goTo(company, 2015));
+    DataSet& theirs = b->dm().BedrijfTB;
+    theirs.edit();
+    theirs.fieldByName(column).setValue(value);
+    theirs.post();
+
+    const QString error = errorOf([&] { a->dm().DeleteFiscalYear(1001, 2015); });
+    if (conflict) {
+        QCOMPARE(error, kJansen + kNotDeleted);
+        // Nothing of the year is removed, the other user's edit included.
+        QCOMPARE(stored(*a, column).toString(), value.toString());
+        for (const auto& [table, rows] : {std::pair{QStringLiteral("Directeur"), 1},
+                                          std::pair{QStringLiteral("Grondslag"), 1},
+                                          std::pair{QStringLiteral("Balans"), lines}})
+            QCOMPARE(a->rowsOf(table, 1001, 2015), rows);
+        QCOMPARE(a->rowsOf(QStringLiteral("Balans"), 1001, 2014), lines);
+        QCOMPARE(stored(*a, QStringLiteral("Geconsolideerd in"), 1002).toInt(), 1001);
+        QVERIFY(!a->db().inTransaction());
+        // Read again, the year is removed as it stands now.
+        a->dm().BedrijfTB.reload();
+        a->dm().DeleteFiscalYear(1001, 2015);
+    } else {
+        QCOMPARE(error, QString());
+    }
+    for (const QString& table :
+         {QStringLiteral("Bedrijf"), QStringLiteral("Directeur"), QStringLiteral("Grondslag")})
+        QCOMPARE(a->rowsOf(table, 1001, 2015), 0);
+    QCOMPARE(stored(*a, QStringLiteral("Geconsolideerd in"), 1002).toInt(), 0);
 }
 
 void TestConflicts::writeBackOfTheSameLine_data() {
