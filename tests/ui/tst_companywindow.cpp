@@ -20,6 +20,8 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QApplication>
@@ -143,6 +145,7 @@ private slots:
     void hierarchyChildlessNodeLosesExpandButton();
     void saveCompanyMessagePostsEdit();
     void saveAfterAnotherUsersChangeKeepsTheEntryUntilReloaded();
+    void menuReloadsTheActiveWindow();
     void layoutFollowsLegalForm_data();
     void layoutFollowsLegalForm();
     void emptyTableDisablesTheCompanyCommands();
@@ -476,6 +479,38 @@ void TestCompany::saveAfterAnotherUsersChangeKeepsTheEntryUntilReloaded() {
     QVERIFY(!ds.isEditing());
     QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Deventer"));
     QCOMPARE(o.office.prompter.errors.size(), 1);
+}
+
+void TestCompany::menuReloadsTheActiveWindow() {
+    CompanyOffice o;
+    QAction* reload = o.main.action(MainWindow::Command::Reload);
+    QVERIFY(reload->isEnabled());
+    QCOMPARE(reload->text(), QStringLiteral("Ver&versen"));
+    QCOMPARE(reload->statusTip(), QStringLiteral("De actuele gegevens van het huidige venster laden"));
+    DataSet& ds = o.office.dm().BedrijfTB;
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Zwolle"));
+    // Another program stores the row meanwhile.
+    o.office.connect()->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Deventer' WHERE \"Bedrijfsnummer\" = 1"));
+    reload->trigger();
+    QVERIFY(!ds.isEditing());
+    QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Deventer"));
+    const QList<QLineEdit*> edits = o.form->findChildren<QLineEdit*>();
+    QVERIFY(std::any_of(edits.begin(), edits.end(),
+                        [](const QLineEdit* edit) { return edit->text() == u"Deventer"; }));
+    QCOMPARE(o.office.prompter.errors, QStringList());
+    // F5, which the item names, stays the window's own key: it is not taken twice.
+    o.office.connect()->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Zwolle' WHERE \"Bedrijfsnummer\" = 1"));
+    QVERIFY(QTest::qWaitForWindowActive(&o.main));
+    edits.first()->setFocus();
+    QTest::keyClick(edits.first(), Qt::Key_F5);
+    QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Zwolle"));
+    // The districts window has nothing to read again.
+    o.main.runCommand(MainWindow::Command::KvkGegevens);
+    QVERIFY(o.main.MDIClient()->activeSubWindow() != o.form->subWindow());
+    QVERIFY(!reload->isEnabled());
+    o.main.MDIClient()->setActiveSubWindow(o.form->subWindow());
+    QVERIFY(reload->isEnabled());
 }
 
 void TestCompany::layoutFollowsLegalForm_data() {
