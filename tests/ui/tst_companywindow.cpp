@@ -485,7 +485,7 @@ void TestCompany::menuReloadsTheActiveWindow() {
     CompanyOffice o;
     QAction* reload = o.main.action(MainWindow::Command::Reload);
     QVERIFY(reload->isEnabled());
-    QCOMPARE(reload->text(), QStringLiteral("Ver&versen"));
+    QCOMPARE(reload->text(), QStringLiteral("Ve&rversen"));
     QCOMPARE(reload->statusTip(), QStringLiteral("De actuele gegevens van het huidige venster laden"));
     DataSet& ds = o.office.dm().BedrijfTB;
     ds.edit();

@@ -244,7 +244,7 @@ void MainWindow::buildMenus() {
     edit->addSeparator();
     // F5 is the windows' own key (it reads their data again while they have the focus); the
     // menu item names it and does the same for the active window.
-    command(edit, Command::Reload, "Verversen", text("Ver&versen"),
+    command(edit, Command::Reload, "Verversen", text("Ve&rversen"),
             "Verversen|De actuele gegevens van het huidige venster laden", "F5")
         ->setShortcutContext(Qt::WidgetShortcut);
 
