@@ -103,6 +103,10 @@ private slots:
     void simultaneousWritersGetDistinctNumbers();
 
 private:
+    // A write refused once is stored at the second attempt (as plaats); refused twice, it is
+    // reported and nothing of it is stored (plaats empty).
+    void checkTriedOnceMore(const QString& error, int undone, const QString& plaats);
+
     std::unique_ptr<TestOffice> a;
     std::unique_ptr<TestOffice> b;
 };
@@ -481,6 +485,17 @@ void TestConflicts::copyOfAYearAnotherUserJustMade() {
     QCOMPARE(mine->NieuwBedrijfQR.state(), DataSet::State::Insert);
 }
 
+void TestConflicts::checkTriedOnceMore(const QString& error, int undone, const QString& plaats) {
+    const bool stored = !plaats.isEmpty();
+    QCOMPARE(undone, stored ? 1 : 2);
+    QCOMPARE(::stored(*a, QStringLiteral("Plaats")).toString(),
+             stored ? plaats : QStringLiteral("Utrecht"));
+    if (stored)
+        QCOMPARE(error, QString());
+    else
+        QVERIFY2(error.startsWith(kBusy), qPrintable(error));
+}
+
 void TestConflicts::busyDatabaseIsTriedOnceMore_data() {
     // How long the other connection holds the company row, in multiples of the wait.
     QTest::addColumn<int>("heldFor");
@@ -521,13 +536,7 @@ void TestConflicts::busyDatabaseIsTriedOnceMore() {
             [&] { ++undone; });
     });
     holder.join();
-    QCOMPARE(undone, stored ? 1 : 2);
-    QCOMPARE(::stored(*a, QStringLiteral("Plaats")).toString(),
-             stored ? QStringLiteral("Zwolle") : QStringLiteral("Utrecht"));
-    if (stored)
-        QCOMPARE(error, QString());
-    else
-        QVERIFY2(error.startsWith(kBusy), qPrintable(error));
+    checkTriedOnceMore(error, undone, stored ? QStringLiteral("Zwolle") : QString());
 }
 
 void TestConflicts::serializationFailureIsTriedOnceMore_data() {
@@ -562,16 +571,10 @@ void TestConflicts::serializationFailureIsTriedOnceMore() {
             [&] { ++undone; });
     });
     QCOMPARE(attempts, 2);
-    QCOMPARE(undone, stored ? 1 : 2);
     // The other user's writes stay; this user's is stored once, or not at all.
     QCOMPARE(::stored(*a, QStringLiteral("Telefoonnummer")).toString(),
              QStringLiteral("050-%1").arg(interleaved));
-    QCOMPARE(::stored(*a, QStringLiteral("Plaats")).toString(),
-             stored ? QStringLiteral("Utrecht (oost)") : QStringLiteral("Utrecht"));
-    if (stored)
-        QCOMPARE(error, QString());
-    else
-        QVERIFY2(error.startsWith(kBusy), qPrintable(error));
+    checkTriedOnceMore(error, undone, stored ? QStringLiteral("Utrecht (oost)") : QString());
 }
 
 void TestConflicts::simultaneousWritersGetDistinctNumbers() {
