@@ -140,6 +140,7 @@ private slots:
     void doubleClickGoesByThePartNotTheCaption();
     void deleteFiscalYearRemovesEverything();
     void deleteFiscalYearFailureLeavesEverything();
+    void deleteFiscalYearAfterAnotherUsersEdit();
     void deleteFiscalYearMovesToThePriorRow_data();
     void deleteFiscalYearMovesToThePriorRow();
     void hierarchyChildlessNodeLosesExpandButton();
@@ -379,6 +380,25 @@ void TestCompany::deleteFiscalYearFailureLeavesEverything() {
     QCOMPARE(o.office.rowsOf(QStringLiteral("Grondslag"), 1, 2015), 1);
     QCOMPARE(o.office.count(QStringLiteral("SELECT \"Geconsolideerd in\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2")), 1);
     QCOMPARE(o.office.dm().currentBedrijfsnummer(), 1);
+}
+
+void TestCompany::deleteFiscalYearAfterAnotherUsersEdit() {
+    CompanyOffice o;
+    o.office.connect()->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Deventer' WHERE \"Bedrijfsnummer\" = 1"));
+    o.office.prompter.answers = {true};
+    o.form->DeleteFiscalYear();
+    QCOMPARE(o.office.prompter.errors,
+             QStringList{QStringLiteral("Bedrijf 1 Bakkerij Jansen B.V., boekjaar 2015 is intussen door een "
+                                        "andere gebruiker gewijzigd of verwijderd; er is niets verwijderd. "
+                                        "Kies Verversen om de actuele gegevens te laden.")});
+    QCOMPARE(o.office.rowsOf(QStringLiteral("Bedrijf"), 1, 2015), 1);
+    // The window stays on the year and shows it as it is stored now; asked again, it goes.
+    QCOMPARE(o.office.dm().currentBedrijfsnummer(), 1);
+    QCOMPARE(o.office.dm().BedrijfTB.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Deventer"));
+    o.office.prompter.answers = {true};
+    o.form->DeleteFiscalYear();
+    QCOMPARE(o.office.prompter.errors.size(), 1);
+    QCOMPARE(o.office.rowsOf(QStringLiteral("Bedrijf"), 1, 2015), 0);
 }
 
 void TestCompany::deleteFiscalYearMovesToThePriorRow_data() {
