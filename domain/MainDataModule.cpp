@@ -302,9 +302,11 @@ void MainDataModule::DeleteFiscalYear(int company, int year) {
         runWriteTransaction(*db_, [&] {
             execForCompanyYear(RemoveLinkQR, company, year);
             DeleteStukken(company, year);
-            const QVariantMap key{{kBedrijfsnummer, company}, {kBoekjaar, year}};
-            db_->exec(deleteCompanyYearSql("Directeur"), key);
-            db_->exec(deleteCompanyYearSql("Bedrijf"), key);
+            db_->exec(deleteCompanyYearSql("Directeur"),
+                      {{kBedrijfsnummer, company}, {kBoekjaar, year}});
+            // Compared with the row as read: another user's edit of it is not removed unseen,
+            // and then nothing of the year is.
+            BedrijfTB.deleteStoredRow({kBedrijfsnummer, kBoekjaar}, {company, year});
         });
     } catch (...) {
         // Rolled back; the tables read during the removal show rows that are back again.

@@ -45,7 +45,8 @@ public:
     // Removes a company-year with everything that belongs to it, in one transaction: the
     // participations of that year lose their link to it, its documents go (as DeleteStukken),
     // then its directors and its company row. All or nothing: on a failure nothing is removed
-    // and the error is passed on. Pending edits of the company row and of its directors are
+    // and the error is passed on, also when another user changed the company row since it was
+    // read (ChangedMeanwhile). Pending edits of the company row and of its directors are
     // stored first; afterwards the tables held in memory show what the database holds, and
     // the company table's cursor is left for the caller to place.
     void DeleteFiscalYear(int company, int year);

@@ -250,6 +250,24 @@ void Query::doDelete(const QVariantList& values) {
                                ChangedMeanwhile::Write::Delete);
 }
 
+void Query::deleteStoredRow(const QStringList& keyFields, const QVariantList& key) {
+    requireBase();
+    const auto held = std::find_if(rows().begin(), rows().end(), [&](const Row& row) {
+        for (int k = 0; k < keyFields.size(); ++k)
+            if (compareValues(row.values.at(fieldByName(keyFields.at(k)).index()), key.value(k)) != 0)
+                return false;
+        return true;
+    });
+    if (held != rows().end()) {
+        doDelete(held->original.value_or(held->values));
+        return;
+    }
+    ColumnValues byKey;
+    for (int k = 0; k < keyFields.size(); ++k)
+        byKey.add(keyFields.at(k), Field::toStorage(key.value(k)));
+    deleteIfUnchanged(db_, base_->name, byKey);
+}
+
 void Query::applyUpdates(const std::function<void(const UpdateRecord&)>& handler,
                          const std::function<void()>& undo) {
     checkBrowseMode();

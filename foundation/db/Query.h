@@ -43,6 +43,12 @@ public:
     // A result column with this name gets this definition (label, required, read-only...).
     void defineField(const FieldDef& def);
 
+    // Deletes the stored row whose key fields hold these values, in the caller's transaction,
+    // compared with the values this data set read of it: a row another user changed or
+    // removed since stays, and ChangedMeanwhile is thrown. A row this data set does not hold
+    // is deleted by its key alone. The rows held here are left for the caller to read again.
+    void deleteStoredRow(const QStringList& keyFields, const QVariantList& key);
+
     // Applies the cached changes through the handler in one transaction (started unless one
     // runs); on error rolls back, runs undo (what the handler did besides writing), keeps the
     // cache and passes the error on; on success clears it. Refused because another user holds

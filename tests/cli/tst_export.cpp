@@ -104,7 +104,7 @@ private slots:
             << QStringList{"--year", "2015", "--year", "2014", "--out-dir", "map"}
             << QStringLiteral("Optie staat er dubbel: --year");
         // The office's own database option comes last, so its option is the one given twice.
-        const QString database = TestOffice::testServer().isEmpty() ? QStringLiteral("--data")
+        const QString database = ServerDatabase::server().isEmpty() ? QStringLiteral("--data")
                                                                     : QStringLiteral("--pg");
         QTest::newRow("database twice")
             << QStringList{database, "elders", "--year", "2015", "--out-dir", "map"}
@@ -601,7 +601,7 @@ private slots:
             }
         } disk;
         int calls = 0;
-        FilingExport exporter(office.connectAgain());
+        FilingExport exporter(office.connect());
         exporter.writeThrough = [&](QFile& temporary) -> QIODevice& {
             ++calls;
             disk.file = &temporary;
@@ -638,7 +638,7 @@ private slots:
 
     void outInsideDataFolder() {
         QFETCH(QString, out);
-        if (!TestOffice::testServer().isEmpty())
+        if (!ServerDatabase::server().isEmpty())
             QSKIP("a database on a server has no data folder");
         TestOffice office;
         addWithBalance(office, CompanyRow{});
@@ -758,7 +758,7 @@ private slots:
 
     // An office moved from the server to a folder prints the same text from either engine.
     void sameTextFromBothEngines() {
-        if (TestOffice::testServer().isEmpty())
+        if (ServerDatabase::server().isEmpty())
             QSKIP("no PostgreSQL server (KORMELAN_TEST_PG)");
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is not installed");

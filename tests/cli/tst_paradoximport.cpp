@@ -182,7 +182,7 @@ private slots:
         // Day 1 of the Paradox calendar is 1 January of year 1.
         QCOMPARE(paradoxDay(1, 1, 1), 1L);
         officeFolder_ = newFolder(QStringLiteral("office"));
-        office_ = std::make_unique<TestOffice>(officeFolder_);
+        office_ = std::make_unique<TestOffice>(DatabaseTarget::folder(officeFolder_));
         fillOffice(*office_);
         source_ = newFolder(QStringLiteral("paradox"));
         writeParadoxFolder(office_->db(), source_, kShape);
@@ -272,7 +272,7 @@ private slots:
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         const QString source = newFolder(QStringLiteral("bad-") + tag);
         if (damage == u"year") {
-            TestOffice bad(newFolder(QStringLiteral("bad-office")));
+            TestOffice bad(DatabaseTarget::folder(newFolder(QStringLiteral("bad-office"))));
             bad.addCompany({.nummer = 1, .jaar = 2015});
             // A company row with an end before its beginning, as no release should have kept it.
             bad.exec(QStringLiteral("PRAGMA ignore_check_constraints = 1"));

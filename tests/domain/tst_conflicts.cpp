@@ -18,7 +18,12 @@ namespace {
 const QString kChanged = QStringLiteral(
     " is intussen door een andere gebruiker gewijzigd of verwijderd. Uw invoer is bewaard; kies "
     "Verversen om de actuele gegevens te laden.");
+const QString kNotDeleted = QStringLiteral(
+    " is intussen door een andere gebruiker gewijzigd of verwijderd; er is niets verwijderd. "
+    "Kies Verversen om de actuele gegevens te laden.");
 const QString kJansen = QStringLiteral("Bedrijf 1001 Bakkerij Jansen B.V., boekjaar 2015");
+const QString kBusy = QStringLiteral(
+    "De database is bezet door een andere gebruiker; er is niets opgeslagen.");
 
 QVariant stored(TestOffice& office, const QString& column, int company = 1001, int year = 2015) {
     return office.db().scalar(QStringLiteral("SELECT \"%1\" FROM \"Bedrijf\" WHERE "
@@ -83,6 +88,8 @@ private slots:
     void reloadShowsTheOtherUsersRow();
     void editOfARowRemovedMeanwhile();
     void deleteOfARowChangedMeanwhile();
+    void fiscalYearDeletedAfterAnotherUsersEdit_data();
+    void fiscalYearDeletedAfterAnotherUsersEdit();
     void writeBackOfTheSameLine_data();
     void writeBackOfTheSameLine();
     void writeBackIsAllOrNothing();
@@ -91,9 +98,15 @@ private slots:
     void copyOfAYearAnotherUserJustMade();
     void busyDatabaseIsTriedOnceMore_data();
     void busyDatabaseIsTriedOnceMore();
+    void serializationFailureIsTriedOnceMore_data();
+    void serializationFailureIsTriedOnceMore();
     void simultaneousWritersGetDistinctNumbers();
 
 private:
+    // A write refused once is stored at the second attempt (as plaats); refused twice, it is
+    // reported and nothing of it is stored (plaats empty).
+    void checkTriedOnceMore(const QString& error, int undone, const QString& plaats);
+
     std::unique_ptr<TestOffice> a;
     std::unique_ptr<TestOffice> b;
 };
@@ -152,38 +165,81 @@ void TestConflicts::companyRowChangedMeanwhile() {
 }
 
 void TestConflicts::unchangedRowIsStored_data() {
-    // Values that only compare equal when empty is matched as empty and a fraction exactly.
+    // Values that only compare equal when empty is matched as empty, a fraction exactly, a
+    // truth value as one and a text as it is; each row is posted twice, so the second post
+    // compares what the first one stored.
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("empty fraction") << QStringLiteral("Rekenrente bsv") << QVariant();
-    QTest::newRow("fraction") << QStringLiteral("Rekenrente bsv") << QVariant(33.3);
-    QTest::newRow("long fraction") << QStringLiteral("Rekenrente bsv") << QVariant(2.0 / 3.0);
+    const QString grondslag = QStringLiteral("Grondslag");
+    const QString bedrijf = QStringLiteral("Bedrijf");
+    const QString ovGegevens = QStringLiteral("OvGegevens");
+    QTest::newRow("empty fraction") << grondslag << QStringLiteral("Rekenrente bsv") << QVariant();
+    QTest::newRow("fraction") << grondslag << QStringLiteral("Rekenrente bsv") << QVariant(33.3);
+    QTest::newRow("long fraction")
+        << grondslag << QStringLiteral("Rekenrente bsv") << QVariant(2.0 / 3.0);
     QTest::newRow("whole number in a fraction column")
-        << QStringLiteral("Rekenrente bsv") << QVariant(4);
-    QTest::newRow("empty truth value") << QStringLiteral("KP Omzet") << QVariant();
-    QTest::newRow("false") << QStringLiteral("KP Omzet") << QVariant(0);
+        << grondslag << QStringLiteral("Rekenrente bsv") << QVariant(4);
+    QTest::newRow("empty truth value") << grondslag << QStringLiteral("KP Omzet") << QVariant();
+    QTest::newRow("false") << grondslag << QStringLiteral("KP Omzet") << QVariant(false);
+    QTest::newRow("true") << grondslag << QStringLiteral("KP Omzet") << QVariant(true);
+    QTest::newRow("text with quotes")
+        << bedrijf << QStringLiteral("Plaats") << QVariant(QStringLiteral("'s-Hertogenbosch"));
+    QTest::newRow("text with double quotes and a backslash")
+        << bedrijf << QStringLiteral("Adres")
+        << QVariant(QStringLiteral("Hof \"De Linde\" 3\\b"));
+    QTest::newRow("text with trailing spaces")
+        << bedrijf << QStringLiteral("Faxnummer") << QVariant(QStringLiteral("050-1234  "));
+    QTest::newRow("leap day") << bedrijf << QStringLiteral("Datum Ledenvergadering")
+                              << QVariant(QDate(2016, 2, 29));
+    QTest::newRow("empty date")
+        << bedrijf << QStringLiteral("Datum Ledenvergadering") << QVariant();
+    QTest::newRow("small whole number")
+        << bedrijf << QStringLiteral("% kapitaalverschaffing") << QVariant(100);
+    QTest::newRow("negative amount") << bedrijf << QStringLiteral("Resultaat") << QVariant(-12345);
+    QTest::newRow("long text with line breaks and quotes")
+        << ovGegevens << QStringLiteral("Geb na balansdatum")
+        << QVariant(QStringLiteral("Na balansdatum:\r\n- 'geen' \"bijzondere\" feiten;\n\t€ 0.")
+                        .repeated(40));
 }
 
 void TestConflicts::unchangedRowIsStored() {
+    QFETCH(QString, table);
     QFETCH(QString, column);
     QFETCH(QVariant, value);
-    a->addCompanyYearRow(QStringLiteral("Grondslag"), 1001, 2015);
-    a->setColumns(QStringLiteral("Grondslag"), 1001, 2015, {{column, value}});
-    Table& mine = a->dm().GrondslagTB;
+    // Per table the data set that posts its row and a column the user edits twice.
+    struct Editing {
+        Table* dataSet;
+        QString edited;
+        QVariantList entries;
+    };
+    const QHash<QString, Editing> editing = {
+        {QStringLiteral("Bedrijf"),
+         {&a->dm().BedrijfTB, QStringLiteral("Naam secretaris"),
+          {QStringLiteral("A. de Vries"), QStringLiteral("B. de Vries")}}},
+        {QStringLiteral("Grondslag"),
+         {&a->dm().GrondslagTB, QStringLiteral("Im. Afschr. Perc. VP"), {5.0, 7.5}}},
+        {QStringLiteral("OvGegevens"),
+         {&a->dm().OvGegevensTB, QStringLiteral("Voorstel resbes"),
+          {QStringLiteral("Naar de 'overige' reserves."), QStringLiteral("Uitkeren.")}}}};
+    const Editing& e = editing.value(table);
+    if (table != u"Bedrijf")
+        a->addCompanyYearRow(table, 1001, 2015);
+    a->setColumns(table, 1001, 2015, {{column, value}});
+    Table& mine = *e.dataSet;
     mine.refresh();
     QVERIFY(
         mine.locate({QStringLiteral("Bedrijfsnummer"), QStringLiteral("Boekjaar")}, {1001, 2015}));
-    const QString edited = QStringLiteral("Im. Afschr. Perc. VP");
-    for (const double percentage : {5.0, 7.5}) {
+    for (const QVariant& entry : e.entries) {
         mine.edit();
-        mine.fieldByName(edited).setValue(percentage);
+        mine.fieldByName(e.edited).setValue(entry);
         mine.post();
         QCOMPARE(a->db()
-                     .scalar(QStringLiteral("SELECT \"%1\" FROM \"Grondslag\" WHERE "
-                                            "\"Bedrijfsnummer\" = 1001")
-                                 .arg(edited))
-                     .toDouble(),
-                 percentage);
+                     .scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE "
+                                            "\"Bedrijfsnummer\" = 1001 AND \"Boekjaar\" = 2015")
+                                 .arg(e.edited, table))
+                     .toString(),
+                 entry.toString());
     }
 }
 
@@ -226,12 +282,65 @@ void TestConflicts::deleteOfARowChangedMeanwhile() {
     theirs.fieldByName(QStringLiteral("Naam")).setValue(QStringLiteral("A. Bos-de Wit"));
     theirs.post();
     DataSet& mine = a->dm().DirecteurQR;
-    QCOMPARE(errorOf([&] { mine.deleteRecord(); }),
-             kJansen + QStringLiteral(" is intussen door een andere gebruiker gewijzigd of "
-                                      "verwijderd; er is niets verwijderd. Kies Verversen om de "
-                                      "actuele gegevens te laden."));
+    QCOMPARE(errorOf([&] { mine.deleteRecord(); }), kJansen + kNotDeleted);
     QCOMPARE(mine.recordCount(), 1);
     QCOMPARE(a->rowsOf(QStringLiteral("Directeur"), 1001, 2015), 1);
+}
+
+void TestConflicts::fiscalYearDeletedAfterAnotherUsersEdit_data() {
+    // What the other user stored in which company's 2015 row before this user deletes 1001/2015.
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("conflict");
+    QTest::newRow("a text of that row")
+        << 1001 << QStringLiteral("Plaats") << QVariant(QStringLiteral("Zwolle")) << true;
+    QTest::newRow("its fiscal year's end")
+        << 1001 << QStringLiteral("Eind boekjaar") << QVariant(QDate(2015, 6, 30)) << true;
+    QTest::newRow("its participation's row")
+        << 1002 << QStringLiteral("Plaats") << QVariant(QStringLiteral("Zwolle")) << false;
+}
+
+void TestConflicts::fiscalYearDeletedAfterAnotherUsersEdit() {
+    QFETCH(int, company);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(bool, conflict);
+    a->addCompany({.nummer = 1002, .naam = QStringLiteral("Dochter"), .moeder = 1001});
+    a->exec(QStringLiteral("INSERT INTO \"Directeur\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Naam\") "
+                           "VALUES (1001, 2015, 'A. Bos')"));
+    a->addCompanyYearRow(QStringLiteral("Grondslag"), 1001, 2015);
+    const int lines = a->rowsOf(QStringLiteral("Balans"), 1001, 2015);
+    QVERIFY(lines > 0);
+    QVERIFY(a->goTo(1001, 2015));
+    QVERIFY(b->goTo(company, 2015));
+    DataSet& theirs = b->dm().BedrijfTB;
+    theirs.edit();
+    theirs.fieldByName(column).setValue(value);
+    theirs.post();
+
+    const QString error = errorOf([&] { a->dm().DeleteFiscalYear(1001, 2015); });
+    if (conflict) {
+        QCOMPARE(error, kJansen + kNotDeleted);
+        // Nothing of the year is removed, the other user's edit included.
+        QCOMPARE(stored(*a, column).toString(), value.toString());
+        for (const auto& [table, rows] : {std::pair{QStringLiteral("Directeur"), 1},
+                                          std::pair{QStringLiteral("Grondslag"), 1},
+                                          std::pair{QStringLiteral("Balans"), lines}})
+            QCOMPARE(a->rowsOf(table, 1001, 2015), rows);
+        QCOMPARE(a->rowsOf(QStringLiteral("Balans"), 1001, 2014), lines);
+        QCOMPARE(stored(*a, QStringLiteral("Geconsolideerd in"), 1002).toInt(), 1001);
+        QVERIFY(!a->db().inTransaction());
+        // Read again, the year is removed as it stands now.
+        a->dm().BedrijfTB.reload();
+        a->dm().DeleteFiscalYear(1001, 2015);
+    } else {
+        QCOMPARE(error, QString());
+    }
+    for (const QString& table :
+         {QStringLiteral("Bedrijf"), QStringLiteral("Directeur"), QStringLiteral("Grondslag")})
+        QCOMPARE(a->rowsOf(table, 1001, 2015), 0);
+    QCOMPARE(stored(*a, QStringLiteral("Geconsolideerd in"), 1002).toInt(), 0);
 }
 
 void TestConflicts::writeBackOfTheSameLine_data() {
@@ -376,8 +485,19 @@ void TestConflicts::copyOfAYearAnotherUserJustMade() {
     QCOMPARE(mine->NieuwBedrijfQR.state(), DataSet::State::Insert);
 }
 
+void TestConflicts::checkTriedOnceMore(const QString& error, int undone, const QString& plaats) {
+    const bool stored = !plaats.isEmpty();
+    QCOMPARE(undone, stored ? 1 : 2);
+    QCOMPARE(::stored(*a, QStringLiteral("Plaats")).toString(),
+             stored ? plaats : QStringLiteral("Utrecht"));
+    if (stored)
+        QCOMPARE(error, QString());
+    else
+        QVERIFY2(error.startsWith(kBusy), qPrintable(error));
+}
+
 void TestConflicts::busyDatabaseIsTriedOnceMore_data() {
-    // How long the other connection holds the write lock, in multiples of the wait.
+    // How long the other connection holds the company row, in multiples of the wait.
     QTest::addColumn<int>("heldFor");
     QTest::addColumn<bool>("stored");
     QTest::newRow("released during the first wait") << 1 << true;
@@ -388,11 +508,17 @@ void TestConflicts::busyDatabaseIsTriedOnceMore() {
     QFETCH(int, heldFor);
     QFETCH(bool, stored);
     constexpr int waitMs = 300;
-    a->db().exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
+    // How long this connection waits for a lock before the engine refuses the write.
+    a->db().exec(a->db().engine() == Engine::SQLite
+                     ? QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs)
+                     : QStringLiteral("SET lock_timeout = %1").arg(waitMs));
     std::atomic<bool> locked{false};
     std::thread holder([&] {
         auto other = a->connect();
+        // The write lock of the file, or the lock of the row on a server.
         other->startTransaction();
+        other->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Deventer' WHERE "
+                                   "\"Bedrijfsnummer\" = 1001"));
         locked = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(heldFor * waitMs + waitMs / 2));
         other->rollback();
@@ -410,22 +536,52 @@ void TestConflicts::busyDatabaseIsTriedOnceMore() {
             [&] { ++undone; });
     });
     holder.join();
-    QCOMPARE(undone, stored ? 1 : 2);
-    QCOMPARE(::stored(*a, QStringLiteral("Plaats")).toString(),
-             stored ? QStringLiteral("Zwolle") : QStringLiteral("Utrecht"));
-    if (stored)
-        QCOMPARE(error, QString());
-    else
-        QVERIFY2(error.startsWith(QStringLiteral("De database is bezet door een andere gebruiker; "
-                                                 "er is niets opgeslagen.")),
-                 qPrintable(error));
+    checkTriedOnceMore(error, undone, stored ? QStringLiteral("Zwolle") : QString());
+}
+
+void TestConflicts::serializationFailureIsTriedOnceMore_data() {
+    // In how many attempts another user stores the row between this transaction's reading
+    // and its writing.
+    QTest::addColumn<int>("interleaved");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("in the first attempt") << 1 << true;
+    QTest::newRow("in both") << 2 << false;
+}
+
+void TestConflicts::serializationFailureIsTriedOnceMore() {
+    QFETCH(int, interleaved);
+    QFETCH(bool, stored);
+    if (a->db().engine() == Engine::SQLite)
+        QSKIP("A write transaction on a SQLite file holds the write lock from its start: no "
+              "other write comes between its reading and its writing.");
+    int attempts = 0;
+    int undone = 0;
+    const QString error = errorOf([&] {
+        runWriteTransaction(
+            a->db(),
+            [&] {
+                const QString plaats = ::stored(*a, QStringLiteral("Plaats")).toString();
+                if (++attempts <= interleaved)
+                    b->setColumns(QStringLiteral("Bedrijf"), 1001, 2015,
+                                  {{QStringLiteral("Telefoonnummer"),
+                                    QStringLiteral("050-%1").arg(attempts)}});
+                a->setColumns(QStringLiteral("Bedrijf"), 1001, 2015,
+                              {{QStringLiteral("Plaats"), plaats + QStringLiteral(" (oost)")}});
+            },
+            [&] { ++undone; });
+    });
+    QCOMPARE(attempts, 2);
+    // The other user's writes stay; this user's is stored once, or not at all.
+    QCOMPARE(::stored(*a, QStringLiteral("Telefoonnummer")).toString(),
+             QStringLiteral("050-%1").arg(interleaved));
+    checkTriedOnceMore(error, undone, stored ? QStringLiteral("Utrecht (oost)") : QString());
 }
 
 void TestConflicts::simultaneousWritersGetDistinctNumbers() {
     // Each thread, on its own connection, takes the highest number plus one and writes it:
     // the read and the write are one, so no number is given out twice and none is lost.
     constexpr int threads = 4, perThread = 25;
-    std::atomic<int> failures{0};
+    std::atomic<int> refused{0}, failures{0};
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t)
         writers.emplace_back([&] {
@@ -441,6 +597,11 @@ void TestConflicts::simultaneousWritersGetDistinctNumbers() {
                                            "\"Boekjaar\", \"Naam\") VALUES (1001, 2015, :naam)"),
                             {{QStringLiteral("naam"), QString::number(n + 1)}});
                     });
+                } catch (const WriteConflict& e) {
+                    if (e.message().startsWith(kBusy))
+                        ++refused;
+                    else
+                        ++failures;
                 } catch (const KorError&) {
                     ++failures;
                 }
@@ -449,10 +610,15 @@ void TestConflicts::simultaneousWritersGetDistinctNumbers() {
     for (std::thread& w : writers)
         w.join();
     QCOMPARE(failures.load(), 0);
-    QCOMPARE(a->rowsOf(QStringLiteral("Directeur"), 1001, 2015), threads * perThread);
-    // Every name is the number of rows before it: no two writers read the same maximum.
-    QCOMPARE(a->count(QStringLiteral("SELECT count(DISTINCT \"Naam\") FROM \"Directeur\"")),
-             threads * perThread);
+    // The file's write lock lets every writer wait its turn; a server refuses a writer whose
+    // reading another one overtook, and under this contention the retry may be overtaken too:
+    // then the user is told and nothing of that write is stored.
+    if (a->db().engine() == Engine::SQLite)
+        QCOMPARE(refused.load(), 0);
+    const int rows = a->rowsOf(QStringLiteral("Directeur"), 1001, 2015);
+    QCOMPARE(rows + refused.load(), threads * perThread);
+    // Every name is the highest number stored before it: no two writers read the same one.
+    QCOMPARE(a->count(QStringLiteral("SELECT count(DISTINCT \"Naam\") FROM \"Directeur\"")), rows);
 }
 
 QTEST_GUILESS_MAIN(TestConflicts)

@@ -101,7 +101,7 @@ void require(bool ok, const char* what) {
 
 int runWorker(const QString& folder, const QString& operation) {
     try {
-        TestOffice office(folder);
+        TestOffice office(DatabaseTarget::folder(folder));
         QTextStream(stdout) << "klaar" << Qt::endl;
         if (operation == u"cijfers")
             writeFigures(office);
@@ -194,7 +194,7 @@ void TestKillWrites::killedWritesLeaveWholeData() {
     QFETCH(QString, operation);
     QTemporaryDir dir;
     {
-        TestOffice office(dir.path());
+        TestOffice office(DatabaseTarget::folder(dir.path()));
         office.addCompany({});
         office.addCompany({.nummer = 9, .naam = QStringLiteral("Notitie")});
         office.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Naam voorzitter\" = :o WHERE "

@@ -20,6 +20,8 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QApplication>
@@ -138,11 +140,13 @@ private slots:
     void doubleClickGoesByThePartNotTheCaption();
     void deleteFiscalYearRemovesEverything();
     void deleteFiscalYearFailureLeavesEverything();
+    void deleteFiscalYearAfterAnotherUsersEdit();
     void deleteFiscalYearMovesToThePriorRow_data();
     void deleteFiscalYearMovesToThePriorRow();
     void hierarchyChildlessNodeLosesExpandButton();
     void saveCompanyMessagePostsEdit();
     void saveAfterAnotherUsersChangeKeepsTheEntryUntilReloaded();
+    void menuReloadsTheActiveWindow();
     void layoutFollowsLegalForm_data();
     void layoutFollowsLegalForm();
     void emptyTableDisablesTheCompanyCommands();
@@ -378,6 +382,25 @@ void TestCompany::deleteFiscalYearFailureLeavesEverything() {
     QCOMPARE(o.office.dm().currentBedrijfsnummer(), 1);
 }
 
+void TestCompany::deleteFiscalYearAfterAnotherUsersEdit() {
+    CompanyOffice o;
+    o.office.connect()->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Deventer' WHERE \"Bedrijfsnummer\" = 1"));
+    o.office.prompter.answers = {true};
+    o.form->DeleteFiscalYear();
+    QCOMPARE(o.office.prompter.errors,
+             QStringList{QStringLiteral("Bedrijf 1 Bakkerij Jansen B.V., boekjaar 2015 is intussen door een "
+                                        "andere gebruiker gewijzigd of verwijderd; er is niets verwijderd. "
+                                        "Kies Verversen om de actuele gegevens te laden.")});
+    QCOMPARE(o.office.rowsOf(QStringLiteral("Bedrijf"), 1, 2015), 1);
+    // The window stays on the year and shows it as it is stored now; asked again, it goes.
+    QCOMPARE(o.office.dm().currentBedrijfsnummer(), 1);
+    QCOMPARE(o.office.dm().BedrijfTB.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Deventer"));
+    o.office.prompter.answers = {true};
+    o.form->DeleteFiscalYear();
+    QCOMPARE(o.office.prompter.errors.size(), 1);
+    QCOMPARE(o.office.rowsOf(QStringLiteral("Bedrijf"), 1, 2015), 0);
+}
+
 void TestCompany::deleteFiscalYearMovesToThePriorRow_data() {
     QTest::addColumn<int>("deleted");
     QTest::addColumn<int>("expected");
@@ -476,6 +499,38 @@ void TestCompany::saveAfterAnotherUsersChangeKeepsTheEntryUntilReloaded() {
     QVERIFY(!ds.isEditing());
     QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Deventer"));
     QCOMPARE(o.office.prompter.errors.size(), 1);
+}
+
+void TestCompany::menuReloadsTheActiveWindow() {
+    CompanyOffice o;
+    QAction* reload = o.main.action(MainWindow::Command::Reload);
+    QVERIFY(reload->isEnabled());
+    QCOMPARE(reload->text(), QStringLiteral("Ve&rversen"));
+    QCOMPARE(reload->statusTip(), QStringLiteral("De actuele gegevens van het huidige venster laden"));
+    DataSet& ds = o.office.dm().BedrijfTB;
+    ds.edit();
+    ds.fieldByName(QStringLiteral("Plaats")).setValue(QStringLiteral("Zwolle"));
+    // Another program stores the row meanwhile.
+    o.office.connect()->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Deventer' WHERE \"Bedrijfsnummer\" = 1"));
+    reload->trigger();
+    QVERIFY(!ds.isEditing());
+    QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Deventer"));
+    const QList<QLineEdit*> edits = o.form->findChildren<QLineEdit*>();
+    QVERIFY(std::any_of(edits.begin(), edits.end(),
+                        [](const QLineEdit* edit) { return edit->text() == u"Deventer"; }));
+    QCOMPARE(o.office.prompter.errors, QStringList());
+    // F5, which the item names, stays the window's own key: it is not taken twice.
+    o.office.connect()->exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Plaats\" = 'Zwolle' WHERE \"Bedrijfsnummer\" = 1"));
+    QVERIFY(QTest::qWaitForWindowActive(&o.main));
+    edits.first()->setFocus();
+    QTest::keyClick(edits.first(), Qt::Key_F5);
+    QCOMPARE(ds.fieldByName(QStringLiteral("Plaats")).asString(), QStringLiteral("Zwolle"));
+    // The districts window has nothing to read again.
+    o.main.runCommand(MainWindow::Command::KvkGegevens);
+    QVERIFY(o.main.MDIClient()->activeSubWindow() != o.form->subWindow());
+    QVERIFY(!reload->isEnabled());
+    o.main.MDIClient()->setActiveSubWindow(o.form->subWindow());
+    QVERIFY(reload->isEnabled());
 }
 
 void TestCompany::layoutFollowsLegalForm_data() {

@@ -139,6 +139,7 @@ private slots:
     void openExistingFiguresWithoutQuestion();
     void oneWindowOfEachKind();
     void balanceStatusFollowsEntries();
+    void menuReloadsTheFigures();
     void headerFollowsCurrentLine();
     void typingReplacesAndDeleteClears();
     void amountFromText_data();
@@ -259,6 +260,26 @@ void TestEntryWindows::oneWindowOfEachKind() {
     BalanceWindow* second = desk.openBalans();
     QVERIFY(second);
     QCOMPARE(BalanceWindow::instance(), second);
+}
+
+void TestEntryWindows::menuReloadsTheFigures() {
+    Desk desk;
+    BalanceWindow* form = desk.freshBalans();
+    FiguresGrid& figures = form->figures();
+    const int row = firstRowOf(figures, QStringLiteral("Debet"));
+    goTo(figures, row, QStringLiteral("Saldo"));
+    // Another program stores an amount of the line meanwhile.
+    desk.office->connect()->exec(
+        QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = 75 WHERE \"Bedrijfsnummer\" = 1 AND "
+                       "\"Boekjaar\" = 2015 AND \"Rekeningnummer\" = :r"),
+        {{QStringLiteral("r"), lineAt(figures, row)}});
+    QCOMPARE(cellText(figures, row, QStringLiteral("Saldo")), QString());
+    QAction* reload = desk.main->action(MainWindow::Command::Reload);
+    QVERIFY(reload->isEnabled());
+    reload->trigger();
+    QCOMPARE(cellText(figures, row, QStringLiteral("Saldo")), QStringLiteral("75"));
+    QCOMPARE(form->StatusLabel()->text(), QStringLiteral("Boekjaar 2015 NIET in evenwicht!"));
+    QCOMPARE(desk.office->prompter.errors, QStringList());
 }
 
 void TestEntryWindows::balanceStatusFollowsEntries() {

@@ -281,6 +281,7 @@ void TestShell::commandStates_data() {
     const CommandContext undoable = with([](CommandContext& c) { c.textBox = c.canUndo = true; });
     const CommandContext clipboard = with([](CommandContext& c) { c.textBox = c.clipboardText = true; });
     const CommandContext grid = with([](CommandContext& c) { c.grid = c.clipboardText = true; });
+    const CommandContext reloadable = with([](CommandContext& c) { c.reloadable = true; });
 
     row("new company", Command::NewCompany, company, true);
     row("new company, empty table", Command::NewCompany, empty, true);
@@ -324,6 +325,8 @@ void TestShell::commandStates_data() {
     row("delete, grid", Command::Delete, grid, true);
     row("select all, text box", Command::SelectAll, text, true);
     row("select all, grid", Command::SelectAll, grid, false);
+    row("reload, a window that can", Command::Reload, reloadable, true);
+    row("reload, a window that can not", Command::Reload, company, false);
     row("undo, text box", Command::Undo, text, false);
     row("undo, text box that can undo", Command::Undo, undoable, true);
     row("undo, grid", Command::Undo, grid, true);

@@ -318,6 +318,7 @@ QWidget* CompanyWindow::buildDetails1() {
     reload->setShortcut(QKeySequence::Refresh);
     reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(reload);
+    setReloadAction(reload);
     connect(reload, &QAction::triggered, this, [this] { runGuarded(prompter(), [this] { reloadCompany(); }); });
     ToevoegenButton = new QPushButton(QStringLiteral("Toevoegen"));
     VerwijderenButton = new QPushButton(QStringLiteral("Verwijderen"));

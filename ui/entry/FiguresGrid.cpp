@@ -262,12 +262,12 @@ FiguresGrid::FiguresGrid(QTableView* grid, Query& view, Prompter& prompter, QLis
     grid_->viewport()->installEventFilter(this); // its width is the room the columns share
 
     // After another user stored figures: what is stored now; amounts not yet stored are dropped.
-    auto* reload = new QAction(QStringLiteral("Verversen"), grid_);
-    reload->setShortcut(QKeySequence::Refresh);
-    reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    grid_->addAction(reload);
+    reload_ = new QAction(QStringLiteral("Verversen"), grid_);
+    reload_->setShortcut(QKeySequence::Refresh);
+    reload_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid_->addAction(reload_);
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(reload, &QAction::triggered, this, [this] { runGuarded(prompter_, [this] { view_.reload(); }); });
+    connect(reload_, &QAction::triggered, this, [this] { runGuarded(prompter_, [this] { view_.reload(); }); });
 
     connect(model_, &DataSetModel::currentRowChanged, this, &FiguresGrid::followView);
     // After the model's own reset, so the columns exist when they are sized.

@@ -97,6 +97,8 @@ public:
 
     QTableView* grid() const { return grid_; }
     FiguresModel* model() const { return model_; }
+    // "Verversen": the figures as stored now; amounts not yet stored are dropped.
+    QAction* reloadAction() const { return reload_; }
 
     // The titles of the two amount columns: the year and the year before.
     void setYear(int year);
@@ -159,6 +161,7 @@ private:
     QList<Column> columns_;
     FiguresModel* model_;
     FiguresDelegate* delegate_;
+    QAction* reload_;
     bool syncing_ = false;
     int column_ = -1; // the column the user is in, kept over model resets
 };

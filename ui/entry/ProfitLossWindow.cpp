@@ -71,6 +71,7 @@ ProfitLossWindow::ProfitLossWindow(QMdiArea* area, ProfitLossData& resRek, Promp
                                 {QStringLiteral("Saldo"), 0},
                                 {QStringLiteral("Saldo_1"), 64}},
                                this);
+    setReloadAction(figures_->reloadAction());
     connect(figures_, &FiguresGrid::currentRowChanged, this, &ProfitLossWindow::ShowCurrentLine);
     connect(&resRek_.ResRekQR, &DataSet::dataSetChanged, this, &ProfitLossWindow::ShowCurrentLine);
     figures_->applyRows = [this] { resRek_.ApplyResRekUpdates(); };

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -26,14 +27,20 @@ public:
     // Saves the placement (the main window does this for every child when it closes).
     void saveChildSettings(SettingsStore& store) { SaveSettings(store); }
 
+    // The window's own action that drops what is not stored and reads its data as it is stored
+    // now (after another user changed it); none when the window has nothing to read again.
+    QAction* reloadAction() const { return reload_; }
+
 signals:
     void activated();
 
 protected:
     QWidget* frame() const override;
+    void setReloadAction(QAction* action) { reload_ = action; }
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QMdiArea* area_;
     QMdiSubWindow* sub_ = nullptr;
+    QAction* reload_ = nullptr; // a child of the window
 };

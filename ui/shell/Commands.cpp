@@ -76,6 +76,8 @@ bool commandEnabled(Command command, const CommandContext& c) {
         return (c.textBox && c.selection) || c.grid;
     case Command::SelectAll:
         return c.textBox;
+    case Command::Reload:
+        return c.reloadable;
     case Command::Cascade:
     case Command::Tile:
     case Command::ArrangeIcons:

@@ -27,6 +27,7 @@ enum class Command {
     Paste,
     Delete,
     SelectAll,
+    Reload,
     // Geavanceerd
     Models,
     // Extra
@@ -71,6 +72,7 @@ struct CommandContext {
     bool canUndo = false;   // a text box that can undo
     bool grid = false;      // a data grid
     bool clipboardText = false;
+    bool reloadable = false; // the active window can read its data again
     // The commands carried out by other windows that have been wired to them.
     QSet<Command> wired;
 

@@ -241,6 +241,12 @@ void MainWindow::buildMenus() {
         // The shortcuts of the text boxes themselves stay in charge while they have the focus.
         a->setShortcutContext(Qt::WidgetShortcut);
     }
+    edit->addSeparator();
+    // F5 is the windows' own key (it reads their data again while they have the focus); the
+    // menu item names it and does the same for the active window.
+    command(edit, Command::Reload, "Verversen", text("Ve&rversen"),
+            "Verversen|De actuele gegevens van het huidige venster laden", "F5")
+        ->setShortcutContext(Qt::WidgetShortcut);
 
     QMenu* advanced = menuBar()->addMenu(QStringLiteral("&Geavanceerd"));
     command(advanced, Command::Models, "Modellen", text("&Modellen aanpassen"),
@@ -280,6 +286,10 @@ void MainWindow::buildMenus() {
         if (QMdiSubWindow* w = mdiArea_->activeSubWindow())
             w->close();
     };
+    handlers_[Command::Reload] = [this] {
+        if (QAction* reload = activeReloadAction())
+            reload->trigger();
+    };
     handlers_[Command::PrinterSetup] = [this] {
         QPrinter printer;
         QPageSetupDialog dialog(&printer, this);
@@ -296,6 +306,12 @@ void MainWindow::buildMenus() {
     handlers_[Command::HelpTopics] = [this] { openHelp(); };
     handlers_[Command::WebSite] = [this] { openWebSite(); };
     handlers_[Command::About] = [this] { showAbout(); };
+}
+
+QAction* MainWindow::activeReloadAction() const {
+    const QMdiSubWindow* active = mdiArea_->activeSubWindow();
+    const auto* window = active ? qobject_cast<const ChildWindow*>(active->widget()) : nullptr;
+    return window ? window->reloadAction() : nullptr;
 }
 
 void MainWindow::fillWindowMenu() {
@@ -553,6 +569,7 @@ CommandContext MainWindow::commandContext() const {
     c.clipboardText = (c.textBox || c.grid) && !QGuiApplication::clipboard()->text().isEmpty();
 
     c.childWindows = !mdiArea_->subWindowList().isEmpty();
+    c.reloadable = activeReloadAction() != nullptr;
     if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
         const QWidget* window = active->widget();
         if (window && window->objectName() == u"CompanyForm")

@@ -123,6 +123,8 @@ private:
     void buildStatusBar();
     void readInstallationSettings();
     void editCommand(Command which);
+    // The reload action of the active child window, if it has one.
+    QAction* activeReloadAction() const;
     void updateLockPanels(int key);
     void arrangeIcons();
     void minimiseAll();
