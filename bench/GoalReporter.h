@@ -1,11 +1,15 @@
 #pragma once
 
 // The console report of a benchmark program, followed by each benchmark's median against its
-// goal (milliseconds per benchmark, "BM_Name/arg", else per family; none: a floor).
+// goal (milliseconds per benchmark, "BM_Name/arg", else per family; none: a floor), and the
+// frame that runs a program's benchmarks.
+#include "Errors.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -91,6 +95,29 @@ inline void runBenchmarks(bool console, const Goals& goals) {
     } else {
         benchmark::RunSpecifiedBenchmarks();
     }
+}
+
+// The benchmark options, the set-up (a KorError or DatabaseError ends the program with its
+// message), the runs against their goals, and the tear-down; under an application the caller
+// made.
+inline int runBenchmarksOf(int argc, char** argv, const char* program, const Goals& goals,
+                           const std::function<void()>& setUp,
+                           const std::function<void()>& tearDown) {
+    const bool console = consoleFormat(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        setUp();
+    } catch (const KorError& e) {
+        std::fprintf(stderr, "%s: %s\n", program, e.what());
+        tearDown();
+        return 1;
+    }
+    runBenchmarks(console, goals);
+    benchmark::Shutdown();
+    tearDown();
+    return 0;
 }
 
 } // namespace KormelanBench

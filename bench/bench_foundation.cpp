@@ -376,13 +376,8 @@ void removeCopies() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool console = consoleFormat(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
-    Context& c = context();
-    try {
+    const auto setUp = [] {
+        Context& c = context();
         ensureOffice(benchFolder(), c.shape, &c.office);
         c.readCopy = workingCopy(c.office.path, QStringLiteral("read"));
         c.generateCopy = workingCopy(c.office.path, QStringLiteral("generate"));
@@ -390,28 +385,21 @@ int main(int argc, char** argv) {
         if (const QString server = benchServer(); !server.isEmpty())
             c.server = ensureServerOffice(server, c.office.path, QStringLiteral("kormelan_bench"),
                                           c.shape);
-    } catch (const KorError& e) {
-        std::fprintf(stderr, "bench_foundation: %s\n", e.what());
-        removeCopies();
-        return 1;
-    }
-    const std::string generation =
-        c.office.generated ? QStringLiteral("generated in %1 s").arg(c.office.seconds, 0, 'f', 2).toStdString()
-                           : std::string("reused");
-    const std::string rows = QStringLiteral("Bedrijf %1, Directeur %2, Balans %3, ResRek %4")
-                                 .arg(c.office.bedrijf)
-                                 .arg(c.office.directeur)
-                                 .arg(c.office.balans)
-                                 .arg(c.office.resRek)
-                                 .toStdString();
-    std::fprintf(stderr, "Office %s: %s; %s\n", qPrintable(c.office.path), generation.c_str(),
-                 rows.c_str());
-    benchmark::AddCustomContext("office", c.office.path.toStdString());
-    benchmark::AddCustomContext("office_generation", generation);
-    benchmark::AddCustomContext("office_rows", rows);
-
-    runBenchmarks(console, goals());
-    benchmark::Shutdown();
-    removeCopies();
-    return 0;
+        const std::string generation =
+            c.office.generated
+                ? QStringLiteral("generated in %1 s").arg(c.office.seconds, 0, 'f', 2).toStdString()
+                : std::string("reused");
+        const std::string rows = QStringLiteral("Bedrijf %1, Directeur %2, Balans %3, ResRek %4")
+                                     .arg(c.office.bedrijf)
+                                     .arg(c.office.directeur)
+                                     .arg(c.office.balans)
+                                     .arg(c.office.resRek)
+                                     .toStdString();
+        std::fprintf(stderr, "Office %s: %s; %s\n", qPrintable(c.office.path), generation.c_str(),
+                     rows.c_str());
+        benchmark::AddCustomContext("office", c.office.path.toStdString());
+        benchmark::AddCustomContext("office_generation", generation);
+        benchmark::AddCustomContext("office_rows", rows);
+    };
+    return runBenchmarksOf(argc, argv, "bench_foundation", goals(), setUp, removeCopies);
 }

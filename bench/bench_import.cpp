@@ -70,12 +70,8 @@ void writeFolder(const Context& c) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool console = consoleFormat(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     Context& c = context();
-    try {
+    const auto setUp = [&c] {
         ensureOffice(benchFolder(), {}, &c.office);
         c.folder = QDir(benchFolder()).filePath(QStringLiteral("paradox"));
         c.target = QDir(benchFolder()).filePath(QStringLiteral("import/Kormelan.db"));
@@ -89,12 +85,11 @@ int main(int argc, char** argv) {
             if (!marker.open(QIODevice::WriteOnly))
                 throw KorError(QStringLiteral("kan ") + complete + QStringLiteral(" niet schrijven"));
         }
-    } catch (const KorError& e) {
-        std::fprintf(stderr, "bench_import: %s\n", e.what());
-        return 1;
-    }
-    runBenchmarks(console, {{"BM_ImportParadoxFolder", 30000.0}});
-    benchmark::Shutdown();
-    removeDatabaseFiles(c.target);
-    return 0;
+    };
+    const auto tearDown = [&c] {
+        if (!c.target.isEmpty())
+            removeDatabaseFiles(c.target);
+    };
+    return runBenchmarksOf(argc, argv, "bench_import", {{"BM_ImportParadoxFolder", 30000.0}}, setUp,
+                           tearDown);
 }
