@@ -97,6 +97,12 @@ inline void runBenchmarks(bool console, const Goals& goals) {
     }
 }
 
+// How the benchmarks registered at set-up report: wall-clock milliseconds, five repetitions,
+// only the aggregates.
+inline benchmark::internal::Benchmark* inMilliseconds(benchmark::internal::Benchmark* b) {
+    return b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
 // The benchmark options, the set-up (a KorError or DatabaseError ends the program with its
 // message), the runs against their goals, and the tear-down; under an application the caller
 // made.

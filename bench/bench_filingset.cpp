@@ -102,11 +102,7 @@ void setUp() {
                            .arg(context->pages.pageCount()));
     for (const auto& [name, run] : {std::pair{"BM_CompleteFilingSet", &BM_CompleteFilingSet},
                                     std::pair{"BM_BareFilingSetPdfFloor", &BM_BareFilingSetPdfFloor}})
-        benchmark::RegisterBenchmark(name, run)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        inMilliseconds(benchmark::RegisterBenchmark(name, run));
 }
 
 } // namespace

@@ -100,16 +100,8 @@ void setUp() {
     }
     scope.commit();
     for (const Document& doc : context->documents)
-        benchmark::RegisterBenchmark(doc.benchmark, prepareNotes, doc)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("BM_OpenNotesQueriesFloor", BM_OpenNotesQueriesFloor)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+        inMilliseconds(benchmark::RegisterBenchmark(doc.benchmark, prepareNotes, doc));
+    inMilliseconds(benchmark::RegisterBenchmark("BM_OpenNotesQueriesFloor", BM_OpenNotesQueriesFloor));
 }
 
 } // namespace
