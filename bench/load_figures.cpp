@@ -13,7 +13,6 @@
 #include "OfficeGenerator.h"
 #include "db/Concurrency.h"
 #include "db/Database.h"
-#include "db/Schema.h"
 #include "figures/TwoYearFigures.h"
 
 #include <QCoreApplication>
@@ -82,10 +81,9 @@ bool parse(int argc, char** argv, Options& options) {
 // The office the clients work on: the SQLite file of the folder, or the load test's own server
 // database (set by buildOffice).
 std::unique_ptr<Database> connect(const Options& options) {
-    if (!options.pgConnInfo.isEmpty())
-        return std::make_unique<Database>(DatabaseTarget::server(options.pgConnInfo),
-                                          Database::Access::ReadWrite);
-    return Schema::openFolder(options.folder);
+    return Database::connectTo(options.pgConnInfo.isEmpty()
+                                   ? DatabaseTarget::folder(options.folder)
+                                   : DatabaseTarget::server(options.pgConnInfo));
 }
 
 // The generated office of one company per client and the shared ones, years 2014 and 2015

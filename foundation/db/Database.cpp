@@ -3,6 +3,7 @@
 #include "db/Dialect.h"
 
 #include "Errors.h"
+#include "Settings.h"
 #include "db/Concurrency.h"
 
 #include <QDir>
@@ -115,6 +116,13 @@ Database::Database(const QString& path, const QString& password, Access access) 
     // The count makes a file that is not a database fail here rather than at the first table.
     setup << QStringLiteral("PRAGMA foreign_keys=OFF") << QStringLiteral("SELECT count(*) FROM sqlite_master");
     openConnection(db, setup);
+}
+
+std::unique_ptr<Database> Database::connectTo(const DatabaseTarget& target, Access access,
+                                              const QString& password) {
+    if (target.engine == Engine::PostgreSQL)
+        return std::make_unique<Database>(target, access);
+    return std::make_unique<Database>(DataLocation::databasePath(target.location), password, access);
 }
 
 Database::Database(const DatabaseTarget& server, Access access)

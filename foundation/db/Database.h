@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <memory>
 
 enum class Engine { SQLite, PostgreSQL };
 
@@ -39,6 +40,11 @@ public:
     // Connects to the PostgreSQL database of the connection string, which goes to libpq as it
     // is. Read-only makes every transaction of the connection read-only.
     Database(const DatabaseTarget& server, Access access);
+    // A connection to the database the target names as it stands (the folder's Kormelan.db, or
+    // the server database): nothing is created, migrated or upgraded. Throws DatabaseError.
+    static std::unique_ptr<Database> connectTo(const DatabaseTarget& target,
+                                               Access access = Access::ReadWrite,
+                                               const QString& password = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -286,10 +286,9 @@ void TestProgram::firstStartToQuit() {
     // The figure typed before closing is stored, in the database the settings name and nowhere
     // else; the settings were written.
     {
-        const auto db = onServer ? std::make_unique<Database>(DatabaseTarget::server(server->conninfo()),
-                                                              Database::Access::ReadOnly)
-                                 : std::make_unique<Database>(QDir(data).filePath(QStringLiteral("Kormelan.db")),
-                                                              QString(), Database::Access::ReadOnly);
+        const auto db = Database::connectTo(onServer ? DatabaseTarget::server(server->conninfo())
+                                                     : DatabaseTarget::folder(data),
+                                            Database::Access::ReadOnly);
         QSqlQuery q = db->exec(QStringLiteral("SELECT \"Saldo\" FROM \"Balans\" WHERE \"Boekjaar\" = %1 "
                                               "AND \"Saldo\" IS NOT NULL").arg(year));
         QVERIFY(q.next());

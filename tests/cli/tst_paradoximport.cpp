@@ -49,11 +49,7 @@ public:
         return {server_ ? QStringLiteral("--pg") : QStringLiteral("--data"), target().location};
     }
     // The database the import made; on a server the one it filled.
-    std::unique_ptr<Database> open() const {
-        if (!server_)
-            return std::make_unique<Database>(QDir(folder_).filePath(QStringLiteral("Kormelan.db")));
-        return std::make_unique<Database>(target(), Database::Access::ReadWrite);
-    }
+    std::unique_ptr<Database> open() const { return Database::connectTo(target()); }
     // Nothing made: no file in the folder, no table in the server database.
     bool untouched() const {
         if (!server_)
