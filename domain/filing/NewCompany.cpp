@@ -152,6 +152,8 @@ void NewCompany::openNewRow() {
     };
     field("Geconsolideerd in").onChange = [this](Field&) { NieuwBedrijfQRMoederChange(); };
     NieuwDirecteurQR.open();
+    // Listed by name: the company and year are the new row's.
+    NieuwDirecteurQR.setVisibleFields({q("Naam")});
     NieuwBedrijfQR.insert();
     MoederNieuwTB.open();
 }
@@ -167,13 +169,16 @@ void NewCompany::Start(int currentCompany) {
     ApplyLegalForm();
 }
 
-void NewCompany::StartParticipation(int year, const QDate& meetingDate) {
+void NewCompany::StartParticipation(int year, const QDate& meetingDate, const QString& motherOmvang) {
+    participationOfConsolidating_ = MainDataModule::isGeconsolideerd(motherOmvang);
     openNewRow();
     field("Bedrijfsnummer").setValue(0);
     field("Boekjaar").setValue(year);
     openCompanies(0, year);
     setDefaults(year, meetingDate);
     ApplyLegalForm();
+    if (participationOfConsolidating_)
+        field("Soort consolidatie").setValue(q("Integraal"));
 }
 
 void NewCompany::setDefaults(int year, const QDate& meetingDate) {
@@ -265,6 +270,8 @@ bool NewCompany::hasMother() const {
 }
 
 bool NewCompany::motherConsolidates() const {
+    if (mode_ == 2 && !hasMother())
+        return participationOfConsolidating_;
     if (!hasMother())
         return false;
     return MainDataModule::isGeconsolideerd(

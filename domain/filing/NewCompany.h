@@ -75,8 +75,10 @@ public:
     // Modes 0 and 1: the new row, for the current company. Its number is given out when it is
     // written (the highest of all years plus 1 at that moment), never earlier.
     void Start(int currentCompany);
-    // Mode 2: a participation in this year, numbered the same way.
-    void StartParticipation(int year, const QDate& meetingDate);
+    // Mode 2: a participation in this year, numbered the same way, of a mother of this size
+    // class: under a consolidating mother its kind of consolidation is asked, "Integraal"
+    // proposed.
+    void StartParticipation(int year, const QDate& meetingDate, const QString& motherOmvang);
     // After Cancel: forget the directors and the new row.
     void Discard();
     // Closes every data set (in every case, after the run).
@@ -104,6 +106,7 @@ public:
     // No mother: no capital share, no consolidation (the change of the mother does the rest).
     void RemoveMother();
     bool hasMother() const;
+    // The mother chosen, or the one a participation is made for, consolidates.
     bool motherConsolidates() const;
 
     // The other companies of the year except the new row's ancestors.
@@ -165,6 +168,7 @@ private:
 
     MainDataModule& dm_;
     int mode_;
+    bool participationOfConsolidating_ = false;
     int newNumber_ = 0;
     QSet<int> notFiling_; // participations made here that stop filing once linked
     bool joinsMotherFiling_ = false;

@@ -383,7 +383,7 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const {
     ensureFiltered();
     if (row < 0 || row >= int(visible_.size()) || fieldIndex < 0 || fieldIndex >= int(fields_.size()))
         return {};
-    if (isEditing() && row == (state_ == State::Insert ? insertAt_ : current_))
+    if (state_ == State::Edit && row == current_)
         return fields_[fieldIndex]->kind() == Field::Kind::Data ? buffer_.at(fieldIndex) : QVariant();
     return rows_[visible_[row]].values.at(fieldIndex);
 }
@@ -419,6 +419,14 @@ void DataSet::edit() {
 }
 
 void DataSet::insert() {
+    insertRecord(false);
+}
+
+void DataSet::append() {
+    insertRecord(true);
+}
+
+void DataSet::insertRecord(bool atEnd) {
     checkBrowseMode();
     ensureFiltered();
     if (beforeInsert)
@@ -432,7 +440,8 @@ void DataSet::insert() {
         if (const QVariant initial = f->definition().initialValue();
             f->kind() == Field::Kind::Data && initial.isValid())
             buffer_[f->index()] = f->checked(initial);
-    insertAt_ = std::max(current_, 0);
+    // Placed before anyone is told, so that a grid shows the new record where it will stand.
+    insertAt_ = atEnd ? int(visible_.size()) : std::max(current_, 0);
     setState(State::Insert);
     if (onNewRecord) {
         try {
@@ -444,11 +453,6 @@ void DataSet::insert() {
     }
     if (!controlsDisabled())
         emit recordChanged(insertAt_);
-}
-
-void DataSet::append() {
-    insert();
-    insertAt_ = int(visible_.size());
 }
 
 void DataSet::post() {

@@ -81,6 +81,8 @@ public:
     void reload();
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
+    // Where a record being inserted will stand among the visible rows; -1 when none is.
+    int insertPosition() const { return state_ == State::Insert ? insertAt_ : -1; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
 
     // Fields
@@ -124,7 +126,8 @@ public:
     QVariant lookup(const QStringList& keyFields, const QVariantList& values,
                     const QString& resultField) const;
 
-    // Values of any visible row (grids, totals) without moving the cursor.
+    // Values of any visible row (grids, totals) without moving the cursor; the row being edited
+    // shows its edits. A record being inserted is not one of them: see insertPosition().
     QVariant valueAt(int row, int fieldIndex) const;
     QVariant valueAt(int row, const QString& fieldName) const;
 
@@ -201,6 +204,7 @@ protected:
     const std::vector<Row>& rows() const { return rows_; }
 
 private:
+    void insertRecord(bool atEnd);
     void rebuildVisible(int keepRow) const;
     void ensureFiltered() const;
     bool accepts(const QVariantList& values) const;

@@ -144,7 +144,11 @@ void TestBalanceNotesWizard::cancelWritesNothing() {
         auto w = d.wizard();
         w->next();
         enter(w.get(), QStringLiteral("GK TBV WR"), QStringLiteral("1200"));
-        w->cancel();
+        // Asked first, as something was typed; "Ja" throws it away.
+        d.office.prompter.answers << true;
+        QVERIFY(w->cancel());
+        QCOMPARE(d.office.prompter.destructive.size(), i + 1);
+        QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected));
     }
     QCOMPARE(d.notesRows(), 0);
@@ -187,7 +191,10 @@ void TestBalanceNotesWizard::takeOverPriorSharesThenCancel() {
     emit link->linkActivated(QStringLiteral("vorig"));
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("Tot gew aandelen"))->text(), QStringLiteral("400"));
     QCOMPARE(w->findChild<QLineEdit*>(QStringLiteral("Tot prt aandelen"))->text(), QStringLiteral("0"));
-    w->cancel();
+    // The shares taken over are a change: "Annuleren" asks first.
+    d.office.prompter.answers << true;
+    QVERIFY(w->cancel());
+    QCOMPARE(d.office.prompter.destructive.size(), 1);
     QCOMPARE(d.toebal(2015, QStringLiteral("Tot gew aandelen")), QVariant(7));
     QVERIFY(d.toebal(2015, QStringLiteral("Tot prt aandelen")).isNull());
 }

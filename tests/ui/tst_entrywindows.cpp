@@ -155,6 +155,7 @@ private slots:
     void balanceTotalsFollowTyping();
     void netResultFollowsTyping();
     void columnsShowTheirContents();
+    void sameNamesShowTheirGroup();
     void copySelectedCells();
     void undoTakesBackTheCurrentRow();
     void windowOpensInsideTheArea();
@@ -668,6 +669,21 @@ void TestEntryWindows::columnsShowTheirContents() {
     form->subWindow()->resize(300, 300);
     QApplication::processEvents();
     QCOMPARE(grid->columnWidth(0), designed);
+}
+
+void TestEntryWindows::sameNamesShowTheirGroup() {
+    Desk desk;
+    FiguresGrid& figures = desk.freshBalans()->figures();
+    QStringList shown;
+    for (int row = 0; row < figures.model()->rowCount(); ++row)
+        shown << figures.model()->index(row, 0).data().toString();
+    // The long-term and the short-term line of one name, each with its group.
+    const QString name = QStringLiteral("Schulden aan kredietinstellingen");
+    QVERIFY(!shown.contains(name));
+    QCOMPARE(shown.count(name + QStringLiteral(" (Langlopende schulden)")), 1);
+    QCOMPARE(shown.count(name + QStringLiteral(" (Kortlopende schulden)")), 1);
+    // A name that stands once shows as it is.
+    QVERIFY(shown.contains(QStringLiteral("Goodwill")));
 }
 
 void TestEntryWindows::copySelectedCells() {

@@ -133,7 +133,11 @@ void TestProfitLossNotesWizard::cancelWritesNothing() {
         w->next();
         w->next();
         enter(w.get(), QStringLiteral("Lonen en salarissen"), QStringLiteral("1200"));
-        w->cancel();
+        // Asked first, as something was typed; "Ja" throws it away.
+        d.office.prompter.answers << true;
+        QVERIFY(w->cancel());
+        QCOMPARE(d.office.prompter.destructive.size(), i + 1);
+        QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Rejected));
     }
     QCOMPARE(d.notesRows(), 0);

@@ -525,7 +525,8 @@ void TestWizard::layoutAsDesigned() {
     QCOMPARE(wizard->TitleLabel->font().pixelSize(), 15);
     QCOMPARE(wizard->font().pixelSize(), 14);
     // The subtitle's lines fit its box.
-    QVERIFY(wizard->SubtitleLabel->heightForWidth(434) <= wizard->SubtitleLabel->height());
+    QVERIFY(wizard->SubtitleLabel->heightForWidth(wizard->SubtitleLabel->width()) <=
+            wizard->SubtitleLabel->height());
     // A line under the title strip and one above the buttons; the pages between them, inset
     // by 10.
     QList<int> lines;

@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -39,6 +40,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -106,6 +110,15 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
     Tool->setWidget(tool);
     connect(Overzicht, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { runGuarded(prompter(), [&] { overviewDoubleClicked(item); }); });
+    // From the keyboard as with the mouse: Enter or Space, or "Openen" in the context menu.
+    Overzicht->installEventFilter(this);
+    auto* open = new QAction(QStringLiteral("&Openen"), Overzicht);
+    open->setObjectName(QStringLiteral("OverzichtOpenen"));
+    connect(open, &QAction::triggered, this, [this] {
+        runGuarded(prompter(), [this] { overviewDoubleClicked(Overzicht->currentItem()); });
+    });
+    Overzicht->addAction(open);
+    Overzicht->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(Hierarchie, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { runGuarded(prompter(), [&] { hierarchyExpanded(item); }); });
     connect(Hierarchie, &QTreeWidget::itemDoubleClicked, this,
@@ -144,6 +157,8 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
     layout->addWidget(Inner);
     // Wide enough at first for the tool window, the pages and a whole banner beneath them.
     resize(scaled(this, 800), scaled(this, 560));
+    // The width the user gave the tool window is kept; 0 until he has given one.
+    dockWidth_ = settings().readInteger(section(), QStringLiteral("DockWidth"), 0);
     setDockStatus(settings().readInteger(section(), QStringLiteral("DockStatus"), DockedHere));
 
     connect(&dm_, &MainDataModule::rebuildStepsRequested, this, [this] { runGuarded(prompter(), [this] { RebuildSteps(); }); });
@@ -179,11 +194,45 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
     Pages->setCurrentIndex(0);
     LeftPages->setCurrentIndex(0);
     RebuildSteps();
+    if (dockWidth_ <= 0)
+        fitToolToSteps();
+}
+
+void CompanyWindow::showEvent(QShowEvent* event) {
+    ChildWindow::showEvent(event);
+    if (dockWidth_ <= 0 || event->spontaneous() || dockRestored_)
+        return;
+    dockRestored_ = true;
+    // Once the window has its restored size: before, a narrow window would cut the width short.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (auto* home = qobject_cast<QMainWindow*>(Tool->parentWidget()))
+                home->resizeDocks({Tool}, {dockWidth_}, Qt::Horizontal);
+        },
+        Qt::QueuedConnection);
+}
+
+void CompanyWindow::resizeEvent(QResizeEvent* event) {
+    ChildWindow::resizeEvent(event);
+    if (dockWidth_ <= 0)
+        fitToolToSteps();
+}
+
+void CompanyWindow::fitToolToSteps() {
+    // The steps' names whole, as far as the window leaves room for its pages.
+    Overzicht->resizeColumnToContents(0);
+    const int names = Overzicht->columnWidth(0) + Overzicht->verticalScrollBar()->sizeHint().width() +
+                      8 * Overzicht->frameWidth();
+    const int width = std::clamp(names, scaled(this, 270), std::max(scaled(this, 270), this->width() / 2));
+    if (auto* home = qobject_cast<QMainWindow*>(Tool->parentWidget()))
+        home->resizeDocks({Tool}, {width}, Qt::Horizontal);
 }
 
 CompanyWindow::~CompanyWindow() {
     saveCompanyYear(settings());
     settings().writeInteger(section(), QStringLiteral("DockStatus"), dockStatus());
+    settings().writeInteger(section(), QStringLiteral("DockWidth"), Tool->width());
     // The main window must not keep a dock whose owner is gone (it may be tearing down
     // itself, so the tool window is not moved back but removed).
     if (Tool->parentWidget() != Inner)
@@ -206,6 +255,8 @@ void CompanyWindow::reloadCompany() {
 void CompanyWindow::setDockStatus(int status) {
     // A tool window that may not float has only two homes; an old "not docked" state comes home.
     const bool inMain = status == DockedInMain;
+    if (Tool->isVisible())
+        dockWidth_ = Tool->width();
     QMainWindow* home = inMain ? static_cast<QMainWindow*>(&main_) : Inner;
     if (Tool->parentWidget() != home) {
         if (auto* from = qobject_cast<QMainWindow*>(Tool->parentWidget()))
@@ -214,7 +265,7 @@ void CompanyWindow::setDockStatus(int status) {
         home->addDockWidget(Qt::LeftDockWidgetArea, Tool);
         Tool->show();
     }
-    home->resizeDocks({Tool}, {scaled(this, 270)}, Qt::Horizontal);
+    home->resizeDocks({Tool}, {dockWidth_ > 0 ? dockWidth_ : scaled(this, 270)}, Qt::Horizontal);
     setMinimumSize(scaled(this, inMain ? 349 : 618), scaled(this, 386));
 }
 
@@ -617,14 +668,11 @@ bool CompanyWindow::RunStepWizard(const QString& wizardClass) {
     std::optional<WaitCursor> wait(std::in_place);
     std::unique_ptr<WizardDialog> wizard = factory(this);
     wizard->setPrompter(&prompter());
+    // The wizard's data set stays open: the main data module's tables serve the next wizard too,
+    // and a wizard closes what it opened itself.
     DataSet* data = wizard->GetDataSource();
     const int company = dm_.currentBedrijfsnummer();
     const int year = CurrentBoekjaar();
-    // The query, if any, is closed again whatever happens below.
-    const auto closeQuery = qScopeGuard([data] {
-        if (auto* query = dynamic_cast<Query*>(data); query && query->active())
-            query->close();
-    });
     if (data) {
         if (!data->locate({kNummer, kJaar}, {company, year}, LocateOptions{.caseInsensitive = true})) {
             data->insert();
@@ -833,6 +881,13 @@ void CompanyWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool CompanyWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Overzicht && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            runGuarded(prompter(), [this] { overviewDoubleClicked(Overzicht->currentItem()); });
+            return true;
+        }
+    }
     if (watched == Banner && event->type() == QEvent::MouseButtonRelease) {
         runGuarded(prompter(), [this] {
             if (!dm_.InviterTB.active() || !dm_.InviterTB.currentValues())

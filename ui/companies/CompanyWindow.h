@@ -111,6 +111,9 @@ public:
     enum DockStatuses { DockedHere = 0, NotDocked = 1, DockedInMain = 2 };
     int dockStatus() const;
     void setDockStatus(int status);
+    // Widens the tool window to the steps' names as far as the window has room (until a width
+    // the user gave it is kept in the settings).
+    void fitToolToSteps();
     const StepsTree& steps() const { return steps_; }
 
     QMainWindow* Inner;
@@ -148,6 +151,8 @@ public:
 protected:
     void SaveSettings(SettingsStore& store) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -173,6 +178,8 @@ private:
     BalanceData& balans_;
     ProfitLossData& resRek_;
     StepsTree steps_;
+    int dockWidth_ = 0;
+    bool dockRestored_ = false;
     QList<QWidget*> editOnly_; // enabled only when the company table holds rows
     // Reports built and not yet handed to a preview (shared: freed wherever they are).
     std::shared_ptr<ReportForm> balansReport_, resRekReport_;

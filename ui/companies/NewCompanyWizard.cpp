@@ -90,10 +90,14 @@ void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()>
             grid->selectRow(row);
     });
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [dataSet, prompter](const QModelIndex& current) {
-                         if (current.isValid() && dataSet->active() &&
-                             dataSet->recNo() != current.row())
-                             runGuarded(prompter(), [&] { dataSet->moveTo(current.row()); });
+                     [model, dataSet, prompter](const QModelIndex& current) {
+                         const int record = current.isValid() ? model->recordOf(current.row()) : -1;
+                         // Another row chosen while one is inserted: the new one is stored first.
+                         const bool leavesInsert = dataSet->insertPosition() >= 0 &&
+                                                   current.row() != dataSet->insertPosition();
+                         if (record >= 0 && dataSet->active() &&
+                             (leavesInsert || dataSet->recNo() != record))
+                             runGuarded(prompter(), [&] { dataSet->moveTo(record); });
                      });
 }
 
@@ -103,9 +107,6 @@ NewCompanyWizard::NewCompanyWizard(MainDataModule& dm, int mode, QWidget* parent
     setTitle(q("Wizard bedrijf toevoegen"));
     setSubtitle(q("Deze wizard helpt u bij het toevoegen van een totaal nieuw bedrijf of het "
                   "aanmaken van een nieuw boekjaar voor een bestaand bedrijf."));
-    // This subtitle needs the strip's whole width to fit on its two lines.
-    SubtitleLabel->setGeometry(SubtitleLabel->x(), SubtitleLabel->y(),
-                               width() - SubtitleLabel->x() - 10, SubtitleLabel->height());
     addPage(buildStart());
     addPage(buildChoice());
     addPage(buildNaw());
@@ -526,8 +527,7 @@ void NewCompanyWizard::StartParticipation(int year, const QString& motherOmvang,
     setWindowTitle(resourceString(65003));
     setTitle(resourceString(65003));
     setSubtitle(resourceString(65004));
-    data_.StartParticipation(year, meetingDate);
-    data_.NieuwDirecteurQR.setVisibleFields({q("Naam")});
+    data_.StartParticipation(year, meetingDate, motherOmvang);
     // Only a participation of a consolidating mother may be left out of the filing.
     DeponeertCheck->setVisible(MainDataModule::isGeconsolideerd(motherOmvang));
     refreshLookups();
@@ -538,6 +538,8 @@ void NewCompanyWizard::FormShow() {
     const bool participation = Mode() == 2;
     for (int page : {StartPage, ChoicePage, LinksNotePage, MotherPage, ParticipationsPage})
         setPageVisible(page, !participation);
+    if (participation)
+        setPageVisible(ConsolidationPage, data_.motherConsolidates());
     if (!participation) {
         // A partnership is entered only as a participation.
         for (const QString& form : legalFormsFor(q("VOF")))

@@ -3,6 +3,7 @@
 #include "MainDataModule.h"
 #include "Prompter.h"
 #include "companies/NewCompanyWizard.h"
+#include "entry/FiguresGrid.h"
 #include "figures/BalanceNotesData.h"
 #include "shell/DataSetModel.h"
 #include "shell/FieldBinding.h"
@@ -36,6 +37,7 @@ SecuritiesFormDialog::SecuritiesFormDialog(DataSet& lines, QWidget* parent)
     : QDialog(parent), VormMemo(new QPlainTextEdit), lines_(lines) {
     auto* layout = new QVBoxLayout(this);
     VormMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    VormMemo->setTabChangesFocus(true);
     layout->addWidget(VormMemo);
     auto* close = new QPushButton(q("&Sluiten"));
     close->setDefault(true);
@@ -71,6 +73,7 @@ BalanceNotesWizard::BalanceNotesWizard(MainDataModule& dm, BalanceNotesData& not
     // The notes are read as they stand; nothing is written before "Voltooien".
     notes_.Open(company_, year_);
     SetDataSource(&notes_.ToebalQR);
+    watchChanges(&notes_.ToebalDetailQR);
     OnFinish = [this] { notes_.ApplyUpdates(); };
     connect(this, &QDialog::rejected, this, [this] { notes_.CancelUpdates(); });
 
@@ -121,9 +124,23 @@ QWidget* BalanceNotesWizard::buildReceivablesSmall() {
 QWidget* BalanceNotesWizard::buildReceivablesMedium() {
     QWidget* page = buildPage(q("Vorderingen"), q("Het totaal der vorderingen met een resterende "
                                                   "looptijd langer dan 1 jaar is als volgt verdeeld:"));
-    for (const char* part : {"Groepsmaatschappijen", "Deelnemingen", "Overlopende activa"})
-        page->layout()->addWidget(
-            amountRow(q(part) + u':', {q(part), q(part) + q("_1")}));
+    auto* grid = new QGridLayout;
+    grid->addWidget(fieldCaption(q("Boekjaar")), 0, 1);
+    grid->addWidget(fieldCaption(q("Boekjaar_1")), 0, 2);
+    int row = 1;
+    for (const char* part : {"Groepsmaatschappijen", "Deelnemingen", "Overlopende activa"}) {
+        grid->addWidget(new QLabel(q(part) + u':'), row, 0);
+        grid->addWidget(bound(q(part), false), row, 1);
+        grid->addWidget(bound(q(part) + q("_1"), false), row, 2);
+        // Said beside the boxes when the balance line is empty: the notes leave the line out.
+        auto* unprinted = new QLabel(q("wordt niet afgedrukt: de balanspost %1 is leeg").arg(q(part)));
+        unprinted->setObjectName(q(part) + q("NietAfgedrukt"));
+        unprinted->setWordWrap(true);
+        grid->addWidget(unprinted, row, 3);
+        ++row;
+    }
+    grid->setColumnStretch(3, 1);
+    qobject_cast<QVBoxLayout*>(page->layout())->addLayout(grid);
     addStretch(page);
     return page;
 }
@@ -188,27 +205,21 @@ QWidget* BalanceNotesWizard::buildDebtsSmall() {
     return page;
 }
 
-QTableView* BalanceNotesWizard::detailGrid() {
-    auto* grid = new QTableView;
-    grid->setModel(new DataSetModel(&notes_.ToebalDetailQR, grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    followCursor(grid, &notes_.ToebalDetailQR, [this]() -> Prompter& { return prompter(); });
-    return grid;
-}
-
 QWidget* BalanceNotesWizard::buildDebtsLong() {
     QWidget* page = buildPage(q("Langlopende schulden (1)"),
                               q("Het totaal der langlopende schulden met een resterende looptijd "
                                 "van langer dan 5 jaren is als volgt verdeeld:"));
-    notes_.ToebalDetailQR.setVisibleFields({q("Omschrijving"), q("Saldo"), q("Saldo_1")});
-    DebtsGrid = detailGrid();
+    // The amounts are typed as in the balance entry: Enter and the arrows move, typing replaces.
+    // The notes of a medium-sized company do not state an average interest rate, so it is not
+    // asked here.
+    DebtsGrid = new QTableView;
     DebtsGrid->setObjectName(q("DebtsGrid"));
+    debts_ = new FiguresGrid(DebtsGrid, notes_.ToebalDetailQR, prompter(),
+                             {{q("Omschrijving"), 250}, {q("Saldo"), 0}, {q("Saldo_1"), 0}}, this);
+    // Reading the lines again would drop what this wizard keeps until "Voltooien".
+    DebtsGrid->removeAction(debts_->reloadAction());
+    DebtsGrid->setContextMenuPolicy(Qt::NoContextMenu);
     page->layout()->addWidget(DebtsGrid);
-    page->layout()->addWidget(textLabel(q("De gemiddelde rentevoet bedraagt:")));
-    page->layout()->addWidget(besideFirst(amountRow({}, {q("Gemiddelde rentevoet")}), q("%")));
     return page;
 }
 
@@ -216,7 +227,13 @@ QWidget* BalanceNotesWizard::buildSecurities() {
     QWidget* page = buildPage(q("Langlopende schulden (2)"),
                               q("De vorm waarin zakelijke zekerheden zijn gesteld "
                                 "(pand/hypotheek/cessie/borgstelling):"));
-    SecuritiesGrid = detailGrid();
+    SecuritiesGrid = new QTableView;
+    SecuritiesGrid->setModel(new DataSetModel(&notes_.ToebalDetailQR, SecuritiesGrid));
+    SecuritiesGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SecuritiesGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SecuritiesGrid->verticalHeader()->hide();
+    SecuritiesGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    followCursor(SecuritiesGrid, &notes_.ToebalDetailQR, [this]() -> Prompter& { return prompter(); });
     SecuritiesGrid->setObjectName(q("SecuritiesGrid"));
     // Only the description: the form is edited in its own dialog.
     SecuritiesGrid->setColumnHidden(1, true);
@@ -250,12 +267,13 @@ void BalanceNotesWizard::FormShow() {
     SecuritiesGrid->setVisible(medium);
     findChild<QLabel*>(q("SecuritiesHint"))->setVisible(medium);
     VormMemo->setVisible(!medium);
+    for (const char* part : {"Groepsmaatschappijen", "Deelnemingen", "Overlopende activa"}) {
+        findChild<QLabel*>(q(part) + q("NietAfgedrukt"))->setVisible(!notes_.HasAmount(q(part)));
+    }
     Query& lines = notes_.ToebalDetailQR;
-    lines.fieldByName(q("Saldo")).setDisplayLabel(QString::number(year_));
-    lines.fieldByName(q("Saldo_1")).setDisplayLabel(QString::number(year_ - 1));
     lines.fieldByName(q("Omschrijving")).setDisplayLabel(q("Omschrijving"));
-    for (QTableView* grid : {DebtsGrid, SecuritiesGrid})
-        grid->model()->headerDataChanged(Qt::Horizontal, 0, 2);
+    debts_->setYear(year_);
+    SecuritiesGrid->model()->headerDataChanged(Qt::Horizontal, 0, 2);
     // Back to the first page only now that the hidden pages are known.
     WizardDialog::FormShow();
 }

@@ -10,6 +10,7 @@
 
 class BalanceNotesData;
 class DataSet;
+class FiguresGrid;
 class MainDataModule;
 class QPlainTextEdit;
 class QTableView;
@@ -77,9 +78,8 @@ private:
     QWidget* buildDebtsLong();
     QWidget* buildSecurities();
     QWidget* buildOtherNotes();
-    QTableView* detailGrid();
-
     MainDataModule& dm_;
     BalanceNotesData& notes_;
     int company_, year_;
+    FiguresGrid* debts_ = nullptr;
 };

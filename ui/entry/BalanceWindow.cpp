@@ -80,6 +80,7 @@ BalanceWindow::BalanceWindow(QMdiArea* area, BalanceData& balans, Prompter& prom
                                 {QStringLiteral("Saldo_1"), 0},
                                 {QStringLiteral("PM"), 40}},
                                this);
+    figures_->model()->setGroupField(QStringLiteral("Groep"));
     setReloadAction(figures_->reloadAction());
     connect(figures_, &FiguresGrid::currentRowChanged, this, &BalanceWindow::ShowCurrentLine);
     figures_->applyRows = [this] { balans_.ApplyBalansUpdates(); };

@@ -107,6 +107,13 @@ QVariant FiguresModel::data(const QModelIndex& index, int role) const {
             return value.toBool() ? QStringLiteral("Ja") : QStringLiteral("Nee");
         if (isNumeric(*field) && value.isValid())
             return dutch().toString(value.toLongLong());
+        if (index.column() == 0 && !groupField_.isEmpty()) {
+            const QString text = value.toString();
+            for (int row = 0; row < rowCount(); ++row)
+                if (row != index.row() && dataSet()->valueAt(row, field->index()).toString() == text)
+                    return QStringLiteral("%1 (%2)").arg(
+                        text, dataSet()->valueAt(index.row(), groupField_).toString());
+        }
         return DataSetModel::data(index, role);
     }
     case Qt::BackgroundRole: {

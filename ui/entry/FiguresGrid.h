@@ -29,6 +29,9 @@ public:
     bool isAmount(int column) const;
 
     void setColumnTitle(const QString& fieldName, const QString& title);
+    // A description that stands on several rows shows the value of this field after it, so
+    // that the long-term and short-term debts of the same name can be told apart.
+    void setGroupField(const QString& fieldName) { groupField_ = fieldName; }
     void setColumnColour(const QString& fieldName, const QColor& colour);
     QColor columnColour(const QString& fieldName) const { return colours_.value(fieldName); }
 
@@ -46,6 +49,7 @@ private:
     Prompter& prompter_;
     QHash<QString, QString> titles_;
     QHash<QString, QColor> colours_;
+    QString groupField_;
 };
 
 // Editors of the figures grid: a right-aligned line edit for amounts, a Ja/Nee list for flags.

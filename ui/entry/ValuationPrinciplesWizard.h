@@ -31,6 +31,8 @@ public:
     QLineEdit* RenteVoorzieningen = nullptr;
     QLineEdit* RenteBsv = nullptr;
 
+    bool hasChanges() const override { return resultTouched_ || WizardDialog::hasChanges(); }
+
 protected:
     void FormShow() override;
 

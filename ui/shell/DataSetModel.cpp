@@ -9,30 +9,74 @@
 DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), dataSet_(dataSet) {
     columns_ = dataSet_ ? dataSet_->visibleFields() : QList<Field*>();
+    rows_ = shownRows();
     if (!dataSet_)
         return;
     // The fields die with their data set: forget them first.
     connect(dataSet_, &QObject::destroyed, this, [this] {
         beginResetModel();
         columns_.clear();
+        rows_ = 0;
         endResetModel();
     });
-    connect(dataSet_, &DataSet::dataSetChanged, this, &DataSetModel::reset);
-    connect(dataSet_, &DataSet::stateChanged, this, &DataSetModel::reset);
-    connect(dataSet_, &DataSet::recordChanged, this, [this](int row) {
+    connect(dataSet_, &DataSet::dataSetChanged, this, &DataSetModel::follow);
+    connect(dataSet_, &DataSet::stateChanged, this, &DataSetModel::follow);
+    connect(dataSet_, &DataSet::recordChanged, this, [this](int record) {
+        // An insert's record number is its place: the grid shows it there.
+        const int row = dataSet_->insertPosition() >= 0 ? dataSet_->insertPosition() : gridRow(record);
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
-    connect(dataSet_, &DataSet::scrolled, this,
-            [this] { emit currentRowChanged(dataSet_->recNo()); });
+    connect(dataSet_, &DataSet::scrolled, this, [this] { emit currentRowChanged(currentGridRow()); });
+}
+
+void DataSetModel::follow() {
+    const QList<Field*> columns = dataSet_ ? dataSet_->visibleFields() : QList<Field*>();
+    const int rows = shownRows();
+    if (columns != columns_ || rows != rows_) {
+        reset();
+        return;
+    }
+    // A reset would close the cell editor that is storing its value right now.
+    if (rows > 0 && !columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rows - 1, int(columns.size()) - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(0, int(columns.size()) - 1));
+    if (dataSet_ && dataSet_->active())
+        emit currentRowChanged(currentGridRow());
 }
 
 void DataSetModel::reset() {
     beginResetModel();
     columns_ = dataSet_ ? dataSet_->visibleFields() : QList<Field*>();
+    rows_ = shownRows();
     endResetModel();
     if (dataSet_ && dataSet_->active())
-        emit currentRowChanged(dataSet_->recNo());
+        emit currentRowChanged(currentGridRow());
+}
+
+int DataSetModel::shownRows() const {
+    if (!dataSet_ || !dataSet_->active())
+        return 0;
+    return dataSet_->recordCount() + (dataSet_->insertPosition() >= 0 ? 1 : 0);
+}
+
+int DataSetModel::gridRow(int record) const {
+    const int inserting = dataSet_ ? dataSet_->insertPosition() : -1;
+    return inserting >= 0 && record >= inserting ? record + 1 : record;
+}
+
+int DataSetModel::recordOf(int row) const {
+    const int inserting = dataSet_ ? dataSet_->insertPosition() : -1;
+    if (inserting < 0 || row < inserting)
+        return row;
+    return row == inserting ? -1 : row - 1;
+}
+
+int DataSetModel::currentGridRow() const {
+    if (!dataSet_)
+        return -1;
+    const int inserting = dataSet_->insertPosition();
+    return inserting >= 0 ? inserting : dataSet_->recNo();
 }
 
 Field* DataSetModel::fieldAt(int column) const {
@@ -40,9 +84,7 @@ Field* DataSetModel::fieldAt(int column) const {
 }
 
 int DataSetModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || !dataSet_ || !dataSet_->active())
-        return 0;
-    return dataSet_->recordCount();
+    return parent.isValid() ? 0 : rows_;
 }
 
 int DataSetModel::columnCount(const QModelIndex& parent) const {
@@ -68,7 +110,9 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     Field* field = fieldAt(index.column());
     if (!field || !dataSet_)
         return {};
-    const QVariant value = dataSet_->valueAt(index.row(), field->index());
+    const int record = recordOf(index.row());
+    const QVariant value =
+        record < 0 ? field->value() : dataSet_->valueAt(record, field->index());
     switch (role) {
     case Qt::DisplayRole:
         return displayText(*field, value);
@@ -107,8 +151,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     if (role != Qt::EditRole || !field || !dataSet_)
         return false;
     return userAction([&] {
-        if (dataSet_->recNo() != index.row())
-            dataSet_->moveTo(index.row());
+        const int record = recordOf(index.row());
+        if (record >= 0 && dataSet_->recNo() != record)
+            dataSet_->moveTo(record);
         dataSet_->edit();
         field->setValue(value);
     });

@@ -5,8 +5,10 @@
 
 #include "db/DataSet.h"
 
-// A grid's view of a data set: one row per visible record, one column per visible field with
-// its display label. Follows the data set's changes; editing goes through the data set's fields.
+// A grid's view of a data set: one row per visible record, and the record being inserted at
+// the place it will take; one column per visible field with its display label. Follows the data
+// set's changes without closing an open cell editor when only values changed; editing goes
+// through the data set's fields.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -25,12 +27,22 @@ public:
     // How a value of the field reads in a grid cell.
     static QString displayText(const Field& field, const QVariant& value);
 
+    // The grid row of a record of the data set, and back (-1 for the record being inserted).
+    int gridRow(int record) const;
+    int recordOf(int row) const;
+    // The grid row of the data set's cursor: the record being inserted while there is one.
+    int currentGridRow() const;
+
 signals:
     // The data set's cursor moved to this row.
     void currentRowChanged(int row);
 
 private:
+    // Rows or columns came or went: the views start again; else only the values are redrawn.
+    void follow();
     void reset();
+    int shownRows() const;
     QPointer<DataSet> dataSet_;
     QList<Field*> columns_;
+    int rows_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "shell/FieldBinding.h"
 
+#include "shell/DataSetModel.h"
 #include "shell/GuiPrompter.h"
 #include "db/DataSet.h"
 
@@ -62,9 +63,11 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
 void FieldBinding::refresh() {
     if (busy_)
         return;
+    refused_ = false;
     Field* f = field();
     const bool active = f && dataSet_->active() && dataSet_->currentValues();
-    const QString text = active ? f->asString() : QString();
+    // As a person reads it: "4,5", not "4.5".
+    const QString text = active ? DataSetModel::displayText(*f, f->value()) : QString();
     control_->setEnabled(f && dataSet_->active());
     if (auto* edit = qobject_cast<QLineEdit*>(control_)) {
         edit->setText(text);
@@ -107,7 +110,30 @@ bool FieldBinding::commit() {
         f->setValue(controlValue());
     });
     busy_ = false;
-    // Show what the field holds now: the new value, or the old one when it was refused.
-    refresh();
-    return ok;
+    if (ok || !qobject_cast<QLineEdit*>(control_)) {
+        // Show what the field holds now.
+        refresh();
+        return ok;
+    }
+    // The refused text stays to be corrected; leaving the box again does not repeat the message.
+    qobject_cast<QLineEdit*>(control_)->setModified(false);
+    refused_ = true;
+    QMetaObject::invokeMethod(
+        control_,
+        [control = QPointer<QWidget>(control_)] {
+            if (control && control->isVisible() && control->isEnabled())
+                control->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+bool FieldBinding::pending() const {
+    if (refused_)
+        return true;
+    if (auto* edit = qobject_cast<QLineEdit*>(control_))
+        return edit->isModified();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control_))
+        return plain->document()->isModified();
+    return false;
 }

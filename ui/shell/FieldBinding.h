@@ -24,7 +24,12 @@ public:
     // Shows the field's value in the control.
     void refresh();
     // Stores the control's value in the field; false (after showing why) when it is refused.
+    // A refused text stays in its box, with the focus, for the user to correct.
     bool commit();
+    // The box shows a text the field does not hold: typed and not yet stored, or refused.
+    bool pending() const;
+    // The last commit was refused and the box still shows what was refused.
+    bool refused() const { return refused_; }
 
 private:
     FieldBinding(QWidget* control, DataSet* dataSet, const QString& fieldName);
@@ -35,4 +40,5 @@ private:
     QPointer<DataSet> dataSet_;
     QString fieldName_;
     bool busy_ = false;
+    bool refused_ = false;
 };

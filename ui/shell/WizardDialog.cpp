@@ -8,6 +8,7 @@
 #include "db/Schema.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -131,8 +132,9 @@ WizardDialog::WizardDialog(QWidget* parent)
     SubtitleLabel->setParent(strip);
     SubtitleLabel->setWordWrap(true);
     SubtitleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // Two lines of the dialog font fit between the title and the strip's edge.
-    SubtitleLabel->setGeometry(30, 30, 434, 36);
+    // Two lines of the dialog font fit between the title and the strip's edge, across the
+    // strip's width so that the longest subtitle is not cut off.
+    SubtitleLabel->setGeometry(30, 30, kClientWidth - 40, 36);
 
     auto* pageArea = new QWidget(this);
     auto* pageLayout = new QVBoxLayout(pageArea);
@@ -175,6 +177,11 @@ WizardDialog::WizardDialog(QWidget* parent)
 WizardDialog::~WizardDialog() = default;
 
 int WizardDialog::addPage(QWidget* page) {
+    // Tab leaves a text box: a tab character is never wanted in these texts.
+    for (QPlainTextEdit* memo : page->findChildren<QPlainTextEdit*>())
+        memo->setTabChangesFocus(true);
+    for (QTextEdit* memo : page->findChildren<QTextEdit*>())
+        memo->setTabChangesFocus(true);
     const int index = PageControl->addWidget(page);
     updateButtons();
     return index;
@@ -218,6 +225,26 @@ void WizardDialog::setSubtitle(const QString& subtitle) {
 
 void WizardDialog::SetDataSource(DataSet* dataSource) {
     dataSource_ = dataSource;
+    watchChanges(dataSource);
+}
+
+void WizardDialog::watchChanges(DataSet* data) {
+    if (!data)
+        return;
+    // Only while the wizard shows: what its owner prepares before counts as none.
+    connect(data, &DataSet::recordChanged, this, [this] {
+        if (isVisible())
+            changed_ = true;
+    });
+}
+
+bool WizardDialog::hasChanges() const {
+    if (changed_)
+        return true;
+    for (const QWidget* control : PageControl->findChildren<QWidget*>())
+        if (const FieldBinding* binding = FieldBinding::of(control); binding && binding->pending())
+            return true;
+    return false;
 }
 
 DataSet* WizardDialog::GetDataSource() const {
@@ -246,13 +273,32 @@ bool WizardDialog::ValidatePage() {
     return true;
 }
 
+bool WizardDialog::commitPage() {
+    QWidget* page = PageControl->activePage();
+    if (!page)
+        return true;
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+        FieldBinding* binding = FieldBinding::of(control);
+        if (binding && binding->pending() && !binding->commit()) {
+            markErrorField(control);
+            return false;
+        }
+    }
+    return true;
+}
+
 void WizardDialog::next() {
+    QWidget* before = focusWidget();
+    errorField_ = nullptr;
+    // A value the page refuses keeps the wizard on it, with the focus in that box.
+    if (!commitPage()) {
+        refocusAfterError(before);
+        return;
+    }
     if (onLastPage()) {
         finish();
         return;
     }
-    QWidget* before = focusWidget();
-    errorField_ = nullptr;
     bool moved = false;
     runGuarded(prompter(), [this, &moved] {
         PageControl->setDirection(wpdForward);
@@ -277,7 +323,18 @@ void WizardDialog::refocusAfterError(QWidget* before) {
 }
 
 void WizardDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cancel();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter in a box whose text was just refused stays there for the correction.
+        if (const FieldBinding* binding = FieldBinding::of(focusWidget());
+            binding && binding->refused()) {
+            event->accept();
+            return;
+        }
         // A cell editor sits inside its grid; the grid's own parent chain tells.
         for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
             if (qobject_cast<QTableView*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
@@ -314,8 +371,21 @@ bool WizardDialog::finish() {
     return true;
 }
 
-void WizardDialog::cancel() {
+bool WizardDialog::cancel() {
+    if (hasChanges() &&
+        !prompter().askDestructive(QStringLiteral("Wat u in deze wizard hebt ingevoerd, wordt niet "
+                                                  "opgeslagen. Wilt u de wizard annuleren?")))
+        return false;
     reject();
+    return true;
+}
+
+void WizardDialog::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager: the same question as "Annuleren".
+    if (!isVisible() || cancel())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void WizardDialog::showEvent(QShowEvent* event) {
@@ -327,6 +397,7 @@ void WizardDialog::showEvent(QShowEvent* event) {
 }
 
 void WizardDialog::FormShow() {
+    changed_ = false;
     PageControl->setActivePageIndex(PageControl->findNextPage(-1, true));
     BackBtn->setEnabled(false);
     WizardPageControlChange();

@@ -55,7 +55,12 @@ public:
     void previous();
     // Runs OnFinish; ends with OK when it succeeds, otherwise stays open (answers false).
     bool finish();
-    void cancel();
+    // "Annuleren" and Esc: with changes the user is asked first ("Nee" the default); false when
+    // the wizard stays open.
+    bool cancel();
+    // Whether the user changed anything since the wizard was shown (a typed text not yet
+    // stored counts).
+    virtual bool hasChanges() const;
 
     // Set by the subclass; an error thrown from it keeps the wizard open.
     std::function<void()> OnFinish;
@@ -69,10 +74,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     // Enter in a multi-line text or a grid belongs to that control, not to "Volgende >".
     void keyPressEvent(QKeyEvent* event) override;
     // The field a refused check is about: it gets the focus back after the message.
     void markErrorField(QWidget* field) { errorField_ = field; }
+    // Edits of this data set after the wizard is shown count as changes.
+    void watchChanges(DataSet* data);
 
     // Shows the first visible page with its buttons and focus.
     virtual void FormShow();
@@ -84,6 +92,9 @@ protected:
 private:
     void updateButtons();
     void focusFirstControl();
+    // Stores what was typed in the page's boxes; false, with the focus in the refused box, when
+    // a value is refused.
+    bool commitPage();
     // After a refused step: the field the check named, else the field the user was in, else the
     // page's first field; never a button.
     void refocusAfterError(QWidget* before);
@@ -91,4 +102,5 @@ private:
     QPointer<DataSet> dataSource_;
     Prompter* prompter_ = nullptr;
     QPointer<QWidget> errorField_;
+    bool changed_ = false;
 };
