@@ -89,7 +89,7 @@ std::unique_ptr<Desk> theDesk;
 
 std::vector<Target> fullMediumYears(Database& db) {
     std::vector<Target> result;
-    for (const CompanyYear& cy : companyYears(db, kMiddel)) {
+    for (const OfficeYear& cy : companyYears(db, kMiddel)) {
         const QVariantMap p{{QStringLiteral("B"), cy.company},
                             {QStringLiteral("J"), cy.year},
                             {QStringLiteral("V"), cy.year - 1}};

@@ -68,8 +68,7 @@ bool BalanceData::BalansExists(int company, int year) {
 }
 
 void BalanceData::GenerateBalans(int company, int year) {
-    lines_.generate(company, year, kormelan_.BedrijfTB.fieldByName(QStringLiteral("Omvang")).asString(),
-                    kormelan_.prompter());
+    lines_.generate(company, year, kormelan_.prompter());
 }
 
 void BalanceData::OpenBalans(int company, int year) {

@@ -22,7 +22,7 @@ public:
     static BalanceData* instance();
 
     bool BalansExists(int company, int year);
-    // Completes the year and the prior year with the lines of the current company's size class.
+    // Completes the year and the prior year with the lines of the company-year's size class.
     void GenerateBalans(int company, int year);
     void OpenBalans(int company, int year);
     void CloseBalans();

@@ -95,7 +95,8 @@ bool TwoYearFigures::exists(int company, int year) {
     return !OfCompanyQR.isEmpty();
 }
 
-void TwoYearFigures::generate(int company, int year, const QString& omvang, Prompter& prompter) {
+void TwoYearFigures::generate(int company, int year, Prompter& prompter) {
+    const QString omvang = storedOmvang(db_, company, year);
     for (const int target : {year, year - 1}) {
         try {
             generateYear(company, target, omvang);
