@@ -11,7 +11,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Schema.h"
-#include "shell/Commands.h"
+#include "CommandWiring.h"
 #include "shell/MainWindow.h"
 #include "figures/BalanceData.h"
 #include "entry/BalanceWindow.h"

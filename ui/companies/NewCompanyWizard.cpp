@@ -83,20 +83,6 @@ QStringList columnOf(const DataSet& ds, const QString& field, bool blankFirst) {
 
 } // namespace
 
-void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter) {
-    auto* model = qobject_cast<DataSetModel*>(grid->model());
-    QObject::connect(model, &DataSetModel::currentRowChanged, grid, [grid](int row) {
-        if (row >= 0 && row != grid->currentIndex().row())
-            grid->selectRow(row);
-    });
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [dataSet, prompter](const QModelIndex& current) {
-                         if (current.isValid() && dataSet->active() &&
-                             dataSet->recNo() != current.row())
-                             runGuarded(prompter(), [&] { dataSet->moveTo(current.row()); });
-                     });
-}
-
 NewCompanyWizard::NewCompanyWizard(MainDataModule& dm, int mode, QWidget* parent)
     : WizardDialog(parent), dm_(dm), data_(dm, mode) {
     setWindowTitle(q("Wizard bedrijf toevoegen"));

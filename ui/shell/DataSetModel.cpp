@@ -4,7 +4,9 @@
 #include "Dates.h"
 #include "db/DataSet.h"
 
+#include <QItemSelectionModel>
 #include <QLocale>
+#include <QTableView>
 
 DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), dataSet_(dataSet) {
@@ -112,4 +114,18 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         dataSet_->edit();
         field->setValue(value);
     });
+}
+
+void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter) {
+    auto* model = qobject_cast<DataSetModel*>(grid->model());
+    QObject::connect(model, &DataSetModel::currentRowChanged, grid, [grid](int row) {
+        if (row >= 0 && row != grid->currentIndex().row())
+            grid->selectRow(row);
+    });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [dataSet, prompter](const QModelIndex& current) {
+                         if (current.isValid() && dataSet->active() &&
+                             dataSet->recNo() != current.row())
+                             runGuarded(prompter(), [&] { dataSet->moveTo(current.row()); });
+                     });
 }

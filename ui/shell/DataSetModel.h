@@ -5,6 +5,11 @@
 
 #include "db/DataSet.h"
 
+#include <functional>
+
+class Prompter;
+class QTableView;
+
 // A grid's view of a data set: one row per visible record, one column per visible field with
 // its display label. Follows the data set's changes; editing goes through the data set's fields.
 class DataSetModel : public QAbstractTableModel {
@@ -34,3 +39,7 @@ private:
     QPointer<DataSet> dataSet_;
     QList<Field*> columns_;
 };
+
+// Keeps a grid's selected row and its data set's cursor together (the grid shows the data set
+// through a DataSetModel).
+void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter);
