@@ -7,7 +7,7 @@
 #include "Product.h"
 #include "Settings.h"
 #include "db/Schema.h"
-#include "shell/Commands.h"
+#include "CommandWiring.h"
 #include "shell/GuiPrompter.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgressWindow.h"

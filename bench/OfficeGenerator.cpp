@@ -529,7 +529,7 @@ QString ensureServerOffice(const QString& maintenance, const QString& officePath
     return conninfo;
 }
 
-void fillEveryStep(Database& db, const CompanyYear& cy) {
+void fillEveryStep(Database& db, const OfficeYear& cy) {
     for (int year : {cy.year, cy.year - 1}) {
         const QVariantMap key = {{QStringLiteral("n"), cy.company}, {QStringLiteral("y"), year}};
         db.exec(QStringLiteral(
@@ -583,7 +583,7 @@ void fillEveryStep(Database& db, const CompanyYear& cy) {
             key);
 }
 
-std::vector<CompanyYear> companyYears(Database& db, const QString& omvang, int fromYear, int toYear) {
+std::vector<OfficeYear> companyYears(Database& db, const QString& omvang, int fromYear, int toYear) {
     QVariantMap params{{QStringLiteral("Van"), fromYear}, {QStringLiteral("Tot"), toYear}};
     if (!omvang.isEmpty())
         params.insert(QStringLiteral("Omvang"), omvang);
@@ -592,7 +592,7 @@ std::vector<CompanyYear> companyYears(Database& db, const QString& omvang, int f
                        "\"Boekjaar\" BETWEEN :Van AND :Tot%1 ORDER BY \"Bedrijfsnummer\", \"Boekjaar\"")
             .arg(omvang.isEmpty() ? QString() : QStringLiteral(" AND \"Omvang\" = :Omvang")),
         params);
-    std::vector<CompanyYear> result;
+    std::vector<OfficeYear> result;
     while (q.next())
         result.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString()});
     return result;

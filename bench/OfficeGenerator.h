@@ -31,7 +31,8 @@ struct OfficeReport {
     qint64 bedrijf = 0, directeur = 0, balans = 0, resRek = 0;
 };
 
-struct CompanyYear {
+// A company-year of the office with its size class.
+struct OfficeYear {
     int company = 0;
     int year = 0;
     QString omvang;
@@ -67,12 +68,12 @@ void removeDatabaseFiles(const QString& path);
 
 // Company-years present in "Bedrijf", optionally of one size class and a range of years, in
 // company and year order.
-std::vector<CompanyYear> companyYears(Database& db, const QString& omvang = {}, int fromYear = 0,
+std::vector<OfficeYear> companyYears(Database& db, const QString& omvang = {}, int fromYear = 0,
                                       int toYear = 9999);
 // Fills every step of a company-year as finished wizards leave them: the notes to the balance
 // sheet and to the profit and loss of the year and the prior year (every field, the long-term
 // debt lines), the valuation principles and the other data. Rows already there stay.
-void fillEveryStep(Database& db, const CompanyYear& cy);
+void fillEveryStep(Database& db, const OfficeYear& cy);
 // The number of chart lines of a type ("Balans", "Resultatenrekening") for a size class.
 int chartLines(Database& db, const QString& type, const QString& omvang);
 

@@ -11,7 +11,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Schema.h"
-#include "shell/Commands.h"
+#include "CommandWiring.h"
 #include "shell/MainWindow.h"
 #include "figures/BalanceData.h"
 #include "entry/BalanceWindow.h"
@@ -89,7 +89,7 @@ std::unique_ptr<Desk> theDesk;
 
 std::vector<Target> fullMediumYears(Database& db) {
     std::vector<Target> result;
-    for (const CompanyYear& cy : companyYears(db, kMiddel)) {
+    for (const OfficeYear& cy : companyYears(db, kMiddel)) {
         const QVariantMap p{{QStringLiteral("B"), cy.company},
                             {QStringLiteral("J"), cy.year},
                             {QStringLiteral("V"), cy.year - 1}};

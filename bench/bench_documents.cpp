@@ -24,7 +24,7 @@ using namespace KormelanBench;
 
 struct Context {
     std::unique_ptr<Database> db;
-    CompanyYear target;
+    OfficeYear target;
     QTemporaryDir dir;
     rpt::PreparedPages balans, resRek;
 };

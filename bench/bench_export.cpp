@@ -38,7 +38,7 @@ constexpr int kYear = 2015;
 struct Context {
     QString office;
     std::unique_ptr<FilingExport> exporter;
-    CompanyYear target;
+    OfficeYear target;
     int companiesOfYear = 0;
     QTemporaryDir dir;
     // A data folder whose database is a copy of the office with every step of the year filled.
@@ -184,7 +184,7 @@ void setUp() {
     Database db(context->office);
     const auto years =
         companyYears(db, QStringLiteral("Middelgrote onderneming"), kYear, kYear);
-    for (const CompanyYear& cy : years)
+    for (const OfficeYear& cy : years)
         if (db.scalar(
                   QStringLiteral(
                       "SELECT \"Deponeert\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n AND "
@@ -207,7 +207,7 @@ void setUp() {
     {
         Database work(copy);
         TransactionScope scope(work);
-        for (const CompanyYear& cy : companyYears(work, {}, kYear, kYear))
+        for (const OfficeYear& cy : companyYears(work, {}, kYear, kYear))
             fillEveryStep(work, cy);
         scope.commit();
     }

@@ -20,7 +20,7 @@ using KormelanDocuments::FilingPart;
 struct Context {
     QString path;
     std::unique_ptr<Database> db;
-    CompanyYear target;
+    OfficeYear target;
     QTemporaryDir dir;
     rpt::PreparedPages pages;
     ~Context() {

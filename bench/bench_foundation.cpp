@@ -92,7 +92,7 @@ QString officeOf(benchmark::State& state, const QString& sqlitePath) {
 }
 
 // The same pseudo-random order in every run, so runs compare.
-std::vector<CompanyYear> shuffled(std::vector<CompanyYear> list, std::size_t keep) {
+std::vector<OfficeYear> shuffled(std::vector<OfficeYear> list, std::size_t keep) {
     std::mt19937 rng(4711);
     std::shuffle(list.begin(), list.end(), rng);
     if (list.size() > keep)
@@ -164,7 +164,7 @@ void BM_LocateCompanyYear(benchmark::State& state) {
     if (office.isEmpty())
         return;
     std::unique_ptr<MainDataModule> dm;
-    std::vector<CompanyYear> targets;
+    std::vector<OfficeYear> targets;
     if (!guarded(state, [&] {
             dm = openOffice(office);
             targets = shuffled(companyYears(dm->KorDB()), 1000);
@@ -172,7 +172,7 @@ void BM_LocateCompanyYear(benchmark::State& state) {
         return;
     const QStringList key{QStringLiteral("Bedrijfsnummer"), QStringLiteral("Boekjaar")};
     std::size_t i = 0;
-    const CompanyYear* last = nullptr;
+    const OfficeYear* last = nullptr;
     for (auto _ : state) {
         last = &targets[i++ % targets.size()];
         bool found = false;
@@ -195,7 +195,7 @@ void BM_GenerateBalans(benchmark::State& state) {
     RecordingPrompter prompter;
     std::unique_ptr<MainDataModule> dm;
     std::unique_ptr<BalanceData> balans;
-    std::vector<CompanyYear> targets;
+    std::vector<OfficeYear> targets;
     int lines = 0;
     if (!guarded(state, [&] {
             dm = openOffice(context().generateCopy);
@@ -216,7 +216,7 @@ void BM_GenerateBalans(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const CompanyYear& t = targets[i++ % targets.size()];
+        const OfficeYear& t = targets[i++ % targets.size()];
         const QVariantMap params{{QStringLiteral("Bedrijf"), t.company},
                                  {QStringLiteral("Jaar"), t.year},
                                  {QStringLiteral("Vorig"), t.year - 1}};
@@ -263,7 +263,7 @@ void BM_OpenBalansAndApplyEdit(benchmark::State& state) {
     RecordingPrompter prompter;
     std::unique_ptr<MainDataModule> dm;
     std::unique_ptr<BalanceData> balans;
-    std::vector<CompanyYear> targets;
+    std::vector<OfficeYear> targets;
     if (!guarded(state, [&] {
             dm = openOffice(office);
             dm->setPrompter(&prompter);
@@ -280,7 +280,7 @@ void BM_OpenBalansAndApplyEdit(benchmark::State& state) {
     std::size_t i = 0;
     int rows = 0;
     for (auto _ : state) {
-        const CompanyYear& t = targets[i++ % targets.size()];
+        const OfficeYear& t = targets[i++ % targets.size()];
         int rekening = 0;
         qint64 saldo = 0;
         if (!guarded(state, [&] {

@@ -19,7 +19,7 @@ using namespace KormelanBench;
 struct Document {
     const char* benchmark;
     QString reportClass, omvang;
-    CompanyYear target;
+    OfficeYear target;
 };
 
 struct Context {

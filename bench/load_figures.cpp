@@ -100,7 +100,7 @@ std::vector<int> buildOffice(Options& options) {
             options.pgConnInfo, path, QStringLiteral("kormelan_load"), shape);
     auto db = connect(options);
     std::vector<int> companies;
-    for (const KormelanBench::CompanyYear& cy : KormelanBench::companyYears(*db, {}, kYear, kYear))
+    for (const KormelanBench::OfficeYear& cy : KormelanBench::companyYears(*db, {}, kYear, kYear))
         companies.push_back(cy.company);
     if (int(companies.size()) < shape.companies)
         throw KorError(QStringLiteral("Het kantoor in %1 heeft te weinig bedrijven.").arg(path));

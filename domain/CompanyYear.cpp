@@ -20,6 +20,14 @@ QString companyYearName(Database& db, int company, int year) {
     return companyYearName(company, row.value(0).toString(), row.value(1).toString(), year);
 }
 
+QString storedOmvang(Database& db, int company, int year) {
+    return db
+        .scalar(QStringLiteral("SELECT \"Omvang\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :n "
+                               "AND \"Boekjaar\" = :y"),
+                {{QStringLiteral("n"), company}, {QStringLiteral("y"), year}})
+        .toString();
+}
+
 void nameRowsByCompanyYear(DataSet& dataSet, Database& db) {
     dataSet.rowName = [&db](const RecordView& row) {
         return companyYearName(db, row.value(QStringLiteral("Bedrijfsnummer")).toInt(),

@@ -4,6 +4,13 @@
 
 #include <QScopeGuard>
 
+// A company and one of its fiscal years; company 0 when there is none.
+struct CompanyYear {
+    int company = 0;
+    int year = 0;
+    bool operator==(const CompanyYear&) const = default;
+};
+
 // Statements and queries keyed by a company-year take the parameters :Bedrijfsnummer and :Boekjaar.
 inline void setCompanyYear(Query& query, int company, int year) {
     query.setParam(QStringLiteral("Bedrijfsnummer"), company);
@@ -30,5 +37,7 @@ class DataSet;
 QString companyYearName(int company, const QString& name, const QString& legalForm, int year);
 // The same with the name and legal form as stored (number and year alone when the row is gone).
 QString companyYearName(Database& db, int company, int year);
+// The size class (Omvang) of a company-year as stored; empty when the row is missing.
+QString storedOmvang(Database& db, int company, int year);
 // A row of a data set keyed by company-year is named by its company-year in messages.
 void nameRowsByCompanyYear(DataSet& dataSet, Database& db);

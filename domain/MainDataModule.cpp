@@ -59,8 +59,7 @@ MainDataModule::MainDataModule(std::unique_ptr<Database> database, QObject* pare
       DirecteurQR(*db_, q("SELECT * FROM \"Directeur\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
                           "AND \"Boekjaar\" = :Boekjaar ORDER BY \"Volgnummer\"")),
       GrondslagTB(*db_, q("Grondslag")), OvGegevensTB(*db_, q("OvGegevens")),
-      SjabloonTB(*db_, q("Sjabloon")), CopySjabloonTB(*db_, q("Sjabloon")),
-      CopyDirecteurTB(*db_, q("Directeur")), InviterTB(*db_, q("Inviter"), {q("Regel")}),
+      InviterTB(*db_, q("Inviter"), {q("Regel")}),
       ValdorQR(*db_, q("SELECT * FROM \"Inviter\" WHERE \"Inviter naam\" = 'Valdor'")),
       BoekjaarExistsQR(*db_, q("SELECT count(*) AS \"Aantal\" FROM \"Bedrijf\" WHERE "
                                "\"Bedrijfsnummer\" = :Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")),
@@ -68,8 +67,6 @@ MainDataModule::MainDataModule(std::unique_ptr<Database> database, QObject* pare
                            "\"Bedrijf\"")),
       ExistingBJQR(*db_, q("SELECT * FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
                            "AND \"Boekjaar\" = :Boekjaar")),
-      RekeningPerGroepQR(*db_, q("SELECT \"Rekeningnummer\" FROM \"Rekening\" WHERE "
-                                 "\"Groepsnaam\" = :Groepsnaam")),
       DochterListQR(*db_, q("SELECT \"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
                             "\"Bedrijfsnaam\", \"Rechtsvorm\", \"Deponeert\" FROM \"Bedrijf\" "
                             "WHERE \"Boekjaar\" = :Boekjaar AND \"Geconsolideerd in\" = "
@@ -210,12 +207,11 @@ void MainDataModule::setCompanyViewAttached(bool attached) {
     }
 }
 
-int MainDataModule::currentBedrijfsnummer() const {
-    return BedrijfTB.active() ? BedrijfTB.fieldByName(kBedrijfsnummer).asInteger() : 0;
-}
-
-int MainDataModule::currentBoekjaar() const {
-    return BedrijfTB.active() ? BedrijfTB.fieldByName(kBoekjaar).asInteger() : 0;
+CompanyYear MainDataModule::current() const {
+    if (!BedrijfTB.active())
+        return {};
+    return {BedrijfTB.fieldByName(kBedrijfsnummer).asInteger(),
+            BedrijfTB.fieldByName(kBoekjaar).asInteger()};
 }
 
 QString MainDataModule::currentOmvang() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompanyYear.h"
 #include "db/Database.h"
 #include "db/Query.h"
 
@@ -51,9 +52,11 @@ public:
     // the company table's cursor is left for the caller to place.
     void DeleteFiscalYear(int company, int year);
 
-    // Current company number and fiscal year (0 when there is no current row).
-    int currentBedrijfsnummer() const;
-    int currentBoekjaar() const;
+    // The company-year of the company table's current row (company 0 when there is none):
+    // what the windows work on. Operations are given their company-year instead.
+    CompanyYear current() const;
+    int currentBedrijfsnummer() const { return current().company; }
+    int currentBoekjaar() const { return current().year; }
 
     static bool isKlein(const QString& omvang);
     static bool isMiddelgroot(const QString& omvang);
@@ -79,19 +82,18 @@ public:
     Query DirecteurQR;
     Table GrondslagTB;
     Table OvGegevensTB;
-    Table SjabloonTB;
-    Table CopySjabloonTB;
-    Table CopyDirecteurTB;
     Table InviterTB;
     Query ValdorQR;
     Query BoekjaarExistsQR;
     Query MaxBedrijfQR;
     Query ExistingBJQR;
-    Query RekeningPerGroepQR;
     Query DochterListQR;
     Query BedrijfTreeQR;
     Query AddDochterQR;
     Query DelDochterQR;
+
+private:
+    // The statements of a company-year's removal, run only here.
     Query RemoveLinkQR;
     Query DelGrondslagQR;
     Query DelOvGegevensQR;

@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "figures/BalanceNotesData.h"
+#include "figures/TwoYearSql.h"
 #include "forms/HeadingTest.h"
 
 namespace {
@@ -12,83 +13,78 @@ const QString kQ = QStringLiteral("ToebalQR");
 // Without notes rows of both years there is nothing to print.
 QString toebalQR() {
     return QStringLiteral(
-        "SELECT Bedrijf.\"Clientnummer\", Bedrijf.\"Bedrijfsnaam\", Bedrijf.\"Rechtsvorm\", "
-        "Bedrijf.\"Adres\", Bedrijf.\"Postcode\", Bedrijf.\"Plaats\", "
-        "Bedrijf.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn\", "
-        "Bedrijf.\"Begin boekjaar\", Bedrijf.\"Eind boekjaar\", "
-        "BedrijfVorig.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn_1\", "
-        "BedrijfVorig.\"Begin boekjaar\" AS \"Begin boekjaar_1\", "
-        "BedrijfVorig.\"Eind boekjaar\" AS \"Eind boekjaar_1\", "
-        "Toebal.\"Vorderingen > 1 jaar\" AS \"Vorderingen1\", "
-        "Toebal.\"Langlopende schulden > 5\" AS \"Langlopend5\", Toebal.*, "
-        "ToebalVorig.\"GK TBV WR\" AS \"GK TBV WR_1\", "
-        "ToebalVorig.\"Groepsmaatschappijen\" AS \"Groepsmaatschappijen_1\", "
-        "ToebalVorig.\"Deelnemingen\" AS \"Deelnemingen_1\", "
-        "ToebalVorig.\"Overlopende activa\" AS \"Overlopende activa_1\", "
-        "ToebalVorig.\"Boekjaar\" AS \"Boekjaar_1\", "
-        "ToebalVorig.\"Saldo gewone aandelen\" AS \"Saldo gewone aandelen_1\", "
-        "ToebalVorig.\"Saldo prioriteitsaandelen\" AS \"Saldo prioriteitsaandel_1\" "
-        "FROM \"Bedrijf\" Bedrijf LEFT JOIN \"Bedrijf\" BedrijfVorig "
-        "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-        "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1 "
-        "JOIN \"Toebal\" Toebal ON Toebal.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-        "AND Toebal.\"Boekjaar\" = Bedrijf.\"Boekjaar\" "
-        "JOIN \"Toebal\" ToebalVorig ON ToebalVorig.\"Bedrijfsnummer\" = Toebal.\"Bedrijfsnummer\" "
-        "AND ToebalVorig.\"Boekjaar\" = Toebal.\"Boekjaar\" - 1 "
-        "WHERE Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Bedrijf.\"Boekjaar\" = :Boekjaar");
+               "SELECT Bedrijf.\"Clientnummer\", Bedrijf.\"Bedrijfsnaam\", Bedrijf.\"Rechtsvorm\", "
+               "Bedrijf.\"Adres\", Bedrijf.\"Postcode\", Bedrijf.\"Plaats\", "
+               "Bedrijf.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn\", "
+               "Bedrijf.\"Begin boekjaar\", Bedrijf.\"Eind boekjaar\", "
+               "BedrijfVorig.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn_1\", "
+               "BedrijfVorig.\"Begin boekjaar\" AS \"Begin boekjaar_1\", "
+               "BedrijfVorig.\"Eind boekjaar\" AS \"Eind boekjaar_1\", "
+               "Toebal.\"Vorderingen > 1 jaar\" AS \"Vorderingen1\", "
+               "Toebal.\"Langlopende schulden > 5\" AS \"Langlopend5\", Toebal.*, "
+               "ToebalVorig.\"GK TBV WR\" AS \"GK TBV WR_1\", "
+               "ToebalVorig.\"Groepsmaatschappijen\" AS \"Groepsmaatschappijen_1\", "
+               "ToebalVorig.\"Deelnemingen\" AS \"Deelnemingen_1\", "
+               "ToebalVorig.\"Overlopende activa\" AS \"Overlopende activa_1\", "
+               "ToebalVorig.\"Boekjaar\" AS \"Boekjaar_1\", "
+               "ToebalVorig.\"Saldo gewone aandelen\" AS \"Saldo gewone aandelen_1\", "
+               "ToebalVorig.\"Saldo prioriteitsaandelen\" AS \"Saldo prioriteitsaandel_1\" "
+               "FROM \"Bedrijf\" Bedrijf %1 "
+               "WHERE Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Bedrijf.\"Boekjaar\" = :Boekjaar")
+        .arg(TwoYearSql::companyWithNotes(QStringLiteral("Toebal")));
 }
+
+// Balance lines with an amount above 0 in either year, or 0 and marked "p.m.".
+const QString kShownBalans = QStringLiteral("((Balans.\"Saldo\" > 0 OR BalansVorig.\"Saldo\" > 0) "
+                                            "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE))");
 
 // The revaluation reserve of the year and the two years before. The year before the prior one
 // is joined outer: a company whose figures start with the prior year still shows its movement,
 // with what rests on the missing year left empty.
-const QString kHerwResQR = QStringLiteral(
-    "SELECT Balans.\"Saldo\", BalansVorig.\"Saldo\" AS \"Saldo_1\", "
-    "BalansVoorVorig.\"Saldo\" AS \"Saldo_2\", "
-    "(Balans.\"Saldo\" - BalansVorig.\"Saldo\") AS \"Mutatie\", "
-    "(BalansVorig.\"Saldo\" - BalansVoorVorig.\"Saldo\") AS \"MutatieVorig\" "
-    "FROM \"Balans\" Balans "
-    "JOIN \"Balans\" BalansVorig ON BalansVorig.\"Bedrijfsnummer\" = Balans.\"Bedrijfsnummer\" "
-    "AND BalansVorig.\"Boekjaar\" = Balans.\"Boekjaar\" - 1 "
-    "AND BalansVorig.\"Rekeningnummer\" = Balans.\"Rekeningnummer\" "
-    "JOIN \"Rekening\" Rekening ON Balans.\"Rekeningnummer\" = Rekening.\"Rekeningnummer\" "
-    "LEFT JOIN \"Balans\" BalansVoorVorig "
-    "ON BalansVoorVorig.\"Bedrijfsnummer\" = Balans.\"Bedrijfsnummer\" "
-    "AND BalansVoorVorig.\"Boekjaar\" = Balans.\"Boekjaar\" - 2 "
-    "AND BalansVoorVorig.\"Rekeningnummer\" = Balans.\"Rekeningnummer\" "
-    "WHERE upper(Rekening.\"Omschrijving\") = 'HERWAARDERINGSRESERVE' "
-    "AND Balans.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Balans.\"Boekjaar\" = :Boekjaar "
-    "AND ((Balans.\"Saldo\" > 0 OR BalansVorig.\"Saldo\" > 0) "
-    "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE))");
+QString herwResQR() {
+    return TwoYearSql::lines(
+        {.table = QStringLiteral("Balans"),
+         .columns = {QStringLiteral("Balans.\"Saldo\""),
+                     QStringLiteral("BalansVorig.\"Saldo\" AS \"Saldo_1\""),
+                     QStringLiteral("BalansVoorVorig.\"Saldo\" AS \"Saldo_2\""),
+                     QStringLiteral("(Balans.\"Saldo\" - BalansVorig.\"Saldo\") AS \"Mutatie\""),
+                     QStringLiteral("(BalansVorig.\"Saldo\" - BalansVoorVorig.\"Saldo\") AS "
+                                    "\"MutatieVorig\"")},
+         .condition = QStringLiteral("upper(Rekening.\"Omschrijving\") = 'HERWAARDERINGSRESERVE' AND ") +
+                      kShownBalans,
+         .joins = {TwoYearSql::join({.table = QStringLiteral("Balans"),
+                                     .alias = QStringLiteral("BalansVoorVorig"),
+                                     .anchor = QStringLiteral("Balans"),
+                                     .yearsBack = 2,
+                                     .sameColumns = {QStringLiteral("Rekeningnummer")},
+                                     .outer = true})}});
+}
 
-const QString kEVVerloopQR = QStringLiteral(
-    "SELECT Balans.\"Boekjaar\", Rekening.\"Omschrijving\", Balans.\"Saldo\", "
-    "BalansVorig.\"Saldo\" AS \"Saldo_1\", (Balans.\"Saldo\" - BalansVorig.\"Saldo\") AS \"Mutatie\", "
-    "Rekening.\"Volgnummer\" "
-    "FROM \"Balans\" Balans "
-    "JOIN \"Balans\" BalansVorig ON BalansVorig.\"Bedrijfsnummer\" = Balans.\"Bedrijfsnummer\" "
-    "AND BalansVorig.\"Boekjaar\" = Balans.\"Boekjaar\" - 1 "
-    "AND BalansVorig.\"Rekeningnummer\" = Balans.\"Rekeningnummer\" "
-    "JOIN \"Rekening\" Rekening ON Balans.\"Rekeningnummer\" = Rekening.\"Rekeningnummer\" "
-    "WHERE upper(Rekening.\"Groepsnaam\") = 'EIGEN VERMOGEN' "
-    "AND (Balans.\"Saldo\" IS NOT NULL OR BalansVorig.\"Saldo\" IS NOT NULL) "
-    "AND ((Balans.\"Saldo\" > 0 OR BalansVorig.\"Saldo\" > 0) "
-    "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE)) "
-    "AND Balans.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Balans.\"Boekjaar\" = :Boekjaar "
-    "ORDER BY Rekening.\"Volgnummer\"");
+QString evVerloopQR() {
+    return TwoYearSql::lines(
+        {.table = QStringLiteral("Balans"),
+         .columns = {QStringLiteral("Balans.\"Boekjaar\""), QStringLiteral("Rekening.\"Omschrijving\""),
+                     QStringLiteral("Balans.\"Saldo\""),
+                     QStringLiteral("BalansVorig.\"Saldo\" AS \"Saldo_1\""),
+                     QStringLiteral("(Balans.\"Saldo\" - BalansVorig.\"Saldo\") AS \"Mutatie\""),
+                     QStringLiteral("Rekening.\"Volgnummer\"")},
+         .condition = QStringLiteral("upper(Rekening.\"Groepsnaam\") = 'EIGEN VERMOGEN' "
+                                     "AND (Balans.\"Saldo\" IS NOT NULL OR BalansVorig.\"Saldo\" "
+                                     "IS NOT NULL) AND ") +
+                      kShownBalans,
+         .orderBy = QStringLiteral("Rekening.\"Volgnummer\"")});
+}
 
-const QString kSchuldenQR = QStringLiteral(
-    "SELECT ToebalDetail.*, Rekening.\"Omschrijving\", TbDVorig.\"Saldo\" AS \"Saldo_1\" "
-    "FROM \"ToebalDetail\" ToebalDetail "
-    "JOIN \"ToebalDetail\" TbDVorig ON TbDVorig.\"Bedrijfsnummer\" = ToebalDetail.\"Bedrijfsnummer\" "
-    "AND TbDVorig.\"Boekjaar\" = ToebalDetail.\"Boekjaar\" - 1 "
-    "AND TbDVorig.\"Rekeningnummer\" = ToebalDetail.\"Rekeningnummer\" "
-    "AND TbDVorig.\"Categorie\" = ToebalDetail.\"Categorie\" "
-    "JOIN \"Rekening\" Rekening ON Rekening.\"Rekeningnummer\" = ToebalDetail.\"Rekeningnummer\" "
-    "WHERE ToebalDetail.\"Bedrijfsnummer\" = :Bedrijfsnummer "
-    "AND ToebalDetail.\"Boekjaar\" = :Boekjaar "
-    "AND NOT (ToebalDetail.\"Saldo\" = 0 AND TbDVorig.\"Saldo\" = 0) "
-    "AND upper(ToebalDetail.\"Categorie\") = 'SCHULDEN LANGER DAN 5 JAAR' "
-    "ORDER BY Rekening.\"Volgnummer\"");
+QString schuldenQR() {
+    return TwoYearSql::lines(
+        {.table = QStringLiteral("ToebalDetail"),
+         .columns = {QStringLiteral("ToebalDetail.*"), QStringLiteral("Rekening.\"Omschrijving\""),
+                     QStringLiteral("ToebalDetailVorig.\"Saldo\" AS \"Saldo_1\"")},
+         .condition = QStringLiteral("NOT (ToebalDetail.\"Saldo\" = 0 AND ToebalDetailVorig.\"Saldo\" = 0) "
+                                     "AND upper(ToebalDetail.\"Categorie\") = 'SCHULDEN LANGER DAN 5 JAAR'"),
+         .orderBy = QStringLiteral("Rekening.\"Volgnummer\""),
+         .sameColumns = {QStringLiteral("Categorie")}});
+}
 
 const QString kZekerhedenQR = QStringLiteral(
     "SELECT ToebalDetail.*, Rekening.\"Omschrijving\" "
@@ -128,7 +124,7 @@ BalanceNotes::BalanceNotes(Database& db, Variant variant)
                                 QStringLiteral("Vorderingen1"), QStringLiteral("Langlopend5")})
         ToebalQR.defineField({.name = name, .type = FieldType::Integer});
     if (variant_ == Variant::Klein) {
-        HerwResQR = &addQuery(QStringLiteral("HerwResQR"), kHerwResQR);
+        HerwResQR = &addQuery(QStringLiteral("HerwResQR"), herwResQR());
         for (const QString& name : {QStringLiteral("Saldo_2"), QStringLiteral("Mutatie"),
                                     QStringLiteral("MutatieVorig")})
             HerwResQR->defineField({.name = name, .type = FieldType::Integer});
@@ -138,10 +134,10 @@ BalanceNotes::BalanceNotes(Database& db, Variant variant)
         DochtersQR = &addDochtersQuery();
     } else {
         if (variant_ == Variant::Middelgroot) {
-            EVVerloopQR = &addQuery(QStringLiteral("EVVerloopQR"), kEVVerloopQR);
+            EVVerloopQR = &addQuery(QStringLiteral("EVVerloopQR"), evVerloopQR());
             EVVerloopQR->defineField({.name = QStringLiteral("Mutatie"), .type = FieldType::Integer});
         }
-        SchuldenQR = &addQuery(QStringLiteral("SchuldenQR"), kSchuldenQR);
+        SchuldenQR = &addQuery(QStringLiteral("SchuldenQR"), schuldenQR());
         ZekerhedenQR = &addQuery(QStringLiteral("ZekerhedenQR"), kZekerhedenQR);
     }
     if (variant_ == Variant::KleinGC) {

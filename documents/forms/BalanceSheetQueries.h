@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Queries shared by the two balance sheet documents.
 namespace BalansSql {
@@ -10,6 +11,6 @@ QString bedrijfQR();
 // The balance lines of the company-year whose chart line meets the condition (over the
 // aliases Balans, BalansVorig and Rekening), with the prior year's amount as Saldo_1; lines
 // with nothing in either year are left out unless a "p.m." is asked for.
-QString lines(const QString& extraColumns, const QString& condition);
+QString lines(const QStringList& extraColumns, const QString& condition);
 
 } // namespace BalansSql

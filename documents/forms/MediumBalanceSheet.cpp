@@ -4,9 +4,9 @@
 
 namespace {
 
-const QString kGroupedColumns =
-    QStringLiteral("Rekening.\"Groepsnaam\", Rekening.\"Omschrijving\",");
-const QString kColumns = QStringLiteral("Rekening.\"Omschrijving\",");
+const QStringList kGroupedColumns = {QStringLiteral("Rekening.\"Groepsnaam\""),
+                                     QStringLiteral("Rekening.\"Omschrijving\"")};
+const QStringList kColumns = {QStringLiteral("Rekening.\"Omschrijving\"")};
 const QString kMiddelgrootGeconsolideerd = QStringLiteral("Middelgrote onderneming geconsolideerd");
 
 } // namespace

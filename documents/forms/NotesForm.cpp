@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "engine/NumberFormat.h"
+#include "figures/TwoYearSql.h"
 #include "forms/HeadingTest.h"
 
 namespace {
@@ -25,11 +26,7 @@ QString participationsSql(const QString& condition, bool employees) {
                              ", Bedrijf.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn\", "
                              "BedrijfVorig.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn_1\"")
                        : QString(),
-             employees ? QStringLiteral(
-                             " LEFT JOIN \"Bedrijf\" BedrijfVorig "
-                             "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-                             "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1")
-                       : QString(),
+             employees ? u' ' + TwoYearSql::priorCompany() : QString(),
              condition);
 }
 

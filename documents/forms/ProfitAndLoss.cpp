@@ -1,39 +1,33 @@
 #include "forms/ProfitAndLoss.h"
 
 #include "Dates.h"
+#include "figures/TwoYearSql.h"
 
 namespace {
 
 QString bedrijfQR() {
     return QStringLiteral(
-        "SELECT Bedrijf.*, BedrijfVorig.\"Begin boekjaar\" AS \"Begin boekjaar_1\", "
-        "BedrijfVorig.\"Eind boekjaar\" AS \"Eind boekjaar_1\" "
-        "FROM \"Bedrijf\" Bedrijf LEFT JOIN \"Bedrijf\" BedrijfVorig "
-        "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-        "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1 "
-        "WHERE Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Bedrijf.\"Boekjaar\" = :Boekjaar "
-        "AND EXISTS (SELECT 1 FROM \"ResRek\" ResRek WHERE ResRek.\"Bedrijfsnummer\" = "
-        "Bedrijf.\"Bedrijfsnummer\" AND ResRek.\"Boekjaar\" = Bedrijf.\"Boekjaar\")");
+               "SELECT Bedrijf.*, BedrijfVorig.\"Begin boekjaar\" AS \"Begin boekjaar_1\", "
+               "BedrijfVorig.\"Eind boekjaar\" AS \"Eind boekjaar_1\" "
+               "FROM \"Bedrijf\" Bedrijf %1 "
+               "WHERE Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Bedrijf.\"Boekjaar\" = :Boekjaar "
+               "AND EXISTS (SELECT 1 FROM \"ResRek\" ResRek WHERE ResRek.\"Bedrijfsnummer\" = "
+               "Bedrijf.\"Bedrijfsnummer\" AND ResRek.\"Boekjaar\" = Bedrijf.\"Boekjaar\")")
+        .arg(TwoYearSql::priorCompany());
 }
 
 // The lines of the company-year whose chart line meets the condition; lines that are 0 in
 // both years are left out.
 QString lines(const QString& condition) {
-    return QStringLiteral(
-               "SELECT ResRek.\"Boekjaar\", Rekening.\"Omschrijving\", ResRek.\"Saldo\", "
-               "ResRekVorig.\"Saldo\" AS \"Saldo_1\", Rekening.\"Volgnummer\" "
-               "FROM \"ResRek\" ResRek "
-               "JOIN \"ResRek\" ResRekVorig ON ResRekVorig.\"Bedrijfsnummer\" = "
-               "ResRek.\"Bedrijfsnummer\" "
-               "AND ResRekVorig.\"Boekjaar\" = ResRek.\"Boekjaar\" - 1 "
-               "AND ResRekVorig.\"Rekeningnummer\" = ResRek.\"Rekeningnummer\" "
-               "JOIN \"Rekening\" Rekening ON Rekening.\"Rekeningnummer\" = "
-               "ResRek.\"Rekeningnummer\" "
-               "WHERE (%1) AND ResRek.\"Bedrijfsnummer\" = :Bedrijfsnummer "
-               "AND ResRek.\"Boekjaar\" = :Boekjaar "
-               "AND NOT (ResRek.\"Saldo\" = 0 AND ResRekVorig.\"Saldo\" = 0) "
-               "ORDER BY Rekening.\"Volgnummer\"")
-        .arg(condition);
+    return TwoYearSql::lines(
+        {.table = QStringLiteral("ResRek"),
+         .columns = {QStringLiteral("ResRek.\"Boekjaar\""), QStringLiteral("Rekening.\"Omschrijving\""),
+                     QStringLiteral("ResRek.\"Saldo\""),
+                     QStringLiteral("ResRekVorig.\"Saldo\" AS \"Saldo_1\""),
+                     QStringLiteral("Rekening.\"Volgnummer\"")},
+         .condition = QStringLiteral("(%1) AND NOT (ResRek.\"Saldo\" = 0 AND ResRekVorig.\"Saldo\" = 0)")
+                          .arg(condition),
+         .orderBy = QStringLiteral("Rekening.\"Volgnummer\"")});
 }
 
 QString group(const QString& groepsnaam, const QString& categorie) {

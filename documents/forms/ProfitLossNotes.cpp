@@ -2,6 +2,7 @@
 
 #include "Dates.h"
 #include "figures/ProfitLossNotesData.h"
+#include "figures/TwoYearSql.h"
 #include "forms/HeadingTest.h"
 
 namespace {
@@ -30,14 +31,7 @@ QString toeResRekQR(bool consolidated) {
                "ToeResRekVorig.\"Lening aan bestuurders\" AS \"Lening aan bestuurders_1\", "
                "ToeResRekVorig.\"Lening aan commisarissen\" AS \"Lening aan commisariss_1\", %3"
                "ToeResRekVorig.\"Boekjaar\" AS \"Boekjaar_1\" "
-               "FROM \"Bedrijf\" Bedrijf LEFT JOIN \"Bedrijf\" BedrijfVorig "
-               "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-               "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1 "
-               "JOIN \"ToeResRek\" ToeResRek ON ToeResRek.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-               "AND ToeResRek.\"Boekjaar\" = Bedrijf.\"Boekjaar\" "
-               "JOIN \"ToeResRek\" ToeResRekVorig "
-               "ON ToeResRekVorig.\"Bedrijfsnummer\" = ToeResRek.\"Bedrijfsnummer\" "
-               "AND ToeResRekVorig.\"Boekjaar\" = ToeResRek.\"Boekjaar\" - 1 "
+               "FROM \"Bedrijf\" Bedrijf %4 "
                "WHERE Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Bedrijf.\"Boekjaar\" = :Boekjaar")
         .arg(consolidated ? QString()
                           : QStringLiteral("Bedrijf.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn\", "),
@@ -50,7 +44,8 @@ QString toeResRekQR(bool consolidated) {
                                   "bestuurders\") AS \"LaanBMutatie\", (ToeResRek.\"Lening aan "
                                   "commisarissen\" - ToeResRekVorig.\"Lening aan commisarissen\") AS "
                                   "\"LaanCMutatie\", ")
-                 : QString());
+                 : QString(),
+             TwoYearSql::companyWithNotes(QStringLiteral("ToeResRek")));
 }
 
 QString amount(const QString& field) {

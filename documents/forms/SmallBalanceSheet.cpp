@@ -5,9 +5,11 @@
 namespace {
 
 QString lines(const QString& side, const QString& category, bool groepsnaam) {
+    QStringList columns = {QStringLiteral("Rekening.\"Omschrijving\" AS \"Rekening\"")};
+    if (groepsnaam)
+        columns << QStringLiteral("Rekening.\"Groepsnaam\"");
     return BalansSql::lines(
-        QStringLiteral("Rekening.\"Omschrijving\" AS \"Rekening\", %1")
-            .arg(groepsnaam ? QStringLiteral("Rekening.\"Groepsnaam\",") : QString()),
+        columns,
         QStringLiteral("Rekening.\"Type\" = 'Balans' AND Rekening.\"Zijde\" = '%1' AND "
                        "Rekening.\"Categorie\" = '%2'")
             .arg(side, category));

@@ -17,6 +17,13 @@ QVariant amountOrZero(const QVariant& v) {
 
 } // namespace
 
+void BalansTotals::add(const QString& zijde, bool priorYear, qint64 amount) {
+    if (zijde == u"Debet")
+        (priorYear ? debetVorig : debet) += amount;
+    else if (zijde == u"Credit")
+        (priorYear ? creditVorig : credit) += amount;
+}
+
 BalanceData::BalanceData(MainDataModule& kormelan, QObject* parent)
     : QObject(parent), kormelan_(kormelan),
       lines_(kormelan.KorDB(), {QStringLiteral("Balans"), QStringLiteral("Balans"), true}),
@@ -68,8 +75,7 @@ bool BalanceData::BalansExists(int company, int year) {
 }
 
 void BalanceData::GenerateBalans(int company, int year) {
-    lines_.generate(company, year, kormelan_.BedrijfTB.fieldByName(QStringLiteral("Omvang")).asString(),
-                    kormelan_.prompter());
+    lines_.generate(company, year, kormelan_.prompter());
 }
 
 void BalanceData::OpenBalans(int company, int year) {
@@ -93,13 +99,8 @@ BalansTotals BalanceData::Totals() const {
         const qint64 year = amountOrZero(BalansQR.valueAt(row, saldo)).toLongLong();
         const qint64 prior = amountOrZero(BalansQR.valueAt(row, vorig)).toLongLong();
         const QString side = BalansQR.valueAt(row, zijde).toString();
-        if (side == u"Debet") {
-            t.debet += year;
-            t.debetVorig += prior;
-        } else if (side == u"Credit") {
-            t.credit += year;
-            t.creditVorig += prior;
-        }
+        t.add(side, false, year);
+        t.add(side, true, prior);
     }
     return t;
 }
@@ -124,13 +125,9 @@ BalansTotals BalanceData::StoredTotals(int company, int year) {
     StoredTotalsQR.open();
     BalansTotals t;
     for (int row = 0; row < StoredTotalsQR.recordCount(); ++row) {
-        const bool thisYear = StoredTotalsQR.valueAt(row, 0).toInt() == year;
-        const QString side = StoredTotalsQR.valueAt(row, 1).toString();
-        const qint64 total = StoredTotalsQR.valueAt(row, 2).toLongLong();
-        if (side == u"Debet")
-            (thisYear ? t.debet : t.debetVorig) += total;
-        else if (side == u"Credit")
-            (thisYear ? t.credit : t.creditVorig) += total;
+        t.add(StoredTotalsQR.valueAt(row, 1).toString(),
+              StoredTotalsQR.valueAt(row, 0).toInt() != year,
+              StoredTotalsQR.valueAt(row, 2).toLongLong());
     }
     return t;
 }

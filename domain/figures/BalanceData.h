@@ -8,6 +8,9 @@ class MainDataModule;
 // The four running totals of a balance: debit and credit of the year and of the prior year.
 struct BalansTotals {
     qint64 debet = 0, debetVorig = 0, credit = 0, creditVorig = 0;
+    // Counts an amount on its side ("Debet" or "Credit"), of the year or of the prior year; an
+    // amount of neither side counts nowhere.
+    void add(const QString& zijde, bool priorYear, qint64 amount);
     bool yearBalanced() const { return debet == credit; }
     bool priorYearBalanced() const { return debetVorig == creditVorig; }
 };
@@ -22,7 +25,7 @@ public:
     static BalanceData* instance();
 
     bool BalansExists(int company, int year);
-    // Completes the year and the prior year with the lines of the current company's size class.
+    // Completes the year and the prior year with the lines of the company-year's size class.
     void GenerateBalans(int company, int year);
     void OpenBalans(int company, int year);
     void CloseBalans();

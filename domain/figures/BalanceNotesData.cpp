@@ -4,6 +4,7 @@
 #include "MainDataModule.h"
 #include "db/Database.h"
 #include "figures/NotesRow.h"
+#include "figures/TwoYearSql.h"
 
 #include <QScopeGuard>
 
@@ -45,24 +46,28 @@ QString notesViewSql() {
 // Every long-term debt line of the chart in both categories; a line without a row yet shows
 // the amount 0 it gets when the row is made.
 QString detailViewSql() {
+    const auto detailRow = [](const char* alias, int yearsBack) {
+        const QString a = QString::fromLatin1(alias);
+        return TwoYearSql::join(
+            {.table = QStringLiteral("ToebalDetail"), .alias = a, .anchor = QStringLiteral("k"),
+             .yearsBack = yearsBack,
+             .conditions = {a + QStringLiteral(".\"Rekeningnummer\" = r.\"Rekeningnummer\""),
+                            a + QStringLiteral(".\"Categorie\" = c.\"Categorie\"")},
+             .outer = true});
+    };
     return QStringLiteral(
-        "SELECT c.\"Categorie\", r.\"Rekeningnummer\", k.\"Boekjaar\", k.\"Bedrijfsnummer\", "
-        "CASE WHEN d.\"Categorie\" IS NULL THEN 0 ELSE d.\"Saldo\" END AS \"Saldo\", d.\"Vorm\", "
-        "r.\"Volgnummer\", r.\"Omschrijving\", "
-        "CASE WHEN v.\"Categorie\" IS NULL THEN 0 ELSE v.\"Saldo\" END AS \"Saldo_1\" "
-        "FROM (SELECT CAST(:Bedrijfsnummer AS INTEGER) AS \"Bedrijfsnummer\", "
-        "CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k "
-        "CROSS JOIN \"Rekening\" r "
-        "CROSS JOIN (SELECT 'Schulden langer dan 5 jaar' AS \"Categorie\" "
-        "UNION ALL SELECT 'Schulden met zekerheden') c "
-        "LEFT JOIN \"ToebalDetail\" d ON d.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
-        "AND d.\"Boekjaar\" = k.\"Boekjaar\" AND d.\"Rekeningnummer\" = r.\"Rekeningnummer\" "
-        "AND d.\"Categorie\" = c.\"Categorie\" "
-        "LEFT JOIN \"ToebalDetail\" v ON v.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
-        "AND v.\"Boekjaar\" = k.\"Boekjaar\" - 1 AND v.\"Rekeningnummer\" = r.\"Rekeningnummer\" "
-        "AND v.\"Categorie\" = c.\"Categorie\" "
-        "WHERE r.\"Groepsnaam\" = 'Langlopende schulden' "
-        "ORDER BY c.\"Categorie\", r.\"Volgnummer\"");
+               "SELECT c.\"Categorie\", r.\"Rekeningnummer\", k.\"Boekjaar\", k.\"Bedrijfsnummer\", "
+               "CASE WHEN d.\"Categorie\" IS NULL THEN 0 ELSE d.\"Saldo\" END AS \"Saldo\", d.\"Vorm\", "
+               "r.\"Volgnummer\", r.\"Omschrijving\", "
+               "CASE WHEN v.\"Categorie\" IS NULL THEN 0 ELSE v.\"Saldo\" END AS \"Saldo_1\" "
+               "FROM (SELECT CAST(:Bedrijfsnummer AS INTEGER) AS \"Bedrijfsnummer\", "
+               "CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k "
+               "CROSS JOIN \"Rekening\" r "
+               "CROSS JOIN (SELECT 'Schulden langer dan 5 jaar' AS \"Categorie\" "
+               "UNION ALL SELECT 'Schulden met zekerheden') c %1 %2 "
+               "WHERE r.\"Groepsnaam\" = 'Langlopende schulden' "
+               "ORDER BY c.\"Categorie\", r.\"Volgnummer\"")
+        .arg(detailRow("d", 0), detailRow("v", 1));
 }
 
 QString consolidatedSql(const QString& soort) {
@@ -71,14 +76,12 @@ QString consolidatedSql(const QString& soort) {
                "Bedrijf.\"% kapitaalverschaffing\" AS \"Kapitaalverschaffing\", "
                "Bedrijf.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn\", "
                "BedrijfVorig.\"Gemiddeld aantal werkn\" AS \"Gemiddeld Aantal Werkn_1\" "
-               "FROM \"Bedrijf\" Bedrijf LEFT JOIN \"Bedrijf\" BedrijfVorig "
-               "ON BedrijfVorig.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\" "
-               "AND BedrijfVorig.\"Boekjaar\" = Bedrijf.\"Boekjaar\" - 1 "
+               "FROM \"Bedrijf\" Bedrijf %1 "
                "WHERE Bedrijf.\"Geconsolideerd in\" = :Bedrijfsnummer "
                "AND Bedrijf.\"Boekjaar\" = :Boekjaar "
-               "AND upper(Bedrijf.\"Soort consolidatie\") = '%1' "
+               "AND upper(Bedrijf.\"Soort consolidatie\") = '%2' "
                "ORDER BY Bedrijf.\"Bedrijfsnaam\"")
-        .arg(soort);
+        .arg(TwoYearSql::priorCompany(), soort);
 }
 
 FieldDef derived(const QString& name, FieldType type) {

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "figures/TwoYearSql.h"
 
 namespace NotesRow {
 
@@ -45,14 +46,13 @@ QString viewSql(const QString& table, const QString& alias, const PriorColumns& 
         select << QStringLiteral("%1.%2 AS %3").arg(vorig, quoted(column), quoted(name));
     select << QStringLiteral("k.\"Boekjaar\" - 1 AS \"Boekjaar_1\"");
     select << extra;
-    return QStringLiteral(
-               "SELECT %1 FROM (SELECT CAST(:Bedrijfsnummer AS INTEGER) AS \"Bedrijfsnummer\", "
-               "CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k "
-               "LEFT JOIN %2 %3 ON %3.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
-               "AND %3.\"Boekjaar\" = k.\"Boekjaar\" "
-               "LEFT JOIN %2 %4 ON %4.\"Bedrijfsnummer\" = k.\"Bedrijfsnummer\" "
-               "AND %4.\"Boekjaar\" = k.\"Boekjaar\" - 1")
-        .arg(select.join(QStringLiteral(", ")), quoted(table), alias, vorig);
+    const QString key = QStringLiteral("k");
+    return QStringLiteral("SELECT %1 FROM (SELECT CAST(:Bedrijfsnummer AS INTEGER) AS "
+                          "\"Bedrijfsnummer\", CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k %2 %3")
+        .arg(select.join(QStringLiteral(", ")),
+             TwoYearSql::join({.table = table, .alias = alias, .anchor = key, .yearsBack = 0,
+                               .outer = true}),
+             TwoYearSql::join({.table = table, .alias = vorig, .anchor = key, .outer = true}));
 }
 
 void create(Database& db, const QString& table, int company, int year) {
@@ -86,24 +86,23 @@ void apply(Database& db, const QString& table, const PriorColumns& prior,
 }
 
 QString linesSql(const QString& table, const QString& type, bool pm) {
-    const QString amounts = QStringLiteral("(Lines.\"Saldo\" <> 0 OR Prior.\"Saldo\" <> 0)");
-    return QStringLiteral(
-               "SELECT Grootboekrekening.\"Groepsnaam\" AS \"Groep\", "
-               "Grootboekrekening.\"Omschrijving\" AS \"Rekening\", Lines.\"Saldo\", "
-               "Prior.\"Saldo\" AS \"Saldo_1\"%1 "
-               "FROM %2 Lines JOIN %2 Prior "
-               "ON Prior.\"Bedrijfsnummer\" = Lines.\"Bedrijfsnummer\" "
-               "AND Prior.\"Boekjaar\" = Lines.\"Boekjaar\" - 1 "
-               "AND Prior.\"Rekeningnummer\" = Lines.\"Rekeningnummer\" "
-               "JOIN \"Rekening\" Grootboekrekening "
-               "ON Lines.\"Rekeningnummer\" = Grootboekrekening.\"Rekeningnummer\" "
-               "WHERE Grootboekrekening.\"Type\" = '%3' "
-               "AND (Lines.\"Saldo\" IS NOT NULL OR Prior.\"Saldo\" IS NOT NULL) "
-               "AND %4 "
-               "AND Lines.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Lines.\"Boekjaar\" = :Boekjaar")
-        .arg(pm ? QStringLiteral(", Lines.\"PM\"") : QString(), quoted(table), type,
-             pm ? QStringLiteral("(%1 OR (Lines.\"Saldo\" = 0 AND Lines.\"PM\" = TRUE))").arg(amounts)
-                : amounts);
+    const QString amounts = QStringLiteral("(%1.\"Saldo\" <> 0 OR %1Vorig.\"Saldo\" <> 0)").arg(table);
+    QStringList columns = {QStringLiteral("Rekening.\"Groepsnaam\" AS \"Groep\""),
+                           QStringLiteral("Rekening.\"Omschrijving\" AS \"Rekening\""),
+                           QStringLiteral("%1.\"Saldo\"").arg(table),
+                           QStringLiteral("%1Vorig.\"Saldo\" AS \"Saldo_1\"").arg(table)};
+    if (pm)
+        columns << QStringLiteral("%1.\"PM\"").arg(table);
+    return TwoYearSql::lines(
+        {.table = table,
+         .columns = columns,
+         .condition =
+             QStringLiteral("Rekening.\"Type\" = '%1' AND (%2.\"Saldo\" IS NOT NULL OR "
+                            "%2Vorig.\"Saldo\" IS NOT NULL) AND %3")
+                 .arg(type, table,
+                      pm ? QStringLiteral("(%1 OR (%2.\"Saldo\" = 0 AND %2.\"PM\" = TRUE))")
+                               .arg(amounts, table)
+                         : amounts)});
 }
 
 bool linesHold(const DataSet& lines, const QString& name) {

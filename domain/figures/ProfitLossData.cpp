@@ -46,9 +46,7 @@ bool ProfitLossData::ResRekExists(int company, int year) {
 }
 
 void ProfitLossData::GenerateResRek(int company, int year) {
-    lines_.generate(company, year,
-                    kormelan_.BedrijfTB.fieldByName(QStringLiteral("Omvang")).asString(),
-                    kormelan_.prompter());
+    lines_.generate(company, year, kormelan_.prompter());
 }
 
 void ProfitLossData::OpenResRek(int company, int year) {

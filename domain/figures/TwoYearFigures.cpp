@@ -5,6 +5,7 @@
 #include "db/Concurrency.h"
 #include "Prompter.h"
 #include "db/Database.h"
+#include "figures/TwoYearSql.h"
 
 #include <QScopeGuard>
 
@@ -15,6 +16,22 @@ QString linesOfClass(const QString& chartType) {
                           "WHERE r.\"Type\" = '%1' AND :Omvang IN (r.\"Omvang1\", r.\"Omvang2\", "
                           "r.\"Omvang3\", r.\"Omvang4\")")
         .arg(chartType);
+}
+
+// The view's columns: the key, the chart line's group and name (and, with "p.m." marks, its
+// side), and the amounts of both years.
+QStringList viewColumns(const TwoYearFigures::Config& config) {
+    const QString& t = config.table;
+    QStringList columns = {t + QStringLiteral(".\"Boekjaar\""), t + QStringLiteral(".\"Bedrijfsnummer\""),
+                           t + QStringLiteral(".\"Rekeningnummer\""),
+                           QStringLiteral("Rekening.\"Groepsnaam\" AS \"Groep\""),
+                           QStringLiteral("Rekening.\"Omschrijving\" AS \"Rekening\"")};
+    if (config.hasPM)
+        columns << QStringLiteral("Rekening.\"Zijde\"");
+    columns << t + QStringLiteral(".\"Saldo\"") << t + QStringLiteral("Vorig.\"Saldo\" AS \"Saldo_1\"");
+    if (config.hasPM)
+        columns << t + QStringLiteral(".\"PM\"");
+    return columns;
 }
 
 qint64 amount(const QVariant& v) {
@@ -38,21 +55,12 @@ TwoYearFigures::TwoYearFigures(Database& db, Config config, QObject* parent)
                                   "\"Rekeningnummer\") VALUES (:Boekjaar, :Bedrijfsnummer, "
                                   ":Rekeningnummer)")
                        .arg(config.table)),
-      ViewQR(db, QStringLiteral(
-                     "SELECT f.\"Boekjaar\", f.\"Bedrijfsnummer\", f.\"Rekeningnummer\", "
-                     "g.\"Groepsnaam\" AS \"Groep\", g.\"Omschrijving\" AS \"Rekening\", %2"
-                     "f.\"Saldo\", v.\"Saldo\" AS \"Saldo_1\"%3 "
-                     "FROM \"%1\" f "
-                     "JOIN \"%1\" v ON v.\"Bedrijfsnummer\" = f.\"Bedrijfsnummer\" "
-                     "AND v.\"Boekjaar\" = f.\"Boekjaar\" - 1 "
-                     "AND v.\"Rekeningnummer\" = f.\"Rekeningnummer\" "
-                     "JOIN \"Rekening\" g ON g.\"Rekeningnummer\" = f.\"Rekeningnummer\" "
-                     "WHERE g.\"Type\" = '%4' AND f.\"Bedrijfsnummer\" = :Bedrijfsnummer "
-                     "AND f.\"Boekjaar\" = :Boekjaar "
-                     "ORDER BY g.\"Volgnummer\", f.\"Rekeningnummer\"")
-                     .arg(config.table, config.hasPM ? QStringLiteral("g.\"Zijde\", ") : QString(),
-                          config.hasPM ? QStringLiteral(", f.\"PM\"") : QString(),
-                          config.chartType)),
+      ViewQR(db, TwoYearSql::lines(
+                     {.table = config.table,
+                      .columns = viewColumns(config),
+                      .condition = QStringLiteral("Rekening.\"Type\" = '%1'").arg(config.chartType),
+                      .orderBy = QStringLiteral("Rekening.\"Volgnummer\", %1.\"Rekeningnummer\"")
+                                     .arg(config.table)})),
       DeleteQR(db, QStringLiteral("DELETE FROM \"%1\" WHERE \"Bedrijfsnummer\" = :Bedrijfsnummer "
                                   "AND \"Boekjaar\" = :Boekjaar")
                        .arg(config.table)),
@@ -95,7 +103,8 @@ bool TwoYearFigures::exists(int company, int year) {
     return !OfCompanyQR.isEmpty();
 }
 
-void TwoYearFigures::generate(int company, int year, const QString& omvang, Prompter& prompter) {
+void TwoYearFigures::generate(int company, int year, Prompter& prompter) {
+    const QString omvang = storedOmvang(db_, company, year);
     for (const int target : {year, year - 1}) {
         try {
             generateYear(company, target, omvang);

@@ -23,9 +23,10 @@ public:
 
     // Whether the company has any line for the year.
     bool exists(int company, int year);
-    // Completes the year and the prior year with every chart line of the size class. Each year
-    // runs in its own transaction; a failure is shown and does not stop the other year.
-    void generate(int company, int year, const QString& omvang, Prompter& prompter);
+    // Completes the year and the prior year with every chart line of the size class the
+    // company-year's row holds. Each year runs in its own transaction; a failure is shown and
+    // does not stop the other year.
+    void generate(int company, int year, Prompter& prompter);
     // Opens the two-year view.
     void open(int company, int year);
     void close();

@@ -1,22 +1,22 @@
 #include "filing/ValuationLines.h"
 
+#include "figures/TwoYearSql.h"
+
 namespace ValuationLines {
 
 QString sql() {
-    return QStringLiteral(
-        "SELECT Grootboekrekening.\"Groepsnaam\" AS \"Groep\", Grootboekrekening.\"Omschrijving\" AS "
-        "\"Rekening\", Balans.\"Saldo\", BalansVorig.\"Saldo\" AS \"Saldo_1\", Balans.\"PM\" "
-        "FROM \"Balans\" Balans "
-        "JOIN \"Balans\" BalansVorig ON BalansVorig.\"Bedrijfsnummer\" = Balans.\"Bedrijfsnummer\" "
-        "AND BalansVorig.\"Boekjaar\" = Balans.\"Boekjaar\" - 1 "
-        "AND BalansVorig.\"Rekeningnummer\" = Balans.\"Rekeningnummer\" "
-        "JOIN \"Rekening\" Grootboekrekening ON Balans.\"Rekeningnummer\" = "
-        "Grootboekrekening.\"Rekeningnummer\" "
-        "WHERE Grootboekrekening.\"Type\" = 'Balans' "
-        "AND (Balans.\"Saldo\" IS NOT NULL OR BalansVorig.\"Saldo\" IS NOT NULL) "
-        "AND ((Balans.\"Saldo\" > 0 OR BalansVorig.\"Saldo\" > 0) "
-        "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE)) "
-        "AND Balans.\"Bedrijfsnummer\" = :Bedrijfsnummer AND Balans.\"Boekjaar\" = :Boekjaar");
+    return TwoYearSql::lines(
+        {.table = QStringLiteral("Balans"),
+         .columns = {QStringLiteral("Rekening.\"Groepsnaam\" AS \"Groep\""),
+                     QStringLiteral("Rekening.\"Omschrijving\" AS \"Rekening\""),
+                     QStringLiteral("Balans.\"Saldo\""),
+                     QStringLiteral("BalansVorig.\"Saldo\" AS \"Saldo_1\""),
+                     QStringLiteral("Balans.\"PM\"")},
+         .condition = QStringLiteral(
+             "Rekening.\"Type\" = 'Balans' "
+             "AND (Balans.\"Saldo\" IS NOT NULL OR BalansVorig.\"Saldo\" IS NOT NULL) "
+             "AND ((Balans.\"Saldo\" > 0 OR BalansVorig.\"Saldo\" > 0) "
+             "OR (Balans.\"Saldo\" = 0 AND Balans.\"PM\" = TRUE))")});
 }
 
 } // namespace ValuationLines

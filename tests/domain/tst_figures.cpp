@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -60,6 +62,8 @@ private slots:
     void totalsFollowAppliedRows();
     void profitAndLossWriteBack();
     void notesExistence();
+    void operationsOnAnotherCompanyYear_data();
+    void operationsOnAnotherCompanyYear();
 };
 
 void TestFigures::generatesBothYearsForEachSizeClass_data() {
@@ -363,6 +367,93 @@ void TestFigures::notesExistence() {
     office.resRek().DeleteToeResRek(1, 2014);
     QCOMPARE(office.rowsOf(QStringLiteral("Toebal"), 1, 2015), 0);
     QCOMPARE(office.rowsOf(QStringLiteral("ToeResRek"), 1, 2014), 0);
+}
+
+void TestFigures::operationsOnAnotherCompanyYear_data() {
+    QTest::addColumn<QString>("operation");
+    for (const char* operation : {"GenerateBalans", "GenerateResRek", "OpenBalans", "OpenResRek",
+                                  "StoredTotals", "DeleteStukken"})
+        QTest::newRow(operation) << QString::fromLatin1(operation);
+}
+
+// Each operation given a company-year works on that company-year's own row, also while the
+// company table stands on a company of another size class.
+void TestFigures::operationsOnAnotherCompanyYear() {
+    QFETCH(QString, operation);
+    const QString balans = QStringLiteral("Balans"), resRek = QStringLiteral("ResRek"),
+                  resRekType = QStringLiteral("Resultatenrekening");
+    TestOffice office;
+    office.addCompany({.nummer = 1, .omvang = kKlein});
+    office.addCompany({.nummer = 2, .naam = QStringLiteral("Smederij Pieters"), .omvang = kMiddel});
+    QVERIFY(office.goTo(1, 2015));
+    const int balansLines = chartLines(office, balans, kMiddel);
+    const int resRekLines = chartLines(office, resRekType, kMiddel);
+    QVERIFY(balansLines != chartLines(office, balans, kKlein));
+    QVERIFY(resRekLines != chartLines(office, resRekType, kKlein));
+    const auto figuresOfBoth = [&](const QString& table, const QString& omvangOf1) {
+        for (const int year : {2015, 2014}) {
+            office.addFigures(table, 1, year, omvangOf1, 3);
+            office.addFigures(table, 2, year, kMiddel, 5);
+        }
+    };
+
+    const std::map<QString, std::function<void()>> operations = {
+        {QStringLiteral("GenerateBalans"),
+         [&] {
+             office.balans().GenerateBalans(2, 2015);
+             QCOMPARE(office.rowsOf(balans, 2, 2015), balansLines);
+             QCOMPARE(office.rowsOf(balans, 2, 2014), balansLines);
+         }},
+        {QStringLiteral("GenerateResRek"),
+         [&] {
+             office.resRek().GenerateResRek(2, 2015);
+             QCOMPARE(office.rowsOf(resRek, 2, 2015), resRekLines);
+             QCOMPARE(office.rowsOf(resRek, 2, 2014), resRekLines);
+         }},
+        {QStringLiteral("OpenBalans"),
+         [&] {
+             figuresOfBoth(balans, kKlein);
+             office.balans().OpenBalans(2, 2015);
+             QCOMPARE(office.balans().BalansQR.recordCount(), balansLines);
+             QCOMPARE(office.balans().BalansQR.fieldByName(QStringLiteral("Saldo_1")).asInteger(), 5);
+         }},
+        {QStringLiteral("OpenResRek"),
+         [&] {
+             figuresOfBoth(resRek, kMiddel);
+             office.resRek().OpenResRek(2, 2015);
+             QCOMPARE(office.resRek().ResRekQR.recordCount(), resRekLines);
+             QCOMPARE(office.resRek().ResRekQR.fieldByName(QStringLiteral("Saldo")).asInteger(), 5);
+         }},
+        {QStringLiteral("StoredTotals"),
+         [&] {
+             figuresOfBoth(balans, kKlein);
+             const int debetLines = office.count(
+                 QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Type\" = 'Balans' AND "
+                                "\"Zijde\" = 'Debet' AND :o IN (\"Omvang1\", \"Omvang2\", "
+                                "\"Omvang3\", \"Omvang4\")"),
+                 {{QStringLiteral("o"), kMiddel}});
+             const BalansTotals totals = office.balans().StoredTotals(2, 2015);
+             QCOMPARE(totals.debet, qint64(5) * debetLines);
+             QCOMPARE(totals.debetVorig, qint64(5) * debetLines);
+             QCOMPARE(totals.credit + totals.debet, qint64(5) * balansLines);
+         }},
+        {QStringLiteral("DeleteStukken"),
+         [&] {
+             figuresOfBoth(balans, kKlein);
+             office.dm().DeleteStukken(2, 2015);
+             QCOMPARE(office.rowsOf(balans, 2, 2015), 0);
+             QCOMPARE(office.rowsOf(balans, 2, 2014), 0);
+             QCOMPARE(office.rowsOf(balans, 1, 2015), chartLines(office, balans, kKlein));
+         }},
+    };
+    operations.at(operation)();
+    if (QTest::currentTestFailed())
+        return;
+    // The current company-year stays where it was, and nothing was written for it.
+    QVERIFY(office.dm().current() == (CompanyYear{1, 2015}));
+    if (operation.startsWith(QStringLiteral("Generate")))
+        QCOMPARE(office.rowsOf(operation.endsWith(u"Balans") ? balans : resRek, 1, 2015), 0);
+    QVERIFY(office.prompter.errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFigures)

@@ -5,6 +5,7 @@
 #include "MainDataModule.h"
 #include "Settings.h"
 #include "db/Schema.h"
+#include "CommandWiring.h"
 #include "shell/Commands.h"
 #include "shell/FieldBinding.h"
 #include "shell/MainWindow.h"

@@ -9,6 +9,7 @@
 #include "MainDataModule.h"
 #include "ResourceStrings.h"
 #include "db/Schema.h"
+#include "CommandWiring.h"
 #include "shell/Commands.h"
 #include "shell/MainWindow.h"
 

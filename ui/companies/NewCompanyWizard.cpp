@@ -83,24 +83,6 @@ QStringList columnOf(const DataSet& ds, const QString& field, bool blankFirst) {
 
 } // namespace
 
-void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter) {
-    auto* model = qobject_cast<DataSetModel*>(grid->model());
-    QObject::connect(model, &DataSetModel::currentRowChanged, grid, [grid](int row) {
-        if (row >= 0 && row != grid->currentIndex().row())
-            grid->selectRow(row);
-    });
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [model, dataSet, prompter](const QModelIndex& current) {
-                         const int record = current.isValid() ? model->recordOf(current.row()) : -1;
-                         // Another row chosen while one is inserted: the new one is stored first.
-                         const bool leavesInsert = dataSet->insertPosition() >= 0 &&
-                                                   current.row() != dataSet->insertPosition();
-                         if (record >= 0 && dataSet->active() &&
-                             (leavesInsert || dataSet->recNo() != record))
-                             runGuarded(prompter(), [&] { dataSet->moveTo(record); });
-                     });
-}
-
 NewCompanyWizard::NewCompanyWizard(MainDataModule& dm, int mode, QWidget* parent)
     : WizardDialog(parent), dm_(dm), data_(dm, mode) {
     setWindowTitle(q("Wizard bedrijf toevoegen"));

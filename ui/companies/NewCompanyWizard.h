@@ -124,6 +124,3 @@ private:
 // new row and the pending directors forgotten on Cancel, the data sets closed in every case.
 // True when a company or fiscal year was added (the company table then stands on it).
 bool RunAddCompanyWizard(MainDataModule& dm, int mode, QWidget* parent, Prompter& prompter);
-
-// Keeps a grid's selected row and its data set's cursor together.
-void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter);

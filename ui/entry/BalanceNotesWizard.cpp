@@ -2,7 +2,6 @@
 
 #include "MainDataModule.h"
 #include "Prompter.h"
-#include "companies/NewCompanyWizard.h"
 #include "entry/FiguresGrid.h"
 #include "figures/BalanceNotesData.h"
 #include "shell/DataSetModel.h"

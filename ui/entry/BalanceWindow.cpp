@@ -95,10 +95,8 @@ BalanceWindow::BalanceWindow(QMdiArea* area, BalanceData& balans, Prompter& prom
     connect(figures_, &FiguresGrid::amountTyped, this, [this](int row, const QString& field, qint64 typed) {
         Query& view = balans_.BalansQR;
         BalansTotals t = balans_.Totals();
-        const qint64 change = typed - view.valueAt(row, field).toLongLong();
-        const bool debet = view.valueAt(row, QStringLiteral("Zijde")).toString() == u"Debet";
-        const bool prior = field == u"Saldo_1";
-        (debet ? (prior ? t.debetVorig : t.debet) : (prior ? t.creditVorig : t.credit)) += change;
+        t.add(view.valueAt(row, QStringLiteral("Zijde")).toString(), field == u"Saldo_1",
+              typed - view.valueAt(row, field).toLongLong());
         totals_ = t;
         ShowBalanceStatus();
     });

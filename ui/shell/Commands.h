@@ -2,9 +2,6 @@
 
 #include <QSet>
 
-class MainWindow;
-class MainDataModule;
-
 // Every command of the main window, one per menu item or toolbar button (a command that has
 // both shares one action). The order is the order of the menus.
 enum class Command {
@@ -82,6 +79,3 @@ struct CommandContext {
 // Whether a command is enabled in a context. The one place that decides it: the main window
 // applies it to every action whenever something it depends on may have changed.
 bool commandEnabled(Command command, const CommandContext& context);
-
-// Connects the main window's commands to the windows and dialogs that carry them out.
-void wireCommands(MainWindow& main, MainDataModule& kormelan);

@@ -4,7 +4,9 @@
 #include "Dates.h"
 #include "db/DataSet.h"
 
+#include <QItemSelectionModel>
 #include <QLocale>
+#include <QTableView>
 
 DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent)
     : QAbstractTableModel(parent), dataSet_(dataSet) {
@@ -157,4 +159,22 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         dataSet_->edit();
         field->setValue(value);
     });
+}
+
+void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter) {
+    auto* model = qobject_cast<DataSetModel*>(grid->model());
+    QObject::connect(model, &DataSetModel::currentRowChanged, grid, [grid](int row) {
+        if (row >= 0 && row != grid->currentIndex().row())
+            grid->selectRow(row);
+    });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [model, dataSet, prompter](const QModelIndex& current) {
+                         const int record = current.isValid() ? model->recordOf(current.row()) : -1;
+                         // Another row chosen while one is inserted: the new one is stored first.
+                         const bool leavesInsert = dataSet->insertPosition() >= 0 &&
+                                                   current.row() != dataSet->insertPosition();
+                         if (record >= 0 && dataSet->active() &&
+                             (leavesInsert || dataSet->recNo() != record))
+                             runGuarded(prompter(), [&] { dataSet->moveTo(record); });
+                     });
 }

@@ -5,6 +5,11 @@
 
 #include "db/DataSet.h"
 
+#include <functional>
+
+class Prompter;
+class QTableView;
+
 // A grid's view of a data set: one row per visible record, and the record being inserted at
 // the place it will take; one column per visible field with its display label. Follows the data
 // set's changes without closing an open cell editor when only values changed; editing goes
@@ -46,3 +51,7 @@ private:
     QList<Field*> columns_;
     int rows_ = 0;
 };
+
+// Keeps a grid's selected row and its data set's cursor together (the grid shows the data set
+// through a DataSetModel).
+void followCursor(QTableView* grid, DataSet* dataSet, std::function<Prompter&()> prompter);
