@@ -439,7 +439,7 @@ void TestNotesDocuments::pdfReadBack() {
     report->open(1, 2015);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
-    rpt::writePdf(report->prepare(), pdf, report->title);
+    rpt::writePdf(report->prepare(), pdf, report->title, QString());
     QProcess p;
     p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished());

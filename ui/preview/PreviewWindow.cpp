@@ -1,6 +1,7 @@
 #include "preview/PreviewWindow.h"
 
 #include "Prompter.h"
+#include "SafeFile.h"
 #include "shell/WaitCursor.h"
 #include "forms/ReportForm.h"
 
@@ -201,5 +202,5 @@ void PreviewWindow::exportPdf() {
 
 void PreviewWindow::writePdfTo(const QString& path) {
     WaitCursor wait;
-    rpt::writePdf(pages_, path, report_->title);
+    rpt::writePdf(pages_, path, report_->title, SafeFile::databaseFile(report_->database()));
 }
