@@ -49,6 +49,21 @@ QString pdfText(const QString& path) {
     return runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
 }
 
+int pageCount(const QString& pdf) {
+    const QRegularExpression pagesLine(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return pagesLine.match(runTool(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+}
+
+// The text of each page, laid out as on the page.
+QStringList pageTexts(const QString& pdf) {
+    QStringList pages;
+    for (int page = 1, count = pageCount(pdf); page <= count; ++page)
+        pages << runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                                      QString::number(page), QStringLiteral("-l"),
+                                                      QString::number(page), pdf, QStringLiteral("-")});
+    return pages;
+}
+
 const QString kCover = QStringLiteral("KORMELANSJAARVERSLAG 2015");
 const QString kBalans = QStringLiteral("Balans per 31 december 2015");
 const QString kResRek = QStringLiteral("Resultatenrekening per 31 december 2015");
@@ -598,10 +613,75 @@ private slots:
                 QVERIFY2(prepared > 0, qPrintable(DocumentPartNames.at(part)));
                 pages += prepared;
             }
-            const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
-            const QRegularExpression pagesLine(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-            QCOMPARE(pagesLine.match(info).captured(1).toInt(), pages);
+            // A filing company's set has its contents page after the cover.
+            if (facts.deponeert)
+                ++pages;
+            QCOMPARE(pageCount(pdf), pages);
         }
+    }
+
+    // A medium consolidated company's set as its reader pages through it: the contents page after
+    // the cover names each document of the accounts with the page it starts on, every page of
+    // the accounts has its number in the footer, the letters and declarations have none.
+    void pageNumbersAndContents() {
+        TestOffice office;
+        office.exec(QStringLiteral("UPDATE \"KVK\" SET \"Adres\" = 'Postbus 48', \"Postcode\" = '3500 AA'"));
+        office.addCompany(CompanyRow{.naam = QStringLiteral("Groep"), .omvang = kMiddelGC});
+        office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Dochter"), .deponeert = false, .moeder = 1});
+        for (const char* table : {"Balans", "ResRek"})
+            office.addBothYears(QString::fromUtf8(table), 1, kMiddelGC);
+        for (const char* table : {"Toebal", "ToeResRek"})
+            office.addBothYears(QString::fromUtf8(table), 1);
+        office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
+        office.addCompanyYearRow(QStringLiteral("OvGegevens"), 1, 2015);
+        const QString path = outside_.filePath(QStringLiteral("genummerd.pdf"));
+        const Run run = korcli(office, {"--company", "1", "--year", "2015", "--out", path});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        const QStringList pages = pageTexts(path);
+        QVERIFY2(pages.size() > 8, qPrintable(QString::number(pages.size())));
+        QVERIFY(pages.at(0).contains(kCover));
+        QVERIFY(!pages.at(0).contains(QStringLiteral("Pagina")));
+        QVERIFY2(pages.at(1).contains(QStringLiteral("Inhoudsopgave")), qPrintable(pages.at(1)));
+
+        // The contents: a title and the page it starts on, one per line.
+        const QRegularExpression entry(QStringLiteral("^\\s*(\\S.*\\S)\\s{2,}(\\d+)\\s*$"));
+        QList<std::pair<QString, int>> entries;
+        for (const QString& line : pages.at(1).split(u'\n'))
+            if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch() && !line.contains(QStringLiteral("Pagina")))
+                entries.append({m.captured(1), m.captured(2).toInt()});
+        const QStringList expected{QStringLiteral("Geconsolideerde Balans per 31 december 2015"),
+                                   QStringLiteral("Geconsolideerde Resultatenrekening per 31 december 2015"),
+                                   QStringLiteral("Grondslagen van waardering en resultaatbepaling"),
+                                   QStringLiteral("Toelichting op de geconsolideerde balans"),
+                                   QStringLiteral("Toelichting op de geconsolideerde resultatenrekening"),
+                                   QStringLiteral("Overige gegevens"), kMinutes};
+        QStringList titles;
+        for (const auto& [title, first] : entries)
+            titles << title;
+        QVERIFY2(titles == expected, qPrintable(titles.join(u'|')));
+        QCOMPARE(entries.first().second, 3);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const auto& [title, first] = entries.at(i);
+            QVERIFY2(first >= 3 && first <= pages.size(), qPrintable(title));
+            // The document starts there: its title is on that page and not on the page before.
+            QVERIFY2(pages.at(first - 1).contains(title), qPrintable(title + u'\n' + pages.at(first - 1)));
+            QVERIFY2(!pages.at(first - 2).contains(title) || first - 2 < 2, qPrintable(title));
+            if (i > 0)
+                QVERIFY2(first > entries.at(i - 1).second, qPrintable(title));
+        }
+
+        // Every page from the contents to the last of the accounts has its number; the letters
+        // and the declaration that follow have none.
+        const qsizetype letters = pages.indexOf(pages.filter(kChamberLetter).value(0));
+        QVERIFY(letters > entries.last().second - 1);
+        for (qsizetype page = 1; page < pages.size(); ++page) {
+            const QString number = QStringLiteral("Pagina %1").arg(page + 1);
+            if (page < letters)
+                QVERIFY2(pages.at(page).contains(number), qPrintable(number + u'\n' + pages.at(page)));
+            else
+                QVERIFY2(!pages.at(page).contains(QStringLiteral("Pagina")), qPrintable(pages.at(page)));
+        }
+        QVERIFY(pages.last().contains(QStringLiteral("Aansprakelijkheidsverklaring")));
     }
 
     void wholeYearFailures() {

@@ -299,9 +299,9 @@ void TestPrintRun::pdfHoldsCoverThenBalance() {
     QVERIFY(minutes > balans);
     QVERIFY(chamber > minutes);
     QVERIFY(text.indexOf(QStringLiteral("T.a.v. de directie")) > chamber);
-    // The joined job has every page of the documents.
+    // The joined job has every page of the documents and the contents page after the cover.
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(),
-             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")) +
+             1 + d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")) +
                  d.pagesOf(QStringLiteral("TQRNotulen")) + d.pagesOf(QStringLiteral("TQRBriefKVK")) +
                  d.pagesOf(QStringLiteral("TQRBriefBedrijf")));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
@@ -351,8 +351,12 @@ void TestPrintRun::printerGetsOneJobWithItsTitle() {
     const QString printed = d.out.filePath(QStringLiteral("printer.pdf"));
     QVERIFY(QFile::exists(printed));
     QCOMPARE(pdfInfo(printed, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
+    // With the contents page after the cover, numbered as this run prints: the balance from page 3.
     QCOMPARE(pdfInfo(printed, QStringLiteral("Pages")).toInt(),
-             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")));
+             1 + d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")));
+    const QString text = poppler("pdftotext", printed);
+    QVERIFY2(text.contains(QStringLiteral("Inhoudsopgave")) && text.contains(QStringLiteral("Pagina 3")),
+             qPrintable(text));
     QCOMPARE(d.office.prompter.errors, QStringList());
     QCOMPARE(d.progress.messages, (QStringList{"Voorblad", "Balans"}));
 }

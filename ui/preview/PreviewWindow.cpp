@@ -3,6 +3,7 @@
 #include "Prompter.h"
 #include "SafeFile.h"
 #include "shell/WaitCursor.h"
+#include "forms/FilingSet.h"
 #include "forms/ReportForm.h"
 
 #include <QAction>
@@ -58,6 +59,7 @@ PreviewWindow::PreviewWindow(QMdiArea* area, std::shared_ptr<ReportForm> report,
     {
         WaitCursor wait;
         pages_ = report_->prepare();
+        KormelanDocuments::paginate(pages_, {{report_->className(), report_->title, pages_.pageCount()}});
     }
 
     auto* layout = new QVBoxLayout(this);
