@@ -117,7 +117,7 @@ CompanyLetter::CompanyLetter(Database& db)
         QStringLiteral("Einddatum boekhoudkundig jaar"),
         QStringLiteral("Boekjaar"),
         QStringLiteral("Rechtsvorm van client"),
-        QStringLiteral("Naam van de organisatie die Kormelan  gebruikt"),
+        QStringLiteral("Naam van de organisatie die Kormelan gebruikt"),
         QStringLiteral("Naam van de contactpersoon van accountantskantoor"),
     });
     addBody(TextBlocks::kBriefBedrijf, companyLetterText());

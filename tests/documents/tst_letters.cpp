@@ -291,7 +291,7 @@ void TestLetters::consentDeclaration_data() {
     QTest::addColumn<QString>("text"); // empty: no pages
     QTest::newRow("subsidiary in Groningen")
         << 3 << ""
-        << "houdster van de aandelen van Jansen Transport B.V. te Groningen, hiermee er mee in te stemmen dat de "
+        << "houdster van de aandelen van Jansen Transport B.V. te Groningen, hiermee in te stemmen dat de "
            "jaarrekening van Jansen Transport B.V. over de periode 01-01-2015 t/m 31-12-2015 wordt opgenomen in de "
            "geconsolideerde jaarrekening van Jansen Holding B.V. gedeponeerd bij het Handelsregister van de Kamer "
            "van Koophandel te Utrecht onder registratienummer 30123456.";
