@@ -246,7 +246,10 @@ private slots:
         else
             QVERIFY2(run.out.contains(noted), qPrintable(run.out));
 
-        const QString text = pdfText(path);
+        // The documents' own pages: the contents page names them all before they come.
+        QStringList pages = pdfText(path).split(u'\f');
+        pages.removeIf([](const QString& page) { return page.contains(QStringLiteral("Inhoudsopgave")); });
+        const QString text = pages.join(u'\f');
         qsizetype at = -1;
         for (const QString& expected : inOrder) {
             const qsizetype next = text.indexOf(expected);
