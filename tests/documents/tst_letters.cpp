@@ -129,10 +129,8 @@ void TestLetters::chamberLetter() {
     if (address)
         g.districtAddress();
     const QStringList texts = textsOf(runsOf(g.prepare(QStringLiteral("TQRBriefKVK"))));
-    QStringList head; // without the space before a place that has no postcode
-    for (const QString& text : texts.mid(0, 4))
-        head << text.trimmed();
-    QCOMPARE(head, QStringList({"Kamer van Koophandel", "Afdeling Handelsregister"}) + block);
+    // A place without a postcode stands without a space before it.
+    QCOMPARE(texts.mid(0, 4), QStringList({"Kamer van Koophandel", "Afdeling Handelsregister"}) + block);
     const QString all = texts.join(u' ');
     QVERIFY2(all.contains(QStringLiteral("het kormelansjaarverslag van Jansen Holding B.V. per 31-12-2015. "
                                          "De jaarrekening is op 20-05-2016 vastgesteld")),
