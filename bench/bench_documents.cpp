@@ -76,7 +76,7 @@ void BM_WriteBothPdf(benchmark::State& state) {
     rpt::PreparedPages both = context->balans;
     both.append(context->resRek);
     for (auto _ : state)
-        rpt::writePdf(both, path, QStringLiteral("Balans en resultatenrekening"));
+        rpt::writePdf(both, path, QStringLiteral("Balans en resultatenrekening"), QString());
     state.SetLabel("balance + profit and loss, PDF/A-1b");
 }
 

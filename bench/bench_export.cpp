@@ -73,7 +73,7 @@ void BM_WriteFilingSetFloor(benchmark::State& state) {
                                                   {2, QStringLiteral("TQRResRek")}});
     const QString path = context->dir.filePath(QStringLiteral("floor.pdf"));
     for (auto _ : state)
-        rpt::writePdf(pages, path, QStringLiteral("Kormelansrapport"));
+        rpt::writePdf(pages, path, QStringLiteral("Kormelansrapport"), QString());
     state.SetLabel(QStringLiteral("floor: writing the prepared %1 pages")
                        .arg(pages.pageCount())
                        .toStdString());

@@ -52,7 +52,7 @@ void BM_CompleteFilingSet(benchmark::State& state) {
     int pageCount = 0;
     for (auto _ : state) {
         const rpt::PreparedPages pages = prepareSet();
-        rpt::writePdf(pages, path, QStringLiteral("Kormelansrapport"));
+        rpt::writePdf(pages, path, QStringLiteral("Kormelansrapport"), QString());
         pageCount = pages.pageCount();
     }
     state.SetLabel(QStringLiteral("11 documents, %1 pages, prepared and written").arg(pageCount).toStdString());

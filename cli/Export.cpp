@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "MainDataModule.h"
+#include "SafeFile.h"
 #include "Settings.h"
 #include "db/Schema.h"
 #include "figures/BalanceData.h"
@@ -10,7 +11,6 @@
 #include "forms/FilingSet.h"
 #include "forms/ReportRegistry.h"
 
-#include <QBuffer>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -20,13 +20,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -59,40 +57,6 @@ std::optional<QList<int>> partsIn(const QString& text) {
         parts << *part;
     }
     return parts;
-}
-
-QString cannotWrite(const QString& path) {
-    return QStringLiteral("Het PDF-bestand %1 kan niet geschreven worden.")
-        .arg(QDir::toNativeSeparators(path));
-}
-
-// The export's temporary files: hidden, next to the file they become.
-const QString kTemporaryPattern = QStringLiteral(".kormelan-XXXXXX.pdf");
-
-// Writes through a temporary file next to the target, so that a failed write leaves no half
-// file behind and an older file as it was. Every step is checked and the file read back before
-// it takes the target's place: a full disk may refuse only the flush or the close.
-void writeFile(const QByteArray& pdf, const QString& path,
-               const std::function<QIODevice&(QFile&)>& writeThrough) {
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.absoluteDir().filePath(kTemporaryPattern));
-    if (!temporary.open())
-        throw KorError(cannotWrite(path));
-    const bool written = writeThrough(temporary).write(pdf) == pdf.size() && temporary.flush();
-    temporary.close();
-    QFile back(temporary.fileName());
-    if (!written || temporary.error() != QFileDevice::NoError ||
-        !back.open(QIODevice::ReadOnly) || back.readAll() != pdf)
-        throw KorError(cannotWrite(path));
-    back.close();
-    QFile::setPermissions(temporary.fileName(), QFile::ReadOwner | QFile::WriteOwner |
-                                                    QFile::ReadGroup | QFile::ReadOther);
-    // Replaces the older file in one step, so there is never a moment without either.
-    std::error_code error;
-    std::filesystem::rename(temporary.fileName().toStdU16String(), path.toStdU16String(), error);
-    if (error)
-        throw KorError(cannotWrite(path));
-    temporary.setAutoRemove(false);
 }
 
 // Removes the temporary files a killed run left in folder. Only the export's own kind and only
@@ -143,10 +107,19 @@ struct Job {
     QStringList districts;
 };
 
-// The warnings of a job for the end of its line.
+// The warnings of a job for the end of its line, each without its full stop between the others.
 QString warningsOf(const Job& job) {
-    const QStringList all = job.unbalanced + job.districts;
-    return all.isEmpty() ? QString() : QStringLiteral("; let op: ") + all.join(QStringLiteral("; "));
+    QStringList all = job.unbalanced + job.districts;
+    if (all.isEmpty())
+        return {};
+    for (QString& warning : all)
+        if (warning.endsWith(u'.'))
+            warning.chop(1);
+    return QStringLiteral("; let op: ") + all.join(QStringLiteral("; "));
+}
+
+QString pagesText(int pages) {
+    return pages == 1 ? QStringLiteral("1 pagina") : QStringLiteral("%1 pagina's").arg(pages);
 }
 
 // Why a company-year's letter or declarations stay out, when nothing is written.
@@ -241,11 +214,9 @@ struct FilingExport::Modules {
         const rpt::PreparedPages pages = set.prepare(dm.currentBedrijfsnummer(), year, job.parts);
         if (pages.pageCount() == 0)
             return 0;
-        writeFile(rpt::pdfData(pages, KormelanDocuments::jobTitle(
-                                          dm.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam"))
-                                              .asString(),
-                                          year)),
-                  path, writeThrough);
+        const QString name = dm.BedrijfTB.fieldByName(QStringLiteral("Bedrijfsnaam")).asString();
+        SafeFile::write(path, rpt::pdfData(pages, KormelanDocuments::jobTitle(name, year)),
+                        SafeFile::databaseFile(dm.KorDB()), writeThrough);
         return pages.pageCount();
     }
 
@@ -310,7 +281,7 @@ int FilingExport::exportCompany(int company, int year, const std::optional<QList
             sayDistricts(job, err);
             return 1;
         }
-        out << QDir::toNativeSeparators(path) << ": " << pages << " pagina's" << warningsOf(job) << "\n";
+        out << QDir::toNativeSeparators(path) << ": " << pagesText(pages) << warningsOf(job) << "\n";
         return 0;
     } catch (const KorError& e) {
         err << e.message() << "\n";
@@ -318,9 +289,13 @@ int FilingExport::exportCompany(int company, int year, const std::optional<QList
     }
 }
 
-int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) {
+int FilingExport::exportYear(int year, const QString& folder, QTextStream& out, QTextStream& err) {
+    if (const QFileInfo info(folder); info.exists() && !info.isDir()) {
+        err << QDir::toNativeSeparators(folder) << " is een bestand, geen map.\n";
+        return 1;
+    }
     if (!QDir().mkpath(folder)) {
-        out << "De map " << QDir::toNativeSeparators(folder) << " kan niet worden aangemaakt.\n";
+        err << "De map " << QDir::toNativeSeparators(folder) << " kan niet worden aangemaakt.\n";
         return 1;
     }
     // The companies of the year with their file names, fixed before anything is written. Two
@@ -393,7 +368,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
             switch (outcome->kind) {
             case Outcome::Kind::Written:
                 ++written;
-                out << e.file << ", " << outcome->pages << " pagina's" << outcome->warnings << "\n";
+                out << e.file << ", " << pagesText(outcome->pages) << outcome->warnings << "\n";
                 break;
             case Outcome::Kind::Skipped:
                 ++skipped;
@@ -498,35 +473,34 @@ std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTe
     return r;
 }
 
-namespace {
-
-// The path as it will be reached: symbolic links of the existing part resolved.
-QString resolved(const QString& path) {
-    const QFileInfo info(path);
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
-                            : QDir(folder).filePath(info.fileName());
+QString missingDatabase(const DatabaseTarget& target) {
+    if (target.engine != Engine::SQLite || QFileInfo(DataLocation::databasePath(target.location)).isFile())
+        return {};
+    return QStringLiteral("In de map %1 staat geen database (%2).")
+        .arg(QDir::toNativeSeparators(target.location), DataLocation::kDatabaseFile);
 }
-
-} // namespace
 
 int exportCommand(const ExportRequest& request, const DatabaseTarget& database, QTextStream& out,
                   QTextStream& err) {
-    // The data folder holds the database and its journal: a PDF there could replace them.
-    const QString& dataFolder = database.location;
-    if (database.engine == Engine::SQLite && !request.out.isEmpty()) {
-        const QString data = resolved(dataFolder);
-        const QString target = resolved(request.out);
-        if (target == data || target.startsWith(data + u'/')) {
-            err << "Het PDF-bestand " << QDir::toNativeSeparators(request.out)
-                << " ligt in de gegevensmap " << QDir::toNativeSeparators(dataFolder)
-                << ", waar de database staat. Kies met --out een plaats buiten die map.\n";
+    // Nothing is written over the database or into its folder, whichever way the paths are
+    // written.
+    if (database.engine == Engine::SQLite) {
+        const QString databaseFile = DataLocation::databasePath(database.location);
+        const QString why = request.company ? SafeFile::clash(request.out, databaseFile)
+                                            : SafeFile::folderClash(request.outDir, databaseFile);
+        if (!why.isEmpty()) {
+            err << why << "\n";
             return 2;
         }
+    }
+    // Export only reads: a folder without a database is not given an empty one.
+    if (const QString missing = missingDatabase(database); !missing.isEmpty()) {
+        err << missing << "\n";
+        return 1;
     }
     FilingExport exporter(Schema::open(database, DataLocation::tablePassword()));
     exporter.workers = request.jobs > 0 ? request.jobs : QThread::idealThreadCount();
     return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
                                                     request.out, out, err)
-                           : exporter.exportYear(request.year, request.outDir, out);
+                           : exporter.exportYear(request.year, request.outDir, out, err);
 }

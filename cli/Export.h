@@ -39,8 +39,13 @@ QList<QCommandLineOption> exportOptions();
 // not make one.
 std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTextStream& err);
 
-// Writes what was asked. Returns the exit status: 0 all written, 1 something failed or nothing
-// was written, 2 (after saying why on err) an --out inside the data folder.
+// Why the commands that only read cannot use the target: a folder without a database (they never
+// make one); empty when there is one, and for a server.
+QString missingDatabase(const DatabaseTarget& target);
+
+// Writes what was asked. Returns the exit status: 0 all written, 1 something failed, nothing
+// was written or there is no database, 2 (after saying why on err) an --out or --out-dir in the
+// data folder or over a file of the database.
 int exportCommand(const ExportRequest& request, const DatabaseTarget& database, QTextStream& out,
                   QTextStream& err);
 
@@ -60,7 +65,8 @@ public:
     // summary on out. 0 when nothing failed and something was written, else 1. With more than
     // one worker the companies are prepared and written side by side, each further worker on a
     // connection of its own; the lines and the summary are those of a run with one.
-    int exportYear(int year, const QString& folder, QTextStream& out);
+    // A folder that cannot be made is said on err.
+    int exportYear(int year, const QString& folder, QTextStream& out, QTextStream& err);
 
     // How many companies of a year are worked on at the same time (1 unless set).
     int workers = 1;

@@ -155,13 +155,12 @@ int check(const DatabaseTarget& target) {
     if (target.engine == Engine::PostgreSQL) {
         opened = std::make_unique<Database>(target, Database::Access::ReadOnly);
     } else {
-        const QString path = DataLocation::databasePath(target.location);
-        if (!QFileInfo(path).isFile()) {
-            err() << "Geen database gevonden: " << QDir::toNativeSeparators(path) << "\n";
+        if (const QString missing = missingDatabase(target); !missing.isEmpty()) {
+            err() << missing << "\n";
             return 1;
         }
-        opened = std::make_unique<Database>(path, DataLocation::tablePassword(),
-                                            Database::Access::ReadOnly);
+        opened = std::make_unique<Database>(DataLocation::databasePath(target.location),
+                                            DataLocation::tablePassword(), Database::Access::ReadOnly);
     }
     Database& db = *opened;
     const int version = db.userVersion();
@@ -199,10 +198,10 @@ int check(const DatabaseTarget& target) {
 std::unique_ptr<Database> openToRead(const DatabaseTarget& target) {
     if (target.engine == Engine::PostgreSQL)
         return std::make_unique<Database>(target, Database::Access::ReadOnly);
-    const QString path = DataLocation::databasePath(target.location);
-    if (!QFileInfo(path).isFile())
-        throw KorError(QStringLiteral("Geen database gevonden: ") + QDir::toNativeSeparators(path));
-    return std::make_unique<Database>(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
+    if (const QString missing = missingDatabase(target); !missing.isEmpty())
+        throw KorError(missing);
+    return std::make_unique<Database>(DataLocation::databasePath(target.location),
+                                      DataLocation::tablePassword(), Database::Access::ReadOnly);
 }
 
 int copy(const DatabaseTarget& from, const DatabaseTarget& to) {

@@ -9,10 +9,10 @@ QString resourceString(int id) {
         {64979, QStringLiteral("Het boekjaar %d bestaat reeds voor dit bedrijf. Voer een niet "
                                "bestaand boekjaar in bij Nieuw boekjaar.")},
         {64981, QStringLiteral("U verandert de omvang van de onderneming voor boekjaar %d. \nDit "
-                               "betekent dat alle stukken(kormelansstuk en correspondentie) voor "
+                               "betekent dat alle stukken (kormelansstuk en correspondentie) voor "
                                "dit boekjaar verloren zullen gaan. Wilt u doorgaan?")},
         {64982, QStringLiteral("U verandert het veld \"Deponeert\" van de onderneming voor boekjaar "
-                               "%d. \nDit betekent dat alle stukken(kormelansstuk en "
+                               "%d. \nDit betekent dat alle stukken (kormelansstuk en "
                                "correspondentie) voor dit boekjaar verloren zullen gaan. Wilt u "
                                "doorgaan?")},
         {64983, QStringLiteral("Weet u zeker dat u boekjaar %d wilt verwijderen? \nAlle "

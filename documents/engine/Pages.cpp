@@ -1,6 +1,7 @@
 #include "engine/Pages.h"
 
 #include "Errors.h"
+#include "SafeFile.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -241,15 +242,9 @@ QByteArray pdfData(const PreparedPages& pages, const QString& title) {
     return data;
 }
 
-void writePdf(const PreparedPages& pages, const QString& path, const QString& title) {
-    const QByteArray data = pdfData(pages, title);
-    QFile file(path);
-    // Each step checked: a full disk may refuse the write, the flush or only the close.
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-              file.write(data) == data.size() && file.flush();
-    file.close();
-    if (!ok || file.error() != QFileDevice::NoError)
-        throw KorError(QStringLiteral("Het PDF-bestand %1 kan niet geschreven worden.").arg(path));
+void writePdf(const PreparedPages& pages, const QString& path, const QString& title,
+              const QString& databaseFile) {
+    SafeFile::write(path, pdfData(pages, title), databaseFile);
 }
 
 } // namespace rpt

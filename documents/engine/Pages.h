@@ -82,8 +82,11 @@ void paintPage(QPainter& painter, const Page& page, const QRectF& target);
 // All pages as a PDF/A-1b file with embedded fonts, whole (ending in its trailer). Throws
 // KorError on failure.
 QByteArray pdfData(const PreparedPages& pages, const QString& title);
-// Writes pdfData to path. Throws KorError on failure.
-void writePdf(const PreparedPages& pages, const QString& path, const QString& title);
+// Writes pdfData to path as SafeFile::write does: never over the SQLite database at
+// databaseFile (empty: none to guard) or into its folder, never leaving half a file or an older
+// file spoilt. Throws KorError on failure.
+void writePdf(const PreparedPages& pages, const QString& path, const QString& title,
+              const QString& databaseFile);
 
 // The font a run asks for, at the size that paints pointSize points under a painter whose
 // device has the given logical resolution and whose transform maps points to device pixels.

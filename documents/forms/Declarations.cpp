@@ -70,7 +70,7 @@ ConsentDeclaration::ConsentDeclaration(Database& db)
     layOut(QStringLiteral("InstVerklQR"),
            QStringLiteral("Ingevolge artikel 403, lid 1b, boek 2 B.W. verklaart ondergetekende, houdster van "
                           "de aandelen van {InstVerklQR.Bedrijfsnaam} {InstVerklQR.Rechtsvorm} te "
-                          "{InstVerklQR.Plaats}, hiermee er mee in te stemmen dat de jaarrekening van "
+                          "{InstVerklQR.Plaats}, hiermee in te stemmen dat de jaarrekening van "
                           "{InstVerklQR.Bedrijfsnaam} {InstVerklQR.Rechtsvorm} over de periode "
                           "{InstVerklQR.Begin boekjaar} t/m {InstVerklQR.Eind boekjaar} wordt opgenomen in "
                           "de geconsolideerde jaarrekening van {InstVerklQR.Bedrijfsnaam_1} "

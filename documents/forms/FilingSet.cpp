@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace KormelanDocuments {
 
@@ -33,6 +34,94 @@ QString jobFileName(const QString& companyName, int year) {
     return safeFileName(jobTitle(companyName, year)) + QStringLiteral(".pdf");
 }
 
+namespace {
+
+// The documents outside the accounts: the cover sheet, the letters and the declarations. Their
+// pages carry no number and the contents does not list them.
+bool isAccountsReport(const QString& reportClass) {
+    static const QStringList outside{QStringLiteral("TQRVoorblad"), QStringLiteral("TQRBriefKVK"),
+                                     QStringLiteral("TQRBriefBedrijf"), QStringLiteral("TQRAansprVerkl"),
+                                     QStringLiteral("TQRInstVerkl")};
+    return !outside.contains(reportClass);
+}
+
+constexpr qreal kMm = rpt::kPointsPerMm;
+
+rpt::TextRun textRun(const QRectF& rect, const QString& text, qreal size, bool bold, int alignment) {
+    rpt::TextRun run;
+    run.rect = rect;
+    run.family = QStringLiteral("Arial");
+    run.pointSize = size;
+    run.bold = bold;
+    run.alignment = alignment;
+    run.text = text;
+    return run;
+}
+
+// The contents page: each document of the accounts with the page it starts on, laid out in the
+// margins of the text documents.
+rpt::Page contentsPage(const QList<std::pair<QString, int>>& entries) {
+    rpt::Page page;
+    page.size = rpt::a4Points();
+    const qreal left = 20 * kMm, right = page.size.width() - 30 * kMm, numberWidth = 20 * kMm;
+    qreal top = 20 * kMm;
+    const int leftAligned = Qt::AlignLeft | Qt::AlignVCenter, rightAligned = Qt::AlignRight | Qt::AlignVCenter;
+    page.texts << textRun(QRectF(left, top, right - left, 7 * kMm), QStringLiteral("Inhoudsopgave"), 12, true,
+                          leftAligned);
+    top += 14 * kMm;
+    page.texts << textRun(QRectF(right - numberWidth, top, numberWidth, 5 * kMm), QStringLiteral("Pagina"), 10,
+                          true, rightAligned);
+    top += 8 * kMm;
+    for (const auto& [title, first] : entries) {
+        page.texts << textRun(QRectF(left, top, right - left - numberWidth, 5 * kMm), title, 10, false,
+                              leftAligned);
+        page.texts << textRun(QRectF(right - numberWidth, top, numberWidth, 5 * kMm), QString::number(first), 10,
+                              false, rightAligned);
+        top += 6 * kMm;
+    }
+    return page;
+}
+
+// The page's number in its footer, in the middle under the text.
+void addPageNumber(rpt::Page& page, int number) {
+    page.texts << textRun(QRectF(0, page.size.height() - 13 * kMm, page.size.width(), 5 * kMm),
+                          QStringLiteral("Pagina %1").arg(number), 9, false, Qt::AlignHCenter | Qt::AlignVCenter);
+}
+
+} // namespace
+
+void paginate(rpt::PreparedPages& set, const QList<SetDocument>& documents) {
+    int total = 0;
+    for (const SetDocument& document : documents)
+        total += document.pages;
+    // Pages that are not the documents' own cannot be told apart.
+    if (total != set.pageCount())
+        return;
+    const bool cover = !documents.isEmpty() && documents.first().reportClass == u"TQRVoorblad" &&
+                       documents.first().pages > 0;
+    const bool contents = cover && std::any_of(documents.cbegin(), documents.cend(), [](const SetDocument& d) {
+                              return d.pages > 0 && isAccountsReport(d.reportClass);
+                          });
+    // Pages are numbered as the reader counts them: the cover is page 1, the contents page 2.
+    QList<std::pair<QString, int>> entries;
+    int joined = 0;
+    for (const SetDocument& document : documents) {
+        const int shift = contents && joined > 0 ? 1 : 0;
+        if (document.pages > 0 && isAccountsReport(document.reportClass)) {
+            entries.append({document.title, joined + shift + 1});
+            for (int page = joined; page < joined + document.pages; ++page)
+                addPageNumber(set.pages[page], page + shift + 1);
+        }
+        joined += document.pages;
+    }
+    if (contents) {
+        const int at = documents.first().pages;
+        rpt::Page page = contentsPage(entries);
+        addPageNumber(page, at + 1);
+        set.pages.insert(at, page);
+    }
+}
+
 FilingSet::FilingSet(Database& db) : createReport(&KormelanDocuments::createReport), db_(db) {}
 
 rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingPart>& parts) {
@@ -44,6 +133,7 @@ rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingP
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QStringList files;
+    QList<SetDocument> documents;
     for (const FilingPart& part : parts) {
         const QString partName = DocumentPartNames.value(part.part);
         if (onStep)
@@ -58,14 +148,18 @@ rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingP
         report->open(company, year);
         const QString file = folder.filePath(
             (part.part == 0 ? QStringLiteral("Voorblad") : report->componentName()) + QStringLiteral(".QRP"));
-        report->prepare().save(file);
+        const rpt::PreparedPages pages = report->prepare();
+        pages.save(file);
         files << file;
+        documents << SetDocument{report->className(), report->title, pages.pageCount()};
     }
     if (files.isEmpty())
         return {};
     const QString total = folder.filePath(QStringLiteral("TotaalRapport.QRP"));
     rpt::joinPreparedFiles(total, &files);
-    return rpt::PreparedPages::load(total);
+    rpt::PreparedPages set = rpt::PreparedPages::load(total);
+    paginate(set, documents);
+    return set;
 }
 
 } // namespace KormelanDocuments

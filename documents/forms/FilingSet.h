@@ -30,6 +30,20 @@ QString safeFileName(const QString& name);
 // The job title as a PDF file name.
 QString jobFileName(const QString& companyName, int year);
 
+// One document of a prepared set: its report class, its title and its number of pages.
+struct SetDocument {
+    QString reportClass;
+    QString title;
+    int pages = 0;
+};
+
+// Pages a set as its reader pages through it: after a cover sheet a contents page
+// ("Inhoudsopgave") naming each document of the accounts with the page it starts on, and the
+// number of every page of the accounts in its footer, counted through the whole set (the cover
+// being page 1). The cover, the letters and the declarations, which are not part of the
+// accounts, carry no number. A single document (a preview) is a set of its own.
+void paginate(rpt::PreparedPages& set, const QList<SetDocument>& documents);
+
 class FilingSet {
 public:
     explicit FilingSet(Database& db);
@@ -42,8 +56,8 @@ public:
     // A part without a report; the job goes on without it.
     std::function<void(int part)> onMissingReport;
 
-    // Prepares the parts in order and returns their joined pages. Throws KorError (with the
-    // failure's own message) when a part cannot be prepared, saved or joined.
+    // Prepares the parts in order and returns their joined pages, paginated. Throws KorError
+    // (with the failure's own message) when a part cannot be prepared, saved or joined.
     rpt::PreparedPages prepare(int company, int year, const QList<FilingPart>& parts);
 
 private:

@@ -16,6 +16,12 @@ QStringList emptyLines(int count) {
     return QStringList(count, QString());
 }
 
+// The postcode and place line of an address: the place alone when there is no postcode, not
+// after a space.
+QString placeLine(const QString& postcode, const QString& place) {
+    return QStringLiteral("{IF(%1 = '', %2, %1 + ' ' + %2)}").arg(postcode, place);
+}
+
 // The address block, the date and subject under it, and the greeting.
 QStringList letterOpening(const QStringList& address, const QString& greeting) {
     return address + emptyLines(3) + QStringList{kDate, kSubject, QString(), greeting, QString()};
@@ -25,7 +31,7 @@ QStringList companyLetterText() {
     const QString empty;
     return letterOpening({QStringLiteral("{BriefBedrijfQR.Bedrijfsnaam} {BriefBedrijfQR.Rechtsvorm}"),
                           QStringLiteral("T.a.v. de directie"), QStringLiteral("{BriefBedrijfQR.Adres}"),
-                          QStringLiteral("{BriefBedrijfQR.Postcode} {BriefBedrijfQR.Plaats}")},
+                          placeLine(QStringLiteral("BriefBedrijfQR.Postcode"), QStringLiteral("BriefBedrijfQR.Plaats"))},
                          QStringLiteral("Geachte directie,"))
            + QStringList{QStringLiteral("Bijgaand doen wij u in tweevoud toekomen de door ons samengestelde "
                                         "kormelansstukken per {BriefBedrijfQR.Eind boekjaar} van uw vennootschap "
@@ -49,7 +55,7 @@ QStringList chamberLetterText() {
     const QString empty;
     return letterOpening({QStringLiteral("Kamer van Koophandel"), QStringLiteral("Afdeling Handelsregister"),
                           QStringLiteral("{BriefKVKQR.Adres_KVK}"),
-                          QStringLiteral("{BriefKVKQR.Postcode_KVK} {BriefKVKQR.Plaats_KVK}")},
+                          placeLine(QStringLiteral("BriefKVKQR.Postcode_KVK"), QStringLiteral("BriefKVKQR.Plaats_KVK"))},
                          QStringLiteral("Geachte dames, heren,"))
            + QStringList{QStringLiteral("Ter voldoening aan het bepaalde in art. 394 ev. van het Burgerlijk "
                                         "Wetboek Titel 9, doen wij u hierbij toekomen het kormelansjaarverslag van "
@@ -117,7 +123,7 @@ CompanyLetter::CompanyLetter(Database& db)
         QStringLiteral("Einddatum boekhoudkundig jaar"),
         QStringLiteral("Boekjaar"),
         QStringLiteral("Rechtsvorm van client"),
-        QStringLiteral("Naam van de organisatie die Kormelan  gebruikt"),
+        QStringLiteral("Naam van de organisatie die Kormelan gebruikt"),
         QStringLiteral("Naam van de contactpersoon van accountantskantoor"),
     });
     addBody(TextBlocks::kBriefBedrijf, companyLetterText());

@@ -16,8 +16,8 @@ QList<Block> blocks() {
         {nullptr,
          {QStringLiteral("Van de Algemene Vergadering van Aandeelhouders van {PNotulenQR.Bedrijfsnaam} "
                          "{PNotulenQR.Rechtsvorm}, gevestigd te {PNotulenQR.Plaats}, betreffende het "
-                         "boekjaar {PNotulenQR.Boekjaar}  ({PNotulenQR.Begin boekjaar} t/m "
-                         "{PNotulenQR.Eind boekjaar}),  gehouden op {PNotulenQR.Datum Ledenvergadering}."),
+                         "boekjaar {PNotulenQR.Boekjaar} ({PNotulenQR.Begin boekjaar} t/m "
+                         "{PNotulenQR.Eind boekjaar}), gehouden op {PNotulenQR.Datum Ledenvergadering}."),
           empty, QStringLiteral("Voorzitter  : {PNotulenQR.Naam voorzitter}"),
           QStringLiteral("Secretaris : {PNotulenQR.Naam secretaris}"), empty,
           QStringLiteral("De voorzitter stelt vast dat ter vergadering het gehele geplaatste kapitaal is "

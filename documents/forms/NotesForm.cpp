@@ -139,11 +139,18 @@ void NotesForm::addConsolidatedEmployees(Query& integraal, Query& proportioneel)
             band.label(kCurrentLeft, kAmountWidth, {}).right().at(top).onPrint(
                 [this, query, column](QString& text) {
                     const QString& field = column == 0 ? kWerkn : kWerknVorig;
+                    // A count no company of the group knows (no prior-year row) stays empty,
+                    // like a single company's; it is not nil employees.
                     qint64 sum = 0;
-                    for (int row = 0; row < query->recordCount(); ++row)
-                        sum += query->valueAt(row, field).toLongLong();
-                    text = rpt::formatNumber(double(sum), QStringLiteral("#,##0"),
-                                             environment().locale);
+                    bool known = false;
+                    for (int row = 0; row < query->recordCount(); ++row) {
+                        const QVariant count = query->valueAt(row, field);
+                        known = known || !count.isNull();
+                        sum += count.toLongLong();
+                    }
+                    text = known ? rpt::formatNumber(double(sum), QStringLiteral("#,##0"),
+                                                     environment().locale)
+                                 : QString();
                 });
         }
         band.height(1 + 3 * kLineHeight + 1);

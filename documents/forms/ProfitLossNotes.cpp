@@ -225,7 +225,7 @@ void ProfitLossNotes::addOtherNotes() {
         .at(1);
     rate.height(kLineHeight + 1);
     rate.beforePrint = anyFilled({QStringLiteral("Gemiddelde rentevoet")});
-    addSentence({QStringLiteral("Aan garanties zijn vestrekt:")},
+    addSentence({QStringLiteral("Aan garanties zijn verstrekt:")},
                 anyFilled({QStringLiteral("Garant aan bestuurders"),
                            QStringLiteral("Garant aan comissarissen")}));
     addFieldSentence({QStringLiteral("Bestuurders: ") + amount(QStringLiteral("Garant aan bestuurders")) +

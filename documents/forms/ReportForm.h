@@ -33,6 +33,8 @@ public:
     void open(int company, int year);
     void close();
     Query& masterQuery() { return *master_; }
+    // The database the document reads from.
+    Database& database() const { return db_; }
 
 protected:
     Query& setMasterQuery(const QString& name, const QString& sql);

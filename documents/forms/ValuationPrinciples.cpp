@@ -84,13 +84,13 @@ ValuationPrinciples::ValuationPrinciples(Database& db)
     const auto always = std::function<bool()>();
 
     paragraph("Consolidatie", false, "Consolidatie",
-              lines({"Groepsmaatschapijen, zijnde die maatschappijen waarmee {GrondslagQR.Bedrijfsnaam}  "
+              lines({"Groepsmaatschappijen, zijnde die maatschappijen waarmee {GrondslagQR.Bedrijfsnaam} "
                      "{GrondslagQR.Rechtsvorm} een organisatorische en economische eenheid vormt en waarin "
                      "{GrondslagQR.Bedrijfsnaam} {GrondslagQR.Rechtsvorm} beslissende zeggenschap uitoefent, "
                      "worden integraal geconsolideerd.",
                      "",
                      "De vermelde grondslagen voor waardering en resultaatbepaling gelden voor de balans en "
-                     "de resultatenrekening  van {GrondslagQR.Bedrijfsnaam} {GrondslagQR.Rechtsvorm} en voor "
+                     "de resultatenrekening van {GrondslagQR.Bedrijfsnaam} {GrondslagQR.Rechtsvorm} en voor "
                      "de in de consolidatie betrokken groepsmaatschappijen. Alle belangrijke interne "
                      "verhoudingen en interne transacties worden geëlimineerd in de consolidatie."}),
               [this] {

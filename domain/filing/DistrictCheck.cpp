@@ -45,6 +45,18 @@ bool hasDistrictsFor(const QList<DistrictNeed>& needs, int part) {
     return true;
 }
 
+bool hasAnyDistrictFor(const QList<DistrictNeed>& needs, int part) {
+    bool any = false;
+    for (const DistrictNeed& need : needs) {
+        if (need.part != part)
+            continue;
+        if (need.inTable)
+            return true;
+        any = true;
+    }
+    return !any;
+}
+
 QStringList districtWarnings(const QList<DistrictNeed>& needs, const QList<int>& parts) {
     QStringList warnings;
     for (const DistrictNeed& need : needs) {

@@ -23,8 +23,12 @@ struct DistrictNeed {
 // What the company-year's letter and declarations need, in part order.
 QList<DistrictNeed> districtNeeds(Database& db, int company, int year);
 
-// Whether the part has every district it prints from.
+// Whether the part has every district it prints from: it prints whole.
 bool hasDistrictsFor(const QList<DistrictNeed>& needs, int part);
+
+// Whether the part has something to print: no district to print from, or at least one of them in
+// the table (the liability declarations are one per subsidiary, each by its own district).
+bool hasAnyDistrictFor(const QList<DistrictNeed>& needs, int part);
 
 // The user's warnings for the needs of the given parts: each missing district with the parts
 // left out, and a letter to a district without an address.

@@ -107,9 +107,10 @@ DocumentPartList DocumentTable(MainDataModule& dm, BalanceData& balans, ProfitLo
         case 8:
         case 10:
         case 11:
-            // A district missing from the districts table would leave the document empty.
+            // A district missing from the districts table leaves out what it prints from; the
+            // document is there while something is left.
             row.IsDone = [&dm, part = row.Part](int n, int y) {
-                return hasDistrictsFor(districtNeeds(dm.KorDB(), n, y), part);
+                return hasAnyDistrictFor(districtNeeds(dm.KorDB(), n, y), part);
             };
             break;
         default:
@@ -233,6 +234,9 @@ StepsFacts CurrentFacts(MainDataModule& dm, BalanceData& balans, ProfitLossData&
     facts.allParticipationsFile = [&dm, n = facts.company, y = facts.year] {
         return AllParticipationsFile(dm, n, y);
     };
+    facts.printsWhole = [&dm, n = facts.company, y = facts.year](int part) {
+        return hasDistrictsFor(districtNeeds(dm.KorDB(), n, y), part);
+    };
     return facts;
 }
 
@@ -299,7 +303,9 @@ QString reportClassOf(int part, const QString& omvang, const DocumentPartList& t
 
 bool isComplete(const StepsFacts& facts, const QList<int>& chosen) {
     const QList<int> required = requiredParts(facts);
-    return std::all_of(required.cbegin(), required.cend(), [&](int part) { return chosen.contains(part); });
+    return std::all_of(required.cbegin(), required.cend(), [&](int part) {
+        return chosen.contains(part) && (!facts.printsWhole || facts.printsWhole(part));
+    });
 }
 
 void MarkStepDone(StepsTree& tree, int part, bool done) {

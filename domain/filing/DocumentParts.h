@@ -106,6 +106,9 @@ struct StepsFacts {
     bool balansDone = false;     // balance for the year and the prior year
     bool resRekDone = false;     // profit and loss for the year and the prior year
     std::function<bool()> allParticipationsFile; // asked only for a consolidated class
+    // Whether a part prints everything it should: a subsidiary whose district is not in the
+    // districts table has no liability declaration. Not set: always.
+    std::function<bool(int part)> printsWhole;
 };
 
 // The rules of the overview over given facts and table.
@@ -125,7 +128,7 @@ QStringList districtWarnings(Database& db, const StepsFacts& facts, const Docume
 QList<int> requiredParts(const StepsFacts& facts);
 // The report class that prints a part for a size class (Omvang); empty when there is none.
 QString reportClassOf(int part, const QString& omvang, const DocumentPartList& table);
-// Whether every required part is among the chosen ones.
+// Whether every required part is among the chosen ones and prints whole.
 bool isComplete(const StepsFacts& facts, const QList<int>& chosen);
 // The overview of the current row of the company table.
 StepsTree BuildSteps(MainDataModule& dm, BalanceData& balans, ProfitLossData& resRek);

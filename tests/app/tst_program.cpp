@@ -275,7 +275,7 @@ void TestProgram::firstStartToQuit() {
     QCOMPARE(result, 0);
     QCOMPARE(scripted.seen,
              (QStringList{QStringLiteral("Er is geen balans aanwezig voor %1. Nu aanmaken?").arg(year),
-                          QStringLiteral("Weet u zeker dat u Kormelan 2015++ wilt afsluiten.")}));
+                          QStringLiteral("Weet u zeker dat u Kormelan 2015++ wilt afsluiten?")}));
     QCOMPARE(emptyFrames, 0);
     // Every window is gone.
     for (QWidget* w : QApplication::topLevelWidgets())

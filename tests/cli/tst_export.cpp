@@ -15,6 +15,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <list>
+
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +49,21 @@ QString pdfText(const QString& path) {
     return runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
 }
 
+int pageCount(const QString& pdf) {
+    const QRegularExpression pagesLine(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    return pagesLine.match(runTool(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+}
+
+// The text of each page, laid out as on the page.
+QStringList pageTexts(const QString& pdf) {
+    QStringList pages;
+    for (int page = 1, count = pageCount(pdf); page <= count; ++page)
+        pages << runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                                      QString::number(page), QStringLiteral("-l"),
+                                                      QString::number(page), pdf, QStringLiteral("-")});
+    return pages;
+}
+
 const QString kCover = QStringLiteral("KORMELANSJAARVERSLAG 2015");
 const QString kBalans = QStringLiteral("Balans per 31 december 2015");
 const QString kResRek = QStringLiteral("Resultatenrekening per 31 december 2015");
@@ -67,6 +85,11 @@ class TstExport : public QObject {
     Q_OBJECT
     // Where single files go: a PDF is never written into the data folder.
     QTemporaryDir outside_;
+    // Folders of their own outside the data folder, one per call, for the runs of a whole year.
+    std::list<QTemporaryDir> folders_;
+    QString elsewhere(const QString& name) {
+        return folders_.emplace_back().filePath(name);
+    }
 
 private slots:
     void badArgumentsGiveUsage_data() {
@@ -165,9 +188,10 @@ private slots:
         QTest::addColumn<QStringList>("absent");
         QTest::addColumn<QString>("noted"); // a warning on the written file's line
         QTest::addColumn<bool>("notes");    // the notes entered
+        // The line's last warning, without its full stop.
         const QString noAddress = QStringLiteral(
             "KVK-district \"Midden-Nederland\" heeft geen adres; de Aanbiedingsbrief KVK vermeldt alleen "
-            "de naam en plaats. Vul het adres in bij KVK gegevens.");
+            "de naam en plaats. Vul het adres in bij KVK gegevens\n");
         QTest::newRow("small filing company: cover, balance, minutes, letters")
             << kKlein << true << QStringList{} << QStringList{kCover, kBalans, kMinutes, kChamberLetter, kCompanyLetter}
             << QStringList{kResRek} << noAddress << false;
@@ -214,14 +238,18 @@ private slots:
             args << QStringLiteral("--parts") << parts.join(u',');
         const Run run = korcli(office, args);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY2(run.out.contains(QStringLiteral("pagina's")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("pagina")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QStringLiteral(".;")), qPrintable(run.out));
         QVERIFY2(!run.err.contains(QStringLiteral("geen rapport")), qPrintable(run.err));
         if (noted.isEmpty())
             QVERIFY2(!run.out.contains(QStringLiteral("KVK-district")), qPrintable(run.out));
         else
             QVERIFY2(run.out.contains(noted), qPrintable(run.out));
 
-        const QString text = pdfText(path);
+        // The documents' own pages: the contents page names them all before they come.
+        QStringList pages = pdfText(path).split(u'\f');
+        pages.removeIf([](const QString& page) { return page.contains(QStringLiteral("Inhoudsopgave")); });
+        const QString text = pages.join(u'\f');
         qsizetype at = -1;
         for (const QString& expected : inOrder) {
             const qsizetype next = text.indexOf(expected);
@@ -321,6 +349,70 @@ private slots:
         QCOMPARE(older.readAll(), QByteArray("older"));
     }
 
+    // A parent with two subsidiaries that do not file, one in a district the table does not know:
+    // the other's declaration is printed, and the line names the one left out.
+    void liabilityPerSubsidiary_data() {
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("every offered part") << QStringList();
+        QTest::newRow("the declarations alone") << QStringList{"--parts", "10"};
+    }
+
+    void liabilityPerSubsidiary() {
+        QFETCH(QStringList, parts);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.omvang = kKleinGC});
+        office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Dochter Utrecht"), .deponeert = false,
+                                     .moeder = 1});
+        office.addCompany(CompanyRow{.nummer = 3, .naam = QStringLiteral("Dochter Gooi"), .deponeert = false,
+                                     .moeder = 1});
+        office.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"KVK district\" = 'Gooi' WHERE \"Bedrijfsnummer\" = 3"));
+        const QString path = outside_.filePath(QStringLiteral("groep.pdf"));
+        const Run run = korcli(office, QStringList{"--company", "1", "--year", "2015", "--out", path} + parts);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("KVK-district \"Gooi\" van Dochter Gooi B.V. staat niet bij de "
+                                                 "KVK gegevens; niet afgedrukt: Aansprakelijkheidsverklaring")),
+                 qPrintable(run.out));
+        // The warnings follow one another without their full stops.
+        QVERIFY2(!run.out.contains(QStringLiteral(".;")) && run.out.endsWith(QStringLiteral("Aansprakelijkheidsverklaring\n")),
+                 qPrintable(run.out));
+        const QString text = pdfText(path);
+        QVERIFY2(text.contains(QStringLiteral("Aansprakelijkheidsverklaring")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Dochter Utrecht")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Dochter Gooi")), qPrintable(text));
+    }
+
+    // A set of one page says so in the singular.
+    void onePage() {
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.omvang = kKleinGC});
+        office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Dochter"), .deponeert = false, .moeder = 1});
+        const QString path = outside_.filePath(QStringLiteral("instemming.pdf"));
+        const Run run = korcli(office, {"--company", "2", "--year", "2015", "--out", path});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QCOMPARE(run.out, QDir::toNativeSeparators(path) + QStringLiteral(": 1 pagina\n"));
+    }
+
+    // The commands that only read never make a database where there is none; they say so.
+    void readingNeverCreates_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("export of one company") << QStringList{"export", "--company", "1", "--year", "2015", "--out", "OUT/set.pdf"};
+        QTest::newRow("export of a year") << QStringList{"export", "--year", "2015", "--out-dir", "OUT/jaar"};
+        QTest::newRow("check") << QStringList{"check"};
+    }
+
+    void readingNeverCreates() {
+        QFETCH(QStringList, args);
+        QTemporaryDir root;
+        const QString missing = root.filePath(QStringLiteral("bestaat/niet"));
+        args.replaceInStrings(QStringLiteral("OUT/"), outside_.filePath(QStringLiteral("nergens-")));
+        const Run run = korcliWith(args << QStringLiteral("--data") << missing);
+        QCOMPARE(run.exitCode, 1);
+        const QString said = QStringLiteral("In de map %1 staat geen database (Kormelan.db).\n").arg(QDir::toNativeSeparators(missing));
+        QVERIFY2(run.err.endsWith(said), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("bestaat"))));
+        QCOMPARE(QDir(outside_.path()).entryList({QStringLiteral("nergens-*")}), QStringList());
+    }
+
     void wholeYear() {
         TestOffice office;
         addWithBalance(office, CompanyRow{.nummer = 1});
@@ -339,7 +431,7 @@ private slots:
         // A placeholder in a name is text, also in the numbered name of a second company.
         addWithBalance(office, CompanyRow{.nummer = 7, .naam = QStringLiteral("Foo %1")});
         addWithBalance(office, CompanyRow{.nummer = 8, .naam = QStringLiteral("Foo %1")});
-        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit/2015"));
+        const QString folder = elsewhere(QStringLiteral("uit/2015"));
 
         const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
@@ -386,8 +478,9 @@ private slots:
         office.addCompany(CompanyRow{.nummer = 11, .naam = QStringLiteral("Garage De Vries"), .deponeert = false,
                                      .moeder = 1});
         QMap<QString, Run> runs;
+        const QDir base(elsewhere(QString()));
         for (const QString jobs : {"1", "2"}) {
-            const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit-") + jobs);
+            const QString folder = base.filePath(QStringLiteral("uit-") + jobs);
             // Company 4's file can not be written; company 11 files nothing but its declaration.
             QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("Kormelansrapport Bedrijf 4 2015.pdf"))));
             runs[jobs] = korcli(office, {"--year", "2015", "--out-dir", folder, "--jobs", jobs});
@@ -402,8 +495,8 @@ private slots:
         QVERIFY(lines.filter(QStringLiteral(" 4 Bedrijf 4: mislukt: Het PDF-bestand")).size() == 1);
         QCOMPARE(lines.filter(QStringLiteral("Klaar: ")),
                  QStringList{"Klaar: 10 geschreven, 0 overgeslagen (niets af te drukken), 1 mislukt."});
-        const QDir one(QDir(office.folder()).filePath(QStringLiteral("uit-1")));
-        const QDir two(QDir(office.folder()).filePath(QStringLiteral("uit-2")));
+        const QDir one(base.filePath(QStringLiteral("uit-1")));
+        const QDir two(base.filePath(QStringLiteral("uit-2")));
         const QStringList files = one.entryList(QDir::Files | QDir::Hidden, QDir::Name);
         QCOMPARE(files.size(), 10);
         QCOMPARE(two.entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
@@ -427,7 +520,7 @@ private slots:
                                    "r.\"Rekeningnummer\" = b.\"Rekeningnummer\" WHERE r.\"Zijde\" = 'Credit' "
                                    "AND b.\"Bedrijfsnummer\" = 2)"));
         const QString warning = QStringLiteral("; let op: Balans 2015 niet in evenwicht: verschil 1.234");
-        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const QString folder = elsewhere(QStringLiteral("uit"));
         const Run year = korcli(office, {"--year", "2015", "--out-dir", folder});
         QVERIFY2(year.exitCode == 0, qPrintable(year.out + year.err));
         const QStringList lines = year.out.split(u'\n', Qt::SkipEmptyParts);
@@ -490,7 +583,7 @@ private slots:
         // Written past the module's tables: read them again.
         office.dm().GrondslagTB.refresh();
         office.dm().OvGegevensTB.refresh();
-        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const QString folder = elsewhere(QStringLiteral("uit"));
         const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("Klaar: 6 geschreven, 0 overgeslagen")), qPrintable(run.out));
@@ -523,17 +616,82 @@ private slots:
                 QVERIFY2(prepared > 0, qPrintable(DocumentPartNames.at(part)));
                 pages += prepared;
             }
-            const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
-            const QRegularExpression pagesLine(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-            QCOMPARE(pagesLine.match(info).captured(1).toInt(), pages);
+            // A filing company's set has its contents page after the cover.
+            if (facts.deponeert)
+                ++pages;
+            QCOMPARE(pageCount(pdf), pages);
         }
+    }
+
+    // A medium consolidated company's set as its reader pages through it: the contents page after
+    // the cover names each document of the accounts with the page it starts on, every page of
+    // the accounts has its number in the footer, the letters and declarations have none.
+    void pageNumbersAndContents() {
+        TestOffice office;
+        office.exec(QStringLiteral("UPDATE \"KVK\" SET \"Adres\" = 'Postbus 48', \"Postcode\" = '3500 AA'"));
+        office.addCompany(CompanyRow{.naam = QStringLiteral("Groep"), .omvang = kMiddelGC});
+        office.addCompany(CompanyRow{.nummer = 2, .naam = QStringLiteral("Dochter"), .deponeert = false, .moeder = 1});
+        for (const char* table : {"Balans", "ResRek"})
+            office.addBothYears(QString::fromUtf8(table), 1, kMiddelGC);
+        for (const char* table : {"Toebal", "ToeResRek"})
+            office.addBothYears(QString::fromUtf8(table), 1);
+        office.addCompanyYearRow(QStringLiteral("Grondslag"), 1, 2015);
+        office.addCompanyYearRow(QStringLiteral("OvGegevens"), 1, 2015);
+        const QString path = outside_.filePath(QStringLiteral("genummerd.pdf"));
+        const Run run = korcli(office, {"--company", "1", "--year", "2015", "--out", path});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        const QStringList pages = pageTexts(path);
+        QVERIFY2(pages.size() > 8, qPrintable(QString::number(pages.size())));
+        QVERIFY(pages.at(0).contains(kCover));
+        QVERIFY(!pages.at(0).contains(QStringLiteral("Pagina")));
+        QVERIFY2(pages.at(1).contains(QStringLiteral("Inhoudsopgave")), qPrintable(pages.at(1)));
+
+        // The contents: a title and the page it starts on, one per line.
+        const QRegularExpression entry(QStringLiteral("^\\s*(\\S.*\\S)\\s{2,}(\\d+)\\s*$"));
+        QList<std::pair<QString, int>> entries;
+        for (const QString& line : pages.at(1).split(u'\n'))
+            if (const QRegularExpressionMatch m = entry.match(line); m.hasMatch() && !line.contains(QStringLiteral("Pagina")))
+                entries.append({m.captured(1), m.captured(2).toInt()});
+        const QStringList expected{QStringLiteral("Geconsolideerde Balans per 31 december 2015"),
+                                   QStringLiteral("Geconsolideerde Resultatenrekening per 31 december 2015"),
+                                   QStringLiteral("Grondslagen van waardering en resultaatbepaling"),
+                                   QStringLiteral("Toelichting op de geconsolideerde balans"),
+                                   QStringLiteral("Toelichting op de geconsolideerde resultatenrekening"),
+                                   QStringLiteral("Overige gegevens"), kMinutes};
+        QStringList titles;
+        for (const auto& [title, first] : entries)
+            titles << title;
+        QVERIFY2(titles == expected, qPrintable(titles.join(u'|')));
+        QCOMPARE(entries.first().second, 3);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const auto& [title, first] = entries.at(i);
+            QVERIFY2(first >= 3 && first <= pages.size(), qPrintable(title));
+            // The document starts there: its title is on that page and not on the page before.
+            QVERIFY2(pages.at(first - 1).contains(title), qPrintable(title + u'\n' + pages.at(first - 1)));
+            QVERIFY2(!pages.at(first - 2).contains(title) || first - 2 < 2, qPrintable(title));
+            if (i > 0)
+                QVERIFY2(first > entries.at(i - 1).second, qPrintable(title));
+        }
+
+        // Every page from the contents to the last of the accounts has its number; the letters
+        // and the declaration that follow have none.
+        const qsizetype letters = pages.indexOf(pages.filter(kChamberLetter).value(0));
+        QVERIFY(letters > entries.last().second - 1);
+        for (qsizetype page = 1; page < pages.size(); ++page) {
+            const QString number = QStringLiteral("Pagina %1").arg(page + 1);
+            if (page < letters)
+                QVERIFY2(pages.at(page).contains(number), qPrintable(number + u'\n' + pages.at(page)));
+            else
+                QVERIFY2(!pages.at(page).contains(QStringLiteral("Pagina")), qPrintable(pages.at(page)));
+        }
+        QVERIFY(pages.last().contains(QStringLiteral("Aansprakelijkheidsverklaring")));
     }
 
     void wholeYearFailures() {
         TestOffice office;
         addWithBalance(office, CompanyRow{.nummer = 1});
         addWithBalance(office, CompanyRow{.nummer = 2, .naam = QStringLiteral("Garage De Vries")});
-        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const QString folder = elsewhere(QStringLiteral("uit"));
         // A folder where the first company's file belongs: that file cannot be written.
         QVERIFY(QDir().mkpath(
             QDir(folder).filePath(QStringLiteral("Kormelansrapport Bakkerij Jansen 2015.pdf"))));
@@ -553,14 +711,13 @@ private slots:
             QStringList{});
 
         // An output folder that is a file.
-        const QString file = QDir(office.folder()).filePath(QStringLiteral("bestand"));
+        const QString file = elsewhere(QStringLiteral("bestand"));
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         run = korcli(office, {"--year", "2015", "--out-dir", file});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.out.contains(QStringLiteral("kan niet worden aangemaakt")),
-                 qPrintable(run.out));
+        QVERIFY2(run.err.contains(QStringLiteral("is een bestand, geen map")), qPrintable(run.err));
     }
 
     // A disk that fills up during the write: the write through the temporary file fails after
@@ -612,7 +769,9 @@ private slots:
         };
         QString text;
         QTextStream out(&text);
-        QCOMPARE(exporter.exportYear(2015, folder, out), 1);
+        QString said;
+        QTextStream err(&said);
+        QCOMPARE(exporter.exportYear(2015, folder, out, err), 1);
         out.flush();
         QVERIFY2(text.contains(QStringLiteral("1 Bakkerij Jansen: mislukt: Het PDF-bestand")),
                  qPrintable(text));
@@ -627,39 +786,78 @@ private slots:
                  QStringList{});
     }
 
-    // The data folder holds the database: no PDF goes there, under whatever name.
+    // The data folder holds the database: no PDF goes there, under whatever name, however the
+    // output or the data folder is written. Paths: "D/" is the data folder, "O/" a folder
+    // outside it, "DL" a link to the data folder, "." with "D/" as the working folder.
     void outInsideDataFolder_data() {
+        QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("out");
-        QTest::newRow("the database") << QStringLiteral("Kormelan.db");
-        QTest::newRow("a file beside it") << QStringLiteral("set.pdf");
-        QTest::newRow("a file below it") << QStringLiteral("uit/set.pdf");
-        QTest::newRow("through a link to the folder") << QStringLiteral("link/Kormelan.db");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("message");
+        const QString inFolder = QStringLiteral("ligt in de gegevensmap");
+        const QString isDatabase = QStringLiteral("is een bestand van de database");
+        QTest::newRow("the database") << "--out" << "D/Kormelan.db" << "D" << isDatabase;
+        QTest::newRow("a file beside it") << "--out" << "D/set.pdf" << "D" << inFolder;
+        QTest::newRow("a file below it") << "--out" << "D/uit/set.pdf" << "D" << inFolder;
+        QTest::newRow("through a link to the folder") << "--out" << "DL/Kormelan.db" << "D" << isDatabase;
+        QTest::newRow("data folder through a link") << "--out" << "D/Kormelan.db" << "DL" << isDatabase;
+        QTest::newRow("data folder as D/.") << "--out" << "D/Kormelan.db" << "D/." << isDatabase;
+        QTest::newRow("both relative to it") << "--out" << "Kormelan.db" << "." << isDatabase;
+        QTest::newRow("through ..") << "--out" << "D/uit/../Kormelan.db" << "D" << isDatabase;
+        QTest::newRow("its write-ahead log") << "--out" << "D/Kormelan.db-wal" << "D" << isDatabase;
+        QTest::newRow("its shared memory") << "--out" << "D/Kormelan.db-shm" << "D" << isDatabase;
+        QTest::newRow("a link to it outside") << "--out" << "O/link.pdf" << "D" << isDatabase;
+        QTest::newRow("a hard link to it outside") << "--out" << "O/hard.pdf" << "D" << isDatabase;
+        QTest::newRow("year into the folder") << "--out-dir" << "D" << "D" << inFolder;
+        QTest::newRow("year into it as D/.") << "--out-dir" << "D/." << "D" << inFolder;
+        QTest::newRow("year below it") << "--out-dir" << "D/uit" << "D" << inFolder;
+        QTest::newRow("year through a link") << "--out-dir" << "DL" << "D" << inFolder;
+        QTest::newRow("year into ., data through a link") << "--out-dir" << "." << "DL" << inFolder;
     }
 
     void outInsideDataFolder() {
+        QFETCH(QString, option);
         QFETCH(QString, out);
+        QFETCH(QString, data);
+        QFETCH(QString, message);
         if (!ServerDatabase::server().isEmpty())
             QSKIP("a database on a server has no data folder");
         TestOffice office;
         addWithBalance(office, CompanyRow{});
         const QString database = office.db().path();
         QVERIFY(QDir().mkpath(QDir(office.folder()).filePath(QStringLiteral("uit"))));
-        const QString link = outside_.filePath(QStringLiteral("link"));
-        QFile::remove(link);
-        QVERIFY(QFile::link(office.folder(), link));
-        const QString path = out.startsWith(u"link/") ? outside_.filePath(out)
-                                                       : QDir(office.folder()).filePath(out);
+        QTemporaryDir other;
+        QVERIFY(QFile::link(office.folder(), other.filePath(QStringLiteral("DL"))));
+        QVERIFY(QFile::link(database, other.filePath(QStringLiteral("link.pdf"))));
+        QVERIFY(::link(QFile::encodeName(database).constData(),
+                       QFile::encodeName(other.filePath(QStringLiteral("hard.pdf"))).constData()) == 0);
+        const auto place = [&](const QString& path) {
+            if (path.startsWith(u"D/") || path == u"D")
+                return office.folder() + path.mid(1);
+            if (path.startsWith(u"O/") || path.startsWith(u"DL"))
+                return other.filePath(path.startsWith(u"O/") ? path.mid(2) : path);
+            return path;
+        };
         const auto hash = [&] {
             QFile f(database);
             return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
         };
         const QByteArray before = hash();
-        const Run run = korcli(office, {"--company", "1", "--year", "2015", "--out", path});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains(QStringLiteral("ligt in de gegevensmap")), qPrintable(run.err));
+        const QStringList inside = QDir(office.folder()).entryList(QDir::AllEntries | QDir::Hidden);
+        QStringList args{QStringLiteral("export"), QStringLiteral("--year"), QStringLiteral("2015"),
+                         option, place(out), QStringLiteral("--data"), place(data)};
+        if (option == u"--out")
+            args << QStringLiteral("--company") << QStringLiteral("1");
+        QProcess process;
+        process.setWorkingDirectory(office.folder());
+        startKorcli(process, args, {}, kNoDisplay);
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY2(err.contains(message), qPrintable(err));
         QCOMPARE(hash(), before);
-        if (!out.endsWith(u".db"))
-            QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(office.folder()).entryList(QDir::AllEntries | QDir::Hidden), inside);
+        QCOMPARE(QFileInfo(other.filePath(QStringLiteral("hard.pdf"))).size(), QFileInfo(database).size());
     }
 
     // A year whose companies have nothing to print: nothing was written, which is a failure.
@@ -726,7 +924,7 @@ private slots:
                 office,
                 CompanyRow{.nummer = n,
                            .naam = QStringLiteral("Bedrijf %1").arg(n, 2, 10, QChar(u'0'))});
-        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const QString folder = elsewhere(QStringLiteral("uit"));
         const QString temp = QDir(office.folder()).filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(temp));
 

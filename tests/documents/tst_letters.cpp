@@ -129,10 +129,8 @@ void TestLetters::chamberLetter() {
     if (address)
         g.districtAddress();
     const QStringList texts = textsOf(runsOf(g.prepare(QStringLiteral("TQRBriefKVK"))));
-    QStringList head; // without the space before a place that has no postcode
-    for (const QString& text : texts.mid(0, 4))
-        head << text.trimmed();
-    QCOMPARE(head, QStringList({"Kamer van Koophandel", "Afdeling Handelsregister"}) + block);
+    // A place without a postcode stands without a space before it.
+    QCOMPARE(texts.mid(0, 4), QStringList({"Kamer van Koophandel", "Afdeling Handelsregister"}) + block);
     const QString all = texts.join(u' ');
     QVERIFY2(all.contains(QStringLiteral("het kormelansjaarverslag van Jansen Holding B.V. per 31-12-2015. "
                                          "De jaarrekening is op 20-05-2016 vastgesteld")),
@@ -291,7 +289,7 @@ void TestLetters::consentDeclaration_data() {
     QTest::addColumn<QString>("text"); // empty: no pages
     QTest::newRow("subsidiary in Groningen")
         << 3 << ""
-        << "houdster van de aandelen van Jansen Transport B.V. te Groningen, hiermee er mee in te stemmen dat de "
+        << "houdster van de aandelen van Jansen Transport B.V. te Groningen, hiermee in te stemmen dat de "
            "jaarrekening van Jansen Transport B.V. over de periode 01-01-2015 t/m 31-12-2015 wordt opgenomen in de "
            "geconsolideerde jaarrekening van Jansen Holding B.V. gedeponeerd bij het Handelsregister van de Kamer "
            "van Koophandel te Utrecht onder registratienummer 30123456.";

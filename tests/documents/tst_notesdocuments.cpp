@@ -129,6 +129,7 @@ private slots:
     void firstYearWithoutPriorCompanyRow();
     void groupAndParticipations();
     void consolidatedCompanies();
+    void unknownPriorEmployees();
     void noNotesRowsNoPages();
     void goldenDumps_data();
     void goldenDumps();
@@ -377,6 +378,20 @@ void TestNotesDocuments::groupAndParticipations() {
     QVERIFY(!texts.contains("Kleine Deelneming B.V."));
 }
 
+// A group whose companies have no row for the prior year: that year's count is unknown and
+// printed empty (no text at all after the prior period), not as 0 employees.
+void TestNotesDocuments::unknownPriorEmployees() {
+    Books b;
+    b.company({.omvang = kKleinGC});
+    b.office.addCompany({.nummer = 2, .naam = QStringLiteral("Dochter 2"), .moeder = 1});
+    b.office.exec("UPDATE \"Bedrijf\" SET \"Soort consolidatie\" = 'Integraal', \"Gemiddeld aantal werkn\" = 12, "
+                  "\"% kapitaalverschaffing\" = 55 WHERE \"Bedrijfsnummer\" = 2");
+    const QStringList texts = textsOf(runsOf(b.prepare(kKleinGCQR)));
+    QCOMPARE(after(texts, "Het gemiddeld aantal werknemers van integraal geconsolideerde maatschappijen:", 4),
+             (QStringList{"01-01-2015 t/m 31-12-2015", "12", "01-01-2014 t/m 31-12-2014",
+                          "De volgende maatschappijen zijn integraal geconsolideerd:"}));
+}
+
 void TestNotesDocuments::consolidatedCompanies() {
     Books b;
     b.company({.omvang = kKleinGC});
@@ -439,7 +454,7 @@ void TestNotesDocuments::pdfReadBack() {
     report->open(1, 2015);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
-    rpt::writePdf(report->prepare(), pdf, report->title);
+    rpt::writePdf(report->prepare(), pdf, report->title, QString());
     QProcess p;
     p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished());

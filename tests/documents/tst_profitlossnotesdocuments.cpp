@@ -108,7 +108,7 @@ const QString kLeningCVorig = "(vorig boekjaar: € 2.500).";
 const QString kLeningB = "De leningen die dit boekjaar zijn verstrekt aan bestuurders bedragen € 10.000 ";
 const QString kLeningBVorig = "(vorig boekjaar: € 12.000).";
 const QString kRente = "De gemiddelde rentevoet bedraagt 6 %.";
-const QString kGaranties = "Aan garanties zijn vestrekt:";
+const QString kGaranties = "Aan garanties zijn verstrekt:";
 const QString kGarantB = "Bestuurders: € 15.000.";
 const QString kGarantC = "Commissarissen: € 2.500.";
 const QString kWinst = "Het ingehouden deel van de winst bedraagt € 1.234.";
@@ -324,7 +324,7 @@ void TestProfitLossNotesDocuments::pdfReadBack() {
     report->open(1, 2015);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("notes.pdf"));
-    rpt::writePdf(report->prepare(), pdf, report->title);
+    rpt::writePdf(report->prepare(), pdf, report->title, QString());
     QProcess p;
     p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished());

@@ -136,7 +136,7 @@ void TestTextDocuments::minutesBlocks() {
         at = found + 1;
     }
     const QString all = texts.join(u' ');
-    QVERIFY2(all.contains(QStringLiteral("boekjaar 2015  (01-01-2015 t/m 31-12-2015),  gehouden op 20-05-2016.")),
+    QVERIFY2(all.contains(QStringLiteral("boekjaar 2015 (01-01-2015 t/m 31-12-2015), gehouden op 20-05-2016.")),
              qPrintable(all));
     QVERIFY(!all.contains(u'{'));
 }
@@ -209,7 +209,7 @@ void TestTextDocuments::valuationParagraphs_data() {
         << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), false, false, false, false}
         << QStringList{"Consolidatie", "Grondslagen van valuta-omrekening", "Financiële vaste activa",
                        "Vorderingen", "Overige activa en passiva"}
-        << QStringList{"Groepsmaatschapijen, zijnde die maatschappijen waarmee Bakkerij Jansen"};
+        << QStringList{"Groepsmaatschappijen, zijnde die maatschappijen waarmee Bakkerij Jansen"};
 }
 
 void TestTextDocuments::valuationParagraphs() {

@@ -536,6 +536,15 @@ void TestSteps::districts_data() {
         << Arrange([=](TestOffice& o) { group(o); address(o); district(o, 2, QStringLiteral("Gooi")); }) << 1
         << QList<int>{7, 8, 9} << kCorrespondence << none
         << QStringList{missing(QStringLiteral("Gooi"), QStringLiteral("Dochter B.V."), kAanspr)} << false;
+    QTest::newRow("parent with two subsidiaries, one's district missing: the other's declaration stays")
+        << Arrange([=](TestOffice& o) {
+               group(o);
+               address(o);
+               o.addCompany({.nummer = 3, .naam = QStringLiteral("Dochter Twee"), .deponeert = false, .moeder = 1});
+               district(o, 3, QStringLiteral("Gooi"));
+           })
+        << 1 << QList<int>{7, 8, 9, 10} << kCorrespondence << QStringList{kAanspr}
+        << QStringList{missing(QStringLiteral("Gooi"), QStringLiteral("Dochter Twee B.V."), kAanspr)} << false;
     QTest::newRow("parent with every district") << Arrange([=](TestOffice& o) { group(o); address(o); }) << 1
                                                 << QList<int>{7, 8, 9, 10} << kCorrespondence
                                                 << QStringList{kAanspr} << none << false;

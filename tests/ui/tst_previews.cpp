@@ -183,6 +183,13 @@ void TestPreviews::previewWindowPagesAndZoom() {
     PreviewWindow* preview = d.form->balancePreview();
     QVERIFY(preview);
     QCOMPARE(preview->pageCounterText(), QStringLiteral("Pagina 1 van 2"));
+    // A document previewed alone is numbered as a set of its own, in each page's footer.
+    for (int page = 0; page < 2; ++page) {
+        QStringList texts;
+        for (const rpt::TextRun& run : preview->pages().pages.at(page).texts)
+            texts << run.text;
+        QVERIFY2(texts.contains(QStringLiteral("Pagina %1").arg(page + 1)), qPrintable(texts.join(u'|')));
+    }
     QTest::keyClick(preview, Qt::Key_PageDown);
     QCOMPARE(preview->currentPage(), 1);
     QCOMPARE(preview->pageCounterText(), QStringLiteral("Pagina 2 van 2"));

@@ -14,6 +14,7 @@
 #include "ResourceStrings.h"
 #include "shell/GuiPrompter.h"
 #include "shell/ProgressWindow.h"
+#include "preview/PreviewWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +25,13 @@
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QListWidget>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QCryptographicHash>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,6 +39,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using Arrange = std::function<void(TestOffice&)>;
 Q_DECLARE_METATYPE(Arrange)
@@ -157,6 +169,10 @@ private slots:
     void pdfProposedInAnExistingFolder();
     void districtsAreNamed_data();
     void districtsAreNamed();
+    void liabilityPerSubsidiary();
+    void pdfNeverReplacesTheDatabase_data();
+    void pdfNeverReplacesTheDatabase();
+    void failedPdfKeepsTheOlderFile();
 };
 
 void TestPrintRun::offeredAndRequired_data() {
@@ -189,6 +205,17 @@ void TestPrintRun::offeredAndRequired_data() {
                allEntered(o, 1, kMiddelGC);
            })
         << 1 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << QList<int>{1, 2, 3, 4, 5, 6, 10} << true;
+    // Each subsidiary's declaration by its own district: the one whose district is unknown cannot
+    // print, so the set is not complete, but the other's declaration is offered.
+    QTest::newRow("medium consolidated, one of two participations without a known district")
+        << Arrange([](TestOffice& o) {
+               o.addCompany({.omvang = kMiddelGC});
+               o.addCompany({.nummer = 2, .naam = QStringLiteral("Dochter"), .deponeert = false, .moeder = 1});
+               o.addCompany({.nummer = 3, .naam = QStringLiteral("Dochter Gooi"), .deponeert = false, .moeder = 1});
+               o.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"KVK district\" = 'Gooi' WHERE \"Bedrijfsnummer\" = 3"));
+               allEntered(o, 1, kMiddelGC);
+           })
+        << 1 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << QList<int>{1, 2, 3, 4, 5, 6, 10} << false;
     QTest::newRow("small consolidated, every participation files")
         << Arrange([](TestOffice& o) {
                o.addCompany({.omvang = kKleinGC});
@@ -272,9 +299,9 @@ void TestPrintRun::pdfHoldsCoverThenBalance() {
     QVERIFY(minutes > balans);
     QVERIFY(chamber > minutes);
     QVERIFY(text.indexOf(QStringLiteral("T.a.v. de directie")) > chamber);
-    // The joined job has every page of the documents.
+    // The joined job has every page of the documents and the contents page after the cover.
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")).toInt(),
-             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")) +
+             1 + d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")) +
                  d.pagesOf(QStringLiteral("TQRNotulen")) + d.pagesOf(QStringLiteral("TQRBriefKVK")) +
                  d.pagesOf(QStringLiteral("TQRBriefBedrijf")));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
@@ -324,8 +351,12 @@ void TestPrintRun::printerGetsOneJobWithItsTitle() {
     const QString printed = d.out.filePath(QStringLiteral("printer.pdf"));
     QVERIFY(QFile::exists(printed));
     QCOMPARE(pdfInfo(printed, QStringLiteral("Title")), QStringLiteral("Kormelansrapport Bakkerij Jansen 2015"));
+    // With the contents page after the cover, numbered as this run prints: the balance from page 3.
     QCOMPARE(pdfInfo(printed, QStringLiteral("Pages")).toInt(),
-             d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")));
+             1 + d.pagesOf(QStringLiteral("TQRVoorblad")) + d.pagesOf(QStringLiteral("TQRBalansKlein")));
+    const QString text = poppler("pdftotext", printed);
+    QVERIFY2(text.contains(QStringLiteral("Inhoudsopgave")) && text.contains(QStringLiteral("Pagina 3")),
+             qPrintable(text));
     QCOMPARE(d.office.prompter.errors, QStringList());
     QCOMPARE(d.progress.messages, (QStringList{"Voorblad", "Balans"}));
 }
@@ -546,6 +577,164 @@ void TestPrintRun::districtsAreNamed() {
     for (const QString& wanted : inPdf)
         QVERIFY2(text.contains(wanted), qPrintable(wanted));
     QVERIFY(!text.contains(notInPdf));
+}
+
+// A parent with two subsidiaries that do not file, one of them in a district the table does not
+// know: the run offers the declaration, prints it for the other, and the dialog says the set is
+// not complete, naming the one left out.
+void TestPrintRun::liabilityPerSubsidiary() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    PrintDesk d;
+    d.office.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Omvang\" = :o"), {{"o", kKleinGC}});
+    d.office.addCompany({.nummer = 2, .naam = QStringLiteral("Dochter Utrecht"), .deponeert = false, .moeder = 1});
+    d.office.addCompany({.nummer = 3, .naam = QStringLiteral("Dochter Gooi"), .deponeert = false, .moeder = 1});
+    d.office.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"KVK district\" = 'Gooi' WHERE \"Bedrijfsnummer\" = 3"));
+    QVERIFY(d.office.goTo(1, 2015));
+    d.run.run(2015, true);
+    QVERIFY2(d.offered.contains(10), qPrintable(QString::number(d.offered.size())));
+    QVERIFY2(d.status.startsWith(resourceString(64978)), qPrintable(d.status));
+    QVERIFY2(d.status.split(u'\n').contains(QStringLiteral(
+                 "KVK-district \"Gooi\" van Dochter Gooi B.V. staat niet bij de KVK gegevens; niet afgedrukt: "
+                 "Aansprakelijkheidsverklaring.")),
+             qPrintable(d.status));
+    QCOMPARE(d.written.size(), 1);
+    const QString text = poppler("pdftotext", d.written.first());
+    QVERIFY2(text.contains(QStringLiteral("Aansprakelijkheidsverklaring")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Dochter Utrecht")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Dochter Gooi")), qPrintable(text));
+}
+
+namespace {
+
+QByteArray sha256(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+// The preview of the company's balance sheet, its PDF exported as a person does it: the toolbar
+// button, the file typed into the save dialog, the overwrite question answered with Ja.
+void exportFromPreview(PrintDesk& d, const QString& path) {
+    QMdiArea area;
+    auto report = std::shared_ptr<ReportForm>(KormelanDocuments::createReport(QStringLiteral("TQRBalansKlein"), d.office.db()));
+    report->open(1, 2015);
+    auto* preview = new PreviewWindow(&area, report, d.office.prompter, QStringLiteral("balans.pdf"));
+    QAction* exportAction = nullptr;
+    for (QAction* action : preview->findChildren<QAction*>())
+        if (action->text() == u"Exporteren naar PDF")
+            exportAction = action;
+    QVERIFY(exportAction);
+    // Answered from the event loop the dialogs run, never from inside the timer's own call.
+    QTimer answer;
+    QPointer<QWidget> answered;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == answered)
+            return;
+        answered = modal;
+        QTimer::singleShot(0, modal, [modal, &path] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->clear();
+                QTest::keyClicks(name, path);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+    });
+    answer.start(20);
+    exportAction->trigger();
+    answer.stop();
+    preview->close();
+}
+
+} // namespace
+
+// A PDF chosen over the open database, whichever way the path reaches it, is refused with a
+// message, by the print run and by the preview alike; the database stays byte for byte.
+void TestPrintRun::pdfNeverReplacesTheDatabase_data() {
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    const QString inFolder = QStringLiteral("ligt in de gegevensmap");
+    const QString isDatabase = QStringLiteral("is een bestand van de database");
+    for (const bool preview : {false, true}) {
+        const char* writer = preview ? "preview" : "print run";
+        QTest::addRow("%s: the database", writer) << preview << "Kormelan.db" << isDatabase;
+        QTest::addRow("%s: its write-ahead log", writer) << preview << "Kormelan.db-wal" << isDatabase;
+        QTest::addRow("%s: a file beside it", writer) << preview << "set.pdf" << inFolder;
+        QTest::addRow("%s: a link to it elsewhere", writer) << preview << "link" << isDatabase;
+        QTest::addRow("%s: a hard link to it elsewhere", writer) << preview << "hard" << isDatabase;
+    }
+}
+
+void TestPrintRun::pdfNeverReplacesTheDatabase() {
+    QFETCH(bool, preview);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    if (!ServerDatabase::server().isEmpty())
+        QSKIP("a database on a server has no file here");
+    PrintDesk d;
+    const QString database = d.office.db().path();
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(database, elsewhere.filePath(QStringLiteral("link.pdf"))));
+    QVERIFY(::link(QFile::encodeName(database).constData(),
+                   QFile::encodeName(elsewhere.filePath(QStringLiteral("hard.pdf"))).constData()) == 0);
+    const QString path = target == u"link" || target == u"hard"
+                             ? elsewhere.filePath(target + QStringLiteral(".pdf"))
+                             : QDir(d.office.folder()).filePath(target);
+    const QByteArray before = sha256(database);
+    const qint64 size = QFileInfo(database).size();
+    const bool existed = QFileInfo::exists(path);
+    QString error;
+    if (preview) {
+        exportFromPreview(d, path);
+        error = d.office.prompter.errors.join(u'\n');
+    } else {
+        d.run.choosePdfFile = [&path](const QString&) { return path; };
+        try {
+            d.run.run(2015, true);
+        } catch (const KorError& e) {
+            error = e.message();
+        }
+        QCOMPARE(d.written, QStringList());
+    }
+    QVERIFY2(error.contains(message), qPrintable(error));
+    QCOMPARE(sha256(database), before);
+    QCOMPARE(QFileInfo(elsewhere.filePath(QStringLiteral("hard.pdf"))).size(), size);
+    QCOMPARE(QFileInfo::exists(path), existed);
+    QCOMPARE(QDir(d.office.folder()).entryList({QStringLiteral(".kormelan-*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+// A disk that refuses the PDF half way (here: a file size limit) leaves the older PDF whole.
+void TestPrintRun::failedPdfKeepsTheOlderFile() {
+    PrintDesk d;
+    const QString older = d.out.filePath(QStringLiteral("balans.pdf"));
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF older");
+    file.close();
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    {
+        const auto restore = qScopeGuard([&] {
+            setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldSignal);
+        });
+        exportFromPreview(d, older);
+    }
+    QVERIFY2(d.office.prompter.errors.join(u'\n').contains(QStringLiteral("kan niet geschreven worden")),
+             qPrintable(d.office.prompter.errors.join(u'\n')));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("%PDF older"));
+    QCOMPARE(QDir(d.out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("balans.pdf")});
 }
 
 QTEST_MAIN(TestPrintRun)

@@ -470,7 +470,7 @@ void TestShell::closingQuestion() {
     prompter.answers = {false};
     QVERIFY(!main.close());
     QCOMPARE(prompter.questions,
-             QStringList{QStringLiteral("Weet u zeker dat u Kormelan 2015++ wilt afsluiten.")});
+             QStringList{QStringLiteral("Weet u zeker dat u Kormelan 2015++ wilt afsluiten?")});
     QVERIFY(main.isVisible());
     QCOMPARE(main.MDIClient()->subWindowList().size(), 1);
     prompter.answers = {true};

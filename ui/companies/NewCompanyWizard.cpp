@@ -248,7 +248,7 @@ QWidget* NewCompanyWizard::buildFiscalYear() {
     layout->addSpacing(8);
     layout->addWidget(textLabel(q("Let op!\nIndien dit het eerste boekjaar is dat u voor dit "
                                   "bedrijf invoert, dan moet u later een vorig boekjaar aanmaken "
-                                  "om het aantal werkenemers van het vorige boekjaar in te "
+                                  "om het aantal werknemers van het vorige boekjaar in te "
                                   "geven.")));
     layout->addStretch();
     return page;

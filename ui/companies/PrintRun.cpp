@@ -4,6 +4,7 @@
 #include "MainDataModule.h"
 #include "Prompter.h"
 #include "ResourceStrings.h"
+#include "SafeFile.h"
 #include "shell/WaitCursor.h"
 #include "shell/MainWindow.h"
 #include "shell/Placement.h"
@@ -203,7 +204,7 @@ void PrintRunner::run(int year, bool pdf) {
     if (pages.pageCount() == 0)
         return;
     if (pdf) {
-        rpt::writePdf(pages, pdfPath, title);
+        rpt::writePdf(pages, pdfPath, title, SafeFile::databaseFile(dm_.KorDB()));
         pdfWritten(pdfPath);
     } else {
         printPages(printer, pages);

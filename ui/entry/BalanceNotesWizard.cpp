@@ -173,7 +173,7 @@ QWidget* BalanceNotesWizard::buildShares() {
 QWidget* BalanceNotesWizard::buildOwnShares() {
     return promptedAmountsPage(
         q("Eigen vermogen (2)"),
-        {{q("De door de venootschap gehouden eigen aandelen bedragen:"), q("Eigen aandelen")},
+        {{q("De door de vennootschap gehouden eigen aandelen bedragen:"), q("Eigen aandelen")},
          {q("Het ingehouden deel van de winst bedraagt:"), q("Ingehouden winst")}});
 }
 
@@ -196,7 +196,7 @@ QWidget* BalanceNotesWizard::buildDebtsSmall() {
     add(textLabel(q("De gemiddelde rentevoet bedraagt:")));
     add(besideFirst(amountRow({}, {q("Gemiddelde rentevoet")}), q("%")));
     add(textLabel(q("Het bedrag van de lang- en kortlopende schulden waarvoor zakelijke "
-                    "zekerheden zijn vestrekt, bedraagt:")));
+                    "zekerheden zijn verstrekt, bedraagt:")));
     add(amountRow({}, {q("Zekerheden")}));
     add(textLabel(q("Het bedrag van de niet opgenomen waarborgverplichtingen bedraagt:")));
     add(amountRow({}, {q("Waarborgverplichtingen")}));
@@ -240,7 +240,7 @@ QWidget* BalanceNotesWizard::buildSecurities() {
     SecuritiesGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(SecuritiesGrid, &QTableView::doubleClicked, this,
             [this] { runGuarded(prompter(), [this] { editSecuritiesForm(); }); });
-    auto* hint = textLabel(q("Dubbelklik op een categorie om  de omschrijving van de vorm te "
+    auto* hint = textLabel(q("Dubbelklik op een categorie om de omschrijving van de vorm te "
                              "kunnen bewerken."));
     hint->setObjectName(q("SecuritiesHint"));
     VormMemo = new QPlainTextEdit;

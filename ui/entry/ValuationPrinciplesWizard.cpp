@@ -77,7 +77,7 @@ ValuationPrinciplesWizard::ValuationPrinciplesWizard(MainDataModule& dm, QWidget
     DataSet* data = &dm.GrondslagTB;
 
     addPage(wizardTextPage({QStringLiteral("Heeft u voor het huidige boekjaar reeds de gegevens ten behoeve "
-                                     "van de  Grondslag Waardering en Resultaat- bepaling ingevoerd, dan "
+                                     "van de Grondslag Waardering en Resultaatbepaling ingevoerd, dan "
                                      "kunt u met deze wizard de gegevens wijzigen."),
                       QStringLiteral("Op de volgende pagina's kunt u voor bepaalde posten voor zover deze "
                                      "voorkomen op balans of resultatenrekening de gegevens m.b.t. de "
@@ -132,7 +132,7 @@ ValuationPrinciplesWizard::ValuationPrinciplesWizard(MainDataModule& dm, QWidget
                                      "de volgende posten in de Grondslag Waardering en Resultaatbepaling zullen "
                                      "worden opgenomen:")},
                      ItemsList,
-                     QStringLiteral("N.B.: Niet afgebeelde posten worden altijd afgebeeld of  zijn hiervoor "
+                     QStringLiteral("N.B.: Niet afgebeelde posten worden altijd afgebeeld of zijn hiervoor "
                                     "handmatig aan- of uitgeschakeld (bijv. bij grondslag resultaatbepaling.)")));
 
     addPage(wizardTextPage({QStringLiteral("Druk op voltooien om de Grondslag Waardering en Resultaatbepaling "

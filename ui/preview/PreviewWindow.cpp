@@ -1,7 +1,9 @@
 #include "preview/PreviewWindow.h"
 
 #include "Prompter.h"
+#include "SafeFile.h"
 #include "shell/WaitCursor.h"
+#include "forms/FilingSet.h"
 #include "forms/ReportForm.h"
 
 #include <QAction>
@@ -57,6 +59,7 @@ PreviewWindow::PreviewWindow(QMdiArea* area, std::shared_ptr<ReportForm> report,
     {
         WaitCursor wait;
         pages_ = report_->prepare();
+        KormelanDocuments::paginate(pages_, {{report_->className(), report_->title, pages_.pageCount()}});
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -201,5 +204,5 @@ void PreviewWindow::exportPdf() {
 
 void PreviewWindow::writePdfTo(const QString& path) {
     WaitCursor wait;
-    rpt::writePdf(pages_, path, report_->title);
+    rpt::writePdf(pages_, path, report_->title, SafeFile::databaseFile(report_->database()));
 }

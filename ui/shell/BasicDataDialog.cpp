@@ -37,9 +37,8 @@ BasicDataDialog::BasicDataDialog(OfficeData& organisatie, QWidget* parent)
 
     QFrame* page = addPage(QStringLiteral("Organisatie"));
     IntroLabel = new QLabel(
-        QStringLiteral("Vul hieronder de gegevens in van  de organsiatie die Kormelan 2015++ "
+        QStringLiteral("Vul hieronder de gegevens in van de organisatie die Kormelan 2015++ "
                        "gebruikt:"));
-    // Shown as written, double space included.
     IntroLabel->setTextFormat(Qt::PlainText);
 
     NAWGroupBox = new QGroupBox(QStringLiteral("NAW gegevens"));

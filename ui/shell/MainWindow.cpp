@@ -779,7 +779,7 @@ Prompter& MainWindow::prompter() const {
 
 bool MainWindow::confirmClose() {
     if (!prompter().ask(QStringLiteral("Weet u zeker dat u ") + Product::kTitle +
-                                     QStringLiteral(" wilt afsluiten.")))
+                                     QStringLiteral(" wilt afsluiten?")))
         return false;
     emit closingChildren();
     // The standing windows close only while the program closes.
