@@ -207,11 +207,10 @@ std::unique_ptr<Database> openToRead(const DatabaseTarget& target) {
 
 int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
     const auto source = openToRead(from);
+    std::vector<CopiedTable> copied;
     if (to.engine == Engine::PostgreSQL) {
         Database destination(to, Database::Access::ReadWrite);
-        for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
-            out() << "  " << t.table << ": " << t.rows << " regels, controlegetal " << t.checksum
-                  << "\n";
+        copied = DatabaseCopy::copy(*source, destination);
     } else {
         const QString path = DataLocation::databasePath(to.location);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -219,17 +218,12 @@ int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
                   << "\nDeze wordt niet overschreven.\n";
             return 1;
         }
-        try {
-            Database destination(path, DataLocation::tablePassword());
-            for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
-                out() << "  " << t.table << ": " << t.rows << " regels, controlegetal "
-                      << t.checksum << "\n";
-        } catch (...) {
-            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(path + suffix);
-            throw;
-        }
+        // Placed under its name only when complete and compared, as a first start does.
+        Schema::createWith(path, DataLocation::tablePassword(),
+                           [&](Database& destination) { copied = DatabaseCopy::copy(*source, destination); });
     }
+    for (const CopiedTable& t : copied)
+        out() << "  " << t.table << ": " << t.rows << " regels, controlegetal " << t.checksum << "\n";
     out() << "Database gekopieerd van " << from.description() << " naar " << to.description()
           << "; aantallen en controlegetallen zijn gelijk.\n";
     return 0;

@@ -295,19 +295,17 @@ void Schema::loadReferenceData(Database& db) {
     scope.commit();
 }
 
-std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
-    return createWith(path, password, initialise);
-}
+namespace {
 
-std::unique_ptr<Database> Schema::createWith(const QString& path, const QString& password,
-                                             const std::function<void(Database&)>& fill) {
+// Builds a database under a name of its own and renames it into place when fill succeeded, so
+// that another program starting at the same time never meets a half-made database, a kill
+// leaves only the temporary name, and a failure removes only what this attempt made. False
+// when another program placed a database there first.
+bool build(const QString& path, const QString& password, const std::function<void(Database&)>& fill) {
     refuseDanglingLink(path);
     if (QFileInfo::exists(path))
-        throw KorError(QStringLiteral("Er bestaat al een database: ") + path);
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Built under a name of its own and renamed into place when complete, so that another
-    // program starting at the same time never meets a half-made database, and a failure here
-    // removes only what this attempt made.
     QString building;
     {
         QTemporaryFile reserve(path + QStringLiteral(".nieuw-XXXXXX"));
@@ -325,22 +323,37 @@ std::unique_ptr<Database> Schema::createWith(const QString& path, const QString&
         throw;
     }
     // Rename refuses to replace: when another program was first, its database is the one.
-    const bool placed = QFile::rename(building, path);
-    if (!placed) {
-        removeDatabaseFiles(building);
-        if (!QFileInfo::exists(path))
-            throw KorError(QStringLiteral("De database kan niet worden aangemaakt: ") + path);
-    }
+    if (QFile::rename(building, path))
+        return true;
+    removeDatabaseFiles(building);
+    if (!QFileInfo::exists(path))
+        throw KorError(QStringLiteral("De database kan niet worden aangemaakt: ") + path);
+    return false;
+}
+
+KorError alreadyThere(const QString& path) {
+    return KorError(QStringLiteral("Er bestaat al een database: ") + path);
+}
+
+} // namespace
+
+std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
+    createWith(path, password, initialise);
     return openExisting(path, password);
+}
+
+void Schema::createWith(const QString& path, const QString& password,
+                        const std::function<void(Database&)>& fill) {
+    if (!build(path, password, fill))
+        throw alreadyThere(path);
 }
 
 std::unique_ptr<Database> Schema::openFolder(const QString& folder, const QString& password) {
     if (folder.trimmed().isEmpty())
         throw KorError(QStringLiteral("Er is geen databasemap opgegeven."));
     const QString path = QDir(folder).filePath(QStringLiteral("Kormelan.db"));
-    refuseDanglingLink(path);
-    if (!QFileInfo::exists(path))
-        return create(path, password);
+    // On first use; when another program starting at the same time was first, its database.
+    build(path, password, initialise);
     return openExisting(path, password);
 }
 

@@ -44,15 +44,15 @@ QStringList problems(Database& db);
 // Fills the supplied tables (chart, districts, inviting parties, software).
 void loadReferenceData(Database& db);
 
-// Creates a new database with schema and reference data; refuses an existing file.
-// A failure leaves no file behind.
+// Creates a new database with schema and reference data; refuses an existing file, also one
+// another program placed while this one was building. A failure leaves no file behind.
 std::unique_ptr<Database> create(const QString& path, const QString& password = {});
 
 // Creates a new database filled by fill (which brings its own schema); refuses an existing
-// file. It is built under a temporary name and renamed into place only when fill succeeded, so
-// a failure leaves no file behind.
-std::unique_ptr<Database> createWith(const QString& path, const QString& password,
-                                     const std::function<void(Database&)>& fill);
+// file as create does. It is built under a temporary name and renamed into place only when
+// fill succeeded, so a failure or a kill leaves no database behind.
+void createWith(const QString& path, const QString& password,
+                const std::function<void(Database&)>& fill);
 
 // Opens the database of the folder, creating it on first use and bringing an older one forward
 // (migrations, then the upgrade of an earlier release's data).

@@ -9,12 +9,14 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <optional>
@@ -1302,6 +1304,55 @@ private slots:
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
         QCOMPARE(fileHash(path), before);
+    }
+
+    // A copy killed at any moment leaves no database under the real name: the next copy is not
+    // refused and the next opening never meets a half-made office.
+    void killedCopyLeavesNoDatabase_data() {
+        QTest::addColumn<int>("delay"); // milliseconds after the copy's first file appeared
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after 50 ms") << 50;
+        QTest::newRow("after 200 ms") << 200;
+    }
+
+    void killedCopyLeavesNoDatabase() {
+        QFETCH(int, delay);
+        const QString source = QDir(m_dir.path()).filePath(QStringLiteral("kopiebron"));
+        if (!QFile::exists(QDir(source).filePath(QStringLiteral("Kormelan.db")))) {
+            auto db = Schema::create(QDir(source).filePath(QStringLiteral("Kormelan.db")));
+            // Enough companies that the copy takes a while.
+            db->exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") SELECT i, 2015, 'K' || i, "
+                "'Bakkerij Jansen ' || i, 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
+                "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries' FROM n"));
+        }
+        const QString to = newFolder(QStringLiteral("kopie-") + QString::number(delay));
+        const QStringList copyArgs{QStringLiteral("copy"), QStringLiteral("--data"), source,
+                                   QStringLiteral("--to-data"), to};
+        QProcess process;
+        startKorcli(process, copyArgs, {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
+        QVERIFY(process.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (QDir(to).isEmpty() && process.state() == QProcess::Running && waited.elapsed() < 30000)
+            QThread::msleep(2);
+        QThread::msleep(ulong(delay));
+        const bool killed = process.state() == QProcess::Running;
+        process.kill();
+        process.waitForFinished();
+
+        const QString path = QDir(to).filePath(QStringLiteral("Kormelan.db"));
+        if (killed) {
+            QVERIFY2(!QFile::exists(path), "a killed copy left a database under the real name");
+            const Run again = korcli(copyArgs);
+            QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        }
+        Database copy(path);
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")).toInt(), 40000);
     }
 
     // A link named like the database that leads nowhere is reported, not followed or removed.
