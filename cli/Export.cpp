@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "Errors.h"
+#include "Leftovers.h"
 #include "MainDataModule.h"
 #include "Settings.h"
 #include "db/Schema.h"
@@ -100,13 +101,7 @@ void writeFile(const QByteArray& pdf, const QString& path,
 // export keeps one only for the moment of one write; a file untouched since well before this run
 // began cannot be another run's file in hand.
 void removeStaleTemporaries(const QDir& folder, const QDateTime& runStart) {
-    static const QRegularExpression own(QStringLiteral(R"(^\.kormelan-[A-Za-z0-9]{6}\.pdf$)"));
-    const QDateTime before = runStart.addSecs(-10 * 60);
-    const QFileInfoList files = folder.entryInfoList(
-        {QStringLiteral(".kormelan-*.pdf")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& file : files)
-        if (own.match(file.fileName()).hasMatch() && file.lastModified() < before)
-            QFile::remove(file.absoluteFilePath());
+    removeStaleLeftovers(folder, QRegularExpression(QStringLiteral(R"(^(\.kormelan-[A-Za-z0-9]{6}\.pdf)$)")), runStart);
 }
 
 // Ctrl+C or a termination request during a year's export: the companies in hand are finished

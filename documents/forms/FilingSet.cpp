@@ -4,11 +4,14 @@
 #include "forms/ReportRegistry.h"
 #include "filing/DocumentParts.h"
 #include "Errors.h"
+#include "Leftovers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <mutex>
 
 namespace KormelanDocuments {
 
@@ -36,6 +39,11 @@ QString jobFileName(const QString& companyName, int year) {
 FilingSet::FilingSet(Database& db) : createReport(&KormelanDocuments::createReport), db_(db) {}
 
 rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingPart>& parts) {
+    // The folders of prepared pages that killed runs left; once per run.
+    static std::once_flag cleaned;
+    std::call_once(cleaned, [] {
+        removeStaleLeftovers(QDir::temp(), QRegularExpression(QStringLiteral("^(kormelan-[A-Za-z0-9]{6})$")));
+    });
     // Owner-only and removed with everything in it when this returns or throws.
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kormelan-XXXXXX"));
     if (!folder.isValid())

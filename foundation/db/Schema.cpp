@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/Upgrade.h"
 #include "Errors.h"
+#include "Leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -303,6 +304,10 @@ namespace {
 // when another program placed a database there first.
 bool build(const QString& path, const QString& password, const std::function<void(Database&)>& fill) {
     refuseDanglingLink(path);
+    // What killed attempts left under their temporary names.
+    const QString name = QRegularExpression::escape(QFileInfo(path).fileName());
+    removeStaleLeftovers(QFileInfo(path).absoluteDir(),
+                         QRegularExpression(QStringLiteral("^(%1\\.nieuw-[A-Za-z0-9]{6})(-wal|-shm|-journal)?$").arg(name)));
     if (QFileInfo::exists(path))
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());

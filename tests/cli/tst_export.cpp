@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
+
 namespace {
 
 using Run = KorcliRun;
@@ -707,13 +709,32 @@ private slots:
                                   QFileDevice::FileModificationTime));
             f.close();
         }
+        // The folders of prepared pages in the temporary folder, likewise.
+        QTemporaryDir temporary;
+        const QList<Left> pages{{QStringLiteral("kormelan-a1B2c3"), 3600, false},
+                                {QStringLiteral("kormelan-fresh1"), 0, true},
+                                {QStringLiteral("kormelan-toolong"), 3600, true}};
+        for (const Left& l : pages) {
+            QVERIFY(QDir(temporary.path()).mkpath(l.name + QStringLiteral("/sub")));
+            QFile f(temporary.filePath(l.name + QStringLiteral("/Balans.QRP")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half");
+            f.close();
+            for (const QString& path : {f.fileName(), temporary.filePath(l.name)})
+                std::filesystem::last_write_time(path.toStdString(), std::filesystem::file_time_type::clock::now() -
+                                                                         std::chrono::seconds(l.ageSeconds));
+        }
         for (QString& a : args)
             if (a == u"set.pdf" || a == u".")
                 a = folder.filePath(a);
-        const Run run = korcli(office, args << QStringLiteral("--year") << QStringLiteral("2015"));
+        const Run run = runKorcli(QStringList{QStringLiteral("export")} + args + QStringList{QStringLiteral("--year"), QStringLiteral("2015")} +
+                                      office.databaseOptions(),
+                                  {{QStringLiteral("TMPDIR"), temporary.path()}}, kNoDisplay);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         for (const Left& l : left)
             QVERIFY2(QFile::exists(folder.filePath(l.name)) == l.stays, qPrintable(l.name));
+        for (const Left& l : pages)
+            QVERIFY2(QFile::exists(temporary.filePath(l.name)) == l.stays, qPrintable(l.name));
     }
 
     // Stopped half-way (Ctrl+C, a termination request): the company in hand is finished, no

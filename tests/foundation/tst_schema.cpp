@@ -1355,6 +1355,41 @@ private slots:
         QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")).toInt(), 40000);
     }
 
+    // What killed imports and copies left under their temporary names goes at the next opening
+    // once untouched for ten minutes; what another run may have in hand stays.
+    void staleLeftoversRemoved_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("minutesAgo");
+        QTest::addColumn<bool>("removed");
+        const QStringList family{QStringLiteral("Kormelan.db.nieuw-a1B2c3"), QStringLiteral("Kormelan.db.nieuw-a1B2c3-wal"),
+                                 QStringLiteral("Kormelan.db.nieuw-a1B2c3-shm")};
+        QTest::newRow("stale with -wal and -shm") << family << QList<int>{20, 20, 20} << true;
+        QTest::newRow("recent") << family << QList<int>{5, 5, 5} << false;
+        QTest::newRow("stale file, its -wal in hand") << family << QList<int>{20, 1, 20} << false;
+        QTest::newRow("not ours") << QStringList{QStringLiteral("Kormelan.db.nieuw-a1B2c3d4"), QStringLiteral("notities.txt")}
+                                  << QList<int>{20, 20} << false;
+    }
+
+    void staleLeftoversRemoved() {
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, minutesAgo);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QFile file(QDir(dir.path()).filePath(names[i]));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1024, 'x'));
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo[i]),
+                                     QFileDevice::FileModificationTime));
+        }
+        const Run run = korcli({QStringLiteral("open"), QStringLiteral("--data"), dir.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        for (const QString& name : names)
+            QCOMPARE(QFile::exists(QDir(dir.path()).filePath(name)), !removed);
+        QVERIFY(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"))));
+    }
+
     // A link named like the database that leads nowhere is reported, not followed or removed.
     void danglingLinkIsRefused() {
         QTemporaryDir dir;
