@@ -115,8 +115,10 @@ int open(const DatabaseTarget& target) {
     Upgrade::Flags pending = 0;
     if (target.engine == Engine::SQLite) {
         if (const QString path = DataLocation::databasePath(target.location); QFileInfo(path).isFile()) {
-            Database existing(path, DataLocation::tablePassword());
-            pending = Upgrade::inspect(existing);
+            // Read-only: another program's file stays as it is when the opening refuses it.
+            Database existing(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
+            if (Schema::problems(existing).isEmpty())
+                pending = Upgrade::inspect(existing);
         }
     }
     const auto db = Schema::open(target, DataLocation::tablePassword());

@@ -176,13 +176,25 @@ void refuseDanglingLink(const QString& path) {
                        info.symLinkTarget() + QStringLiteral("). Herstel of verwijder de koppeling."));
 }
 
+// Another program's database: tables but no schema version, or a version and none of our tables.
+bool isForeign(Database& db) {
+    if (isEmptyDatabase(db))
+        return false;
+    if (db.userVersion() == 0)
+        return true;
+    for (const TableDef& t : Schema::tables())
+        if (!Dialect::columnsOf(db, t.name).isEmpty())
+            return false;
+    return true;
+}
+
 // An existing database: an empty one gets the schema, ours is brought forward, and a database
 // of another program is left alone (foreign names it for the message).
 std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& foreign) {
     if (isEmptyDatabase(*db)) {
         initialise(*db);
     } else {
-        if (db->userVersion() == 0)
+        if (isForeign(*db))
             throw KorError(foreign);
         Schema::migrate(*db);
         Upgrade::run(*db);
@@ -191,9 +203,15 @@ std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& 
 }
 
 std::unique_ptr<Database> openExisting(const QString& path, const QString& password) {
-    return prepared(std::make_unique<Database>(path, password),
-                    QStringLiteral("Het bestand ") + path +
-                        QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd."));
+    const QString foreign = QStringLiteral("Het bestand ") + path +
+                            QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd.");
+    // Looked at read-only first: opening to write switches the file to its journal mode.
+    {
+        Database look(path, password, Database::Access::ReadOnly);
+        if (isForeign(look))
+            throw KorError(foreign);
+    }
+    return prepared(std::make_unique<Database>(path, password), foreign);
 }
 
 } // namespace

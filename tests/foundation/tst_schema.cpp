@@ -1390,6 +1390,46 @@ private slots:
         QVERIFY(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"))));
     }
 
+    // Another program's SQLite file, as that program left it (rollback journal), is refused by
+    // every command that opens it, in Dutch, and stays byte for byte as it was: no journal
+    // mode switched, no change counter moved, no -wal beside it.
+    void foreignFileUnchangedByCommands_data() {
+        QTest::addColumn<int>("userVersion");
+        QTest::addColumn<QStringList>("command");
+        const QStringList open{QStringLiteral("open")};
+        const QStringList exportSet{QStringLiteral("export"), QStringLiteral("--company"), QStringLiteral("1"),
+                                    QStringLiteral("--year"), QStringLiteral("2015"), QStringLiteral("--out")};
+        QTest::newRow("open, no version") << 0 << open;
+        QTest::newRow("open, version 3") << 3 << open;
+        QTest::newRow("export, no version") << 0 << exportSet;
+        QTest::newRow("export, version 3") << 3 << exportSet;
+    }
+
+    void foreignFileUnchangedByCommands() {
+        QFETCH(int, userVersion);
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ander"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE klanten (naam TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO klanten VALUES ('Jansen')")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ander"));
+        const QByteArray before = fileHash(path);
+        if (command.last() == u"--out")
+            command << QDir(m_dir.path()).filePath(QStringLiteral("set.pdf"));
+        const Run run = korcli(command << QStringLiteral("--data") << dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("is geen Kormelan-database; het wordt niet gewijzigd")), qPrintable(run.err));
+        QCOMPARE(fileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kormelan.db")});
+    }
+
     // A link named like the database that leads nowhere is reported, not followed or removed.
     void danglingLinkIsRefused() {
         QTemporaryDir dir;
