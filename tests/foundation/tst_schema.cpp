@@ -1245,6 +1245,33 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
+    // Administrators making the database at the same time: one makes it, the others say it
+    // was already there.
+    void racingInitsOneMakesIt() {
+        const QString folder = newFolder(QStringLiteral("init-samen"));
+        std::vector<std::unique_ptr<QProcess>> inits;
+        for (int i = 0; i < 6; ++i) {
+            auto process = std::make_unique<QProcess>();
+            startKorcli(*process, {QStringLiteral("init"), QStringLiteral("--data"), folder},
+                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
+            inits.push_back(std::move(process));
+        }
+        int made = 0, refused = 0;
+        for (auto& process : inits) {
+            QVERIFY(process->waitForFinished(60000));
+            const QString out = QString::fromUtf8(process->readAllStandardOutput());
+            const QString err = QString::fromUtf8(process->readAllStandardError());
+            if (process->exitCode() == 0 && out.contains(QStringLiteral("Database aangemaakt")))
+                ++made;
+            else if (process->exitCode() == 1 && err.contains(QStringLiteral("Er bestaat al een database")))
+                ++refused;
+            else
+                QFAIL(qPrintable(out + err));
+        }
+        QCOMPARE(made, 1);
+        QCOMPARE(refused, 5);
+    }
+
     // A database made by another program since this one looked stays, with its companies.
     void createLosingTheRaceKeepsTheWinner() {
         QTemporaryDir dir;
