@@ -270,11 +270,11 @@ struct FilingExport::Modules {
 FilingExport::FilingExport(std::unique_ptr<Database> db)
     : writeThrough([](QFile& file) -> QIODevice& { return file; }),
       m_(std::make_unique<Modules>(std::move(db))), runStart_(QDateTime::currentDateTimeUtc()) {
-    newConnection = [engine = m_->dm.KorDB().engine(), path = m_->dm.KorDB().path()] {
+    newConnection = [engine = m_->dm.KorDB().engine(), path = m_->dm.KorDB().path(),
+                     access = m_->dm.KorDB().access()] {
         return engine == Engine::PostgreSQL
-                   ? std::make_unique<Database>(DatabaseTarget::server(path),
-                                                Database::Access::ReadWrite)
-                   : std::make_unique<Database>(path, DataLocation::tablePassword());
+                   ? std::make_unique<Database>(DatabaseTarget::server(path), access)
+                   : std::make_unique<Database>(path, DataLocation::tablePassword(), access);
     };
 }
 
@@ -519,7 +519,7 @@ int exportCommand(const ExportRequest& request, const DatabaseTarget& database, 
             return 2;
         }
     }
-    FilingExport exporter(Schema::open(database, DataLocation::tablePassword()));
+    FilingExport exporter(Schema::openToRead(database, DataLocation::tablePassword()));
     exporter.workers = request.jobs > 0 ? request.jobs : QThread::idealThreadCount();
     return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
                                                     request.out, out, err)

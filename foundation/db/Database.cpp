@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QUrl>
 #include <atomic>
 
 namespace {
@@ -105,11 +106,21 @@ Database::Database(const QString& path, const QString& password, Access access) 
     if (!readOnly)
         QDir().mkpath(QFileInfo(path).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db.setDatabaseName(path);
     // SQLite has no password; drivers of a server database use it.
     db.setPassword(password);
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // Read-only on a file no program has open (no write-ahead log beside it): immutable, so
+    // SQLite writes no -wal or -shm and works in a read-only folder or on a full disk. With a
+    // log beside it the log's transactions must be read, so the file is opened normally.
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (readOnly && (!log.exists() || log.size() == 0)) {
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        db.setDatabaseName(path);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
     QStringList setup;
     if (!readOnly)
         setup << QStringLiteral("PRAGMA journal_mode=WAL");

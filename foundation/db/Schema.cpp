@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/Upgrade.h"
 #include "Errors.h"
+#include "Settings.h"
 #include "Leftovers.h"
 
 #include <QDir>
@@ -176,6 +177,12 @@ void refuseDanglingLink(const QString& path) {
                        info.symLinkTarget() + QStringLiteral("). Herstel of verwijder de koppeling."));
 }
 
+QString foreignMessage(Engine engine, const QString& where) {
+    return engine == Engine::SQLite
+               ? QStringLiteral("Het bestand ") + where + QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd.")
+               : QStringLiteral("De database ") + where + QStringLiteral(" is geen Kormelan-database; zij wordt niet gewijzigd.");
+}
+
 // Another program's database: tables but no schema version, or a version and none of our tables.
 bool isForeign(Database& db) {
     if (isEmptyDatabase(db))
@@ -203,8 +210,7 @@ std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& 
 }
 
 std::unique_ptr<Database> openExisting(const QString& path, const QString& password) {
-    const QString foreign = QStringLiteral("Het bestand ") + path +
-                            QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd.");
+    const QString foreign = foreignMessage(Engine::SQLite, path);
     // Looked at read-only first: opening to write switches the file to its journal mode.
     {
         Database look(path, password, Database::Access::ReadOnly);
@@ -389,11 +395,22 @@ std::unique_ptr<Database> Schema::createOnServer(const QString& conninfo) {
     return db;
 }
 
+std::unique_ptr<Database> Schema::openToRead(const DatabaseTarget& target, const QString& password) {
+    if (target.engine == Engine::SQLite &&
+        !QFileInfo(DataLocation::databasePath(target.location)).isFile())
+        return open(target, password);
+    auto db = Database::connectTo(target, Database::Access::ReadOnly, password);
+    if (isForeign(*db))
+        throw KorError(foreignMessage(target.engine, db->path()));
+    if (isEmptyDatabase(*db) || db->userVersion() != currentVersion() || Upgrade::inspect(*db) != 0)
+        return open(target, password);
+    return db;
+}
+
 std::unique_ptr<Database> Schema::open(const DatabaseTarget& target, const QString& password) {
     if (target.engine == Engine::SQLite)
         return openFolder(target.location, password);
     // A server database is made by its administrator; an empty one gets the schema on first use.
     return prepared(std::make_unique<Database>(target, Database::Access::ReadWrite),
-                    QStringLiteral("De database ") + target.location +
-                        QStringLiteral(" is geen Kormelan-database; zij wordt niet gewijzigd."));
+                    foreignMessage(Engine::PostgreSQL, target.location));
 }

@@ -65,4 +65,9 @@ std::unique_ptr<Database> createOnServer(const QString& conninfo);
 // an older one is brought forward.
 std::unique_ptr<Database> open(const DatabaseTarget& target, const QString& password = {});
 
+// For reading only: a current database is opened read-only (on SQLite nothing is written, so a
+// read-only folder or a full disk does not stop it); one that is missing, empty or still to be
+// brought forward is opened as open does.
+std::unique_ptr<Database> openToRead(const DatabaseTarget& target, const QString& password = {});
+
 } // namespace Schema

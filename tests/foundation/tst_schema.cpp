@@ -1457,6 +1457,47 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kormelan.db")});
     }
 
+    // Commands that only read write nothing into the data folder (no -wal or -shm beside the
+    // database), so they work in a read-only folder or on a full disk.
+    void readingCommandsWriteNothing_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("check") << QStringList{QStringLiteral("check")};
+        QTest::newRow("export of a year") << QStringList{QStringLiteral("export"), QStringLiteral("--year"),
+                                                         QStringLiteral("2015"), QStringLiteral("--out-dir")};
+    }
+
+    void readingCommandsWriteNothing() {
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        const QString data = QDir(dir.path()).filePath(QStringLiteral("data"));
+        {
+            auto db = Schema::create(QDir(data).filePath(QStringLiteral("Kormelan.db")));
+            db->exec(QStringLiteral(
+                "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") VALUES (1, 2015, 'K1', "
+                "'Bakkerij Jansen', 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
+                "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries')"));
+        }
+        const auto state = [&] {
+            QStringList files;
+            for (const QFileInfo& f : QDir(data).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+                files << f.fileName() + u' ' + QString::fromLatin1(fileHash(f.absoluteFilePath()).toHex());
+            return files;
+        };
+        const QStringList before = state();
+        QCOMPARE(before.size(), 1);
+        if (command.last() == u"--out-dir")
+            command << newFolder(QStringLiteral("uit-") + QString::fromLatin1(QTest::currentDataTag()));
+        // Read-only for a user other than root; root is kept from writing by the check below.
+        QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+        const Run run = korcli(command << QStringLiteral("--data") << data);
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QCOMPARE(state(), before);
+    }
+
     // A link named like the database that leads nowhere is reported, not followed or removed.
     void danglingLinkIsRefused() {
         QTemporaryDir dir;
