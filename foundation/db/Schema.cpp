@@ -195,6 +195,20 @@ bool isForeign(Database& db) {
     return true;
 }
 
+// Ours but damaged or incomplete: refused with what is wrong and what to do, before anything
+// reads a missing table or writes on a damaged page.
+void refuseDamaged(Database& db, const QString& where) {
+    if (db.userVersion() > Schema::currentVersion())
+        return; // the migration says that this program is too old
+    const QStringList damage = Schema::damage(db);
+    if (!damage.isEmpty())
+        throw KorError(QStringLiteral("De database ") + where +
+                       QStringLiteral(" is beschadigd of onvolledig en wordt niet geopend:\n") +
+                       damage.join(u'\n') +
+                       QStringLiteral("\nZet een reservekopie terug of laat de beheerder de database "
+                                      "controleren (korcli check)."));
+}
+
 // An existing database: an empty one gets the schema, ours is brought forward, and a database
 // of another program is left alone (foreign names it for the message).
 std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& foreign) {
@@ -203,6 +217,9 @@ std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& 
     } else {
         if (isForeign(*db))
             throw KorError(foreign);
+        // A folder's file was looked at before it was opened to write.
+        if (db->engine() == Engine::PostgreSQL)
+            refuseDamaged(*db, db->path());
         Schema::migrate(*db);
         Upgrade::run(*db);
     }
@@ -216,6 +233,8 @@ std::unique_ptr<Database> openExisting(const QString& path, const QString& passw
         Database look(path, password, Database::Access::ReadOnly);
         if (isForeign(look))
             throw KorError(foreign);
+        if (!isEmptyDatabase(look))
+            refuseDamaged(look, path);
     }
     return prepared(std::make_unique<Database>(path, password), foreign);
 }
@@ -307,6 +326,27 @@ QStringList Schema::problems(Database& db) {
                              .arg(f.name, t.name);
     }
     return found;
+}
+
+QStringList Schema::damage(Database& db) {
+    QStringList found;
+    if (db.engine() == Engine::SQLite) {
+        // The two figure tables hold most pages of an office: checking them would cost more
+        // than the whole opening may. Their pages are checked by the engine as figures are read.
+        static const QStringList readAsNeeded{QStringLiteral("Balans"), QStringLiteral("ResRek")};
+        QStringList pages;
+        for (const TableDef& t : tables()) {
+            if (readAsNeeded.contains(t.name) || Dialect::columnsOf(db, t.name).isEmpty())
+                continue;
+            QSqlQuery q = db.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(quoted(t.name)));
+            while (q.next())
+                if (const QString line = q.value(0).toString(); line != u"ok")
+                    pages << line;
+        }
+        if (!pages.isEmpty())
+            found << QStringLiteral("Het bestand is beschadigd (%1).").arg(pages.mid(0, 3).join(QStringLiteral("; ")));
+    }
+    return found + problems(db);
 }
 
 void Schema::loadReferenceData(Database& db) {
@@ -402,6 +442,8 @@ std::unique_ptr<Database> Schema::openToRead(const DatabaseTarget& target, const
     auto db = Database::connectTo(target, Database::Access::ReadOnly, password);
     if (isForeign(*db))
         throw KorError(foreignMessage(target.engine, db->path()));
+    if (!isEmptyDatabase(*db))
+        refuseDamaged(*db, db->path());
     if (isEmptyDatabase(*db) || db->userVersion() != currentVersion() || Upgrade::inspect(*db) != 0)
         return open(target, password);
     return db;

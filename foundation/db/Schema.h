@@ -41,6 +41,10 @@ void migrate(Database& db);
 // program's database, a newer schema version, missing tables and columns. Reads only.
 QStringList problems(Database& db);
 
+// What opening notices: on SQLite a quick check of the pages of every table but the two large
+// figure tables, then the problems above; empty when the database is whole. Reads only.
+QStringList damage(Database& db);
+
 // Fills the supplied tables (chart, districts, inviting parties, software).
 void loadReferenceData(Database& db);
 

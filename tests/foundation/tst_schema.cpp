@@ -1498,6 +1498,60 @@ private slots:
         QCOMPARE(state(), before);
     }
 
+    // A damaged or incomplete database is noticed when it is opened, in Dutch with what to do,
+    // and left as it was.
+    void damageNoticedOnOpening_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("message");
+        const QStringList open{QStringLiteral("open")};
+        const QStringList exportYear{QStringLiteral("export"), QStringLiteral("--year"), QStringLiteral("2015"),
+                                     QStringLiteral("--out-dir")};
+        const QString pages = QStringLiteral("Het bestand is beschadigd");
+        const QString table = QStringLiteral("De tabel \"Grondslag\" ontbreekt.");
+        QTest::newRow("damaged pages, open") << "pages" << open << pages;
+        QTest::newRow("damaged pages, export") << "pages" << exportYear << pages;
+        QTest::newRow("missing table, open") << "table" << open << table;
+        QTest::newRow("missing table, export") << "table" << exportYear << table;
+    }
+
+    void damageNoticedOnOpening() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, command);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        {
+            auto db = Schema::create(path);
+            db->exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") SELECT i, 2015, 'K' || i, "
+                "'Bakkerij Jansen ' || i, 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
+                "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries' FROM n"));
+            if (damage == u"table")
+                db->exec(QStringLiteral("DROP TABLE \"Grondslag\""));
+        }
+        if (damage == u"pages") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Pages in the middle; the first page and the catalogue stay readable.
+            QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+            file.write(QByteArray(3 * 4096, '\xA5'));
+        }
+        const QByteArray before = fileHash(path);
+        if (command.last() == u"--out-dir")
+            command << newFolder(QStringLiteral("uit-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const Run run = korcli(command << QStringLiteral("--data") << dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("is beschadigd of onvolledig en wordt niet geopend")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("korcli check")), qPrintable(run.err));
+        QCOMPARE(fileHash(path), before);
+    }
+
     // A link named like the database that leads nowhere is reported, not followed or removed.
     void danglingLinkIsRefused() {
         QTemporaryDir dir;
