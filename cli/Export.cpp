@@ -138,6 +138,23 @@ struct Job {
     QStringList districts;
 };
 
+// Text from the database as the terminal shows it: control, format and line or paragraph
+// separator characters escaped, so a name can neither steer the terminal (colours, the window
+// title) nor begin a line of its own.
+QString shown(const QString& text) {
+    QString safe;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            safe += c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                              : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        else
+            safe += QString::fromUcs4(&c, 1);
+    }
+    return safe;
+}
+
 // The warnings of a job for the end of its line.
 QString warningsOf(const Job& job) {
     const QStringList all = job.unbalanced + job.districts;
@@ -147,7 +164,7 @@ QString warningsOf(const Job& job) {
 // Why a company-year's letter or declarations stay out, when nothing is written.
 void sayDistricts(const Job& job, QTextStream& err) {
     for (const QString& warning : job.districts)
-        err << warning << "\n";
+        err << shown(warning) << "\n";
 }
 
 // What became of one company of a year's export.
@@ -382,21 +399,21 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out) 
                 outcome = outcomes[size_t(done)];
             }
             const Entry& e = entries.at(done);
-            out << done + 1 << "/" << count << " " << e.number << " " << e.name << ": ";
+            out << done + 1 << "/" << count << " " << e.number << " " << shown(e.name) << ": ";
             for (const QString& part : outcome->withoutReport)
                 ++withoutReport[part];
             switch (outcome->kind) {
             case Outcome::Kind::Written:
                 ++written;
-                out << e.file << ", " << outcome->pages << " pagina's" << outcome->warnings << "\n";
+                out << shown(e.file) << ", " << outcome->pages << " pagina's" << shown(outcome->warnings) << "\n";
                 break;
             case Outcome::Kind::Skipped:
                 ++skipped;
-                out << "overgeslagen, niets af te drukken" << outcome->warnings << "\n";
+                out << "overgeslagen, niets af te drukken" << shown(outcome->warnings) << "\n";
                 break;
             case Outcome::Kind::Failed:
-                failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), e.name, outcome->failure);
-                out << "mislukt: " << outcome->failure << "\n";
+                failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), shown(e.name), shown(outcome->failure));
+                out << "mislukt: " << shown(outcome->failure) << "\n";
                 break;
             }
             out.flush();

@@ -22,11 +22,13 @@ QString jobTitle(const QString& companyName, int year) {
 
 QString safeFileName(const QString& name) {
     static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|])"));
-    // Control and format characters (tabs, line breaks, direction overrides) go: they would
-    // make a name look like another one.
+    // Control, format and separator characters (tabs, line breaks, direction overrides, line
+    // and paragraph separators) go: they would make a name look like another one.
     QString safe;
     for (const char32_t c : name.toUcs4())
-        if (QChar::category(c) != QChar::Other_Control && QChar::category(c) != QChar::Other_Format)
+        if (const QChar::Category category = QChar::category(c);
+            category != QChar::Other_Control && category != QChar::Other_Format &&
+            category != QChar::Separator_Line && category != QChar::Separator_Paragraph)
             safe += QString::fromUcs4(&c, 1);
     safe.replace(unsafe, QStringLiteral("_"));
     return safe.trimmed();

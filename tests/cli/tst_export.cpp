@@ -676,6 +676,40 @@ private slots:
                  qPrintable(run.out));
     }
 
+    // A name that steers the terminal or forges a line reaches it escaped, and its file name
+    // without the separator characters.
+    void namesReachTheTerminalEscaped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("colour") << QStringLiteral("Rood\x1b[31m B.V.") << QStringLiteral("Rood\\x1b[31m B.V.")
+                                << QStringLiteral("Kormelansrapport Rood[31m B.V. 2015.pdf");
+        QTest::newRow("window title") << QStringLiteral("Titel\x1b]0;weg\x07") << QStringLiteral("Titel\\x1b]0;weg\\x07")
+                                      << QStringLiteral("Kormelansrapport Titel]0;weg 2015.pdf");
+        QTest::newRow("forged line") << QStringLiteral("Jansen\nKlaar: 0 geschreven") << QStringLiteral("Jansen\\x0aKlaar: 0 geschreven")
+                                     << QStringLiteral("Kormelansrapport JansenKlaar_ 0 geschreven 2015.pdf");
+        QTest::newRow("line separator") << QStringLiteral("Jansen\u2028Zonen\u2029") << QStringLiteral("Jansen\\u2028Zonen\\u2029")
+                                        << QStringLiteral("Kormelansrapport JansenZonen 2015.pdf");
+    }
+
+    void namesReachTheTerminalEscaped() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QFETCH(QString, file);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.naam = name});
+        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral(" 1 ") + shown + QStringLiteral(": ")), qPrintable(run.out));
+        for (const QChar c : run.out + run.err)
+            QVERIFY2(c == u'\n' || (c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line &&
+                                    c.category() != QChar::Separator_Paragraph),
+                     qPrintable(QString::number(c.unicode(), 16)));
+        QVERIFY2(!run.out.contains(QStringLiteral("\nKlaar: 0 geschreven")), qPrintable(run.out));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{file});
+    }
+
     // The temporary files of a killed run go with the next run into that folder; files of
     // another kind and fresh ones (a running export's) stay.
     void staleTemporariesRemoved_data() {
