@@ -212,6 +212,7 @@ void refuseDamaged(Database& db, const QString& where) {
 // An existing database: an empty one gets the schema, ours is brought forward, and a database
 // of another program is left alone (foreign names it for the message).
 std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& foreign) {
+    const Dialect::SchemaLock lock(*db);
     if (isEmptyDatabase(*db)) {
         initialise(*db);
     } else {
@@ -428,6 +429,7 @@ std::unique_ptr<Database> Schema::openFolder(const QString& folder, const QStrin
 
 std::unique_ptr<Database> Schema::createOnServer(const QString& conninfo) {
     auto db = std::make_unique<Database>(DatabaseTarget::server(conninfo), Database::Access::ReadWrite);
+    const Dialect::SchemaLock lock(*db);
     if (!isEmptyDatabase(*db))
         throw KorError(QStringLiteral("De database ") + conninfo +
                        QStringLiteral(" is niet leeg; er wordt niets in aangemaakt of gewijzigd."));

@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "KorcliRun.h"
+#include "ServerDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -1270,6 +1271,28 @@ private slots:
         }
         QCOMPARE(made, 1);
         QCOMPARE(refused, 5);
+    }
+
+    // Workstations starting together on an empty server database: the schema is made once
+    // and every one of them starts.
+    void simultaneousFirstStartsOnServer() {
+        if (ServerDatabase::server().isEmpty())
+            QSKIP("geen PostgreSQL-server (KORMELAN_TEST_PG)");
+        ServerDatabase server(QStringLiteral("samen"));
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < 4; ++i) {
+            auto process = std::make_unique<QProcess>();
+            startKorcli(*process, {QStringLiteral("open"), QStringLiteral("--pg"), server.conninfo()},
+                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
+            starts.push_back(std::move(process));
+        }
+        for (auto& process : starts) {
+            QVERIFY(process->waitForFinished(60000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        Database db(DatabaseTarget::server(server.conninfo()), Database::Access::ReadOnly);
+        QCOMPARE(db.userVersion(), Schema::currentVersion());
+        QCOMPARE(Schema::problems(db), QStringList());
     }
 
     // A database made by another program since this one looked stays, with its companies.
