@@ -140,11 +140,12 @@ void NotesForm::addConsolidatedEmployees(Query& integraal, Query& proportioneel)
             band.label(kIndent, 80, {}).at(top).onPrint(
                 [this, column](QString& text) { text = periodText(column); });
             band.label(kCurrentLeft, kAmountWidth, {}).right().at(top).onPrint(
-                [this, query, column](QString& text) {
+                // Copied by name: clang 14 can not capture a structured binding.
+                [this, rows = query, column](QString& text) {
                     const QString& field = column == 0 ? kWerkn : kWerknVorig;
                     qint64 sum = 0;
-                    for (int row = 0; row < query->recordCount(); ++row)
-                        sum += query->valueAt(row, field).toLongLong();
+                    for (int row = 0; row < rows->recordCount(); ++row)
+                        sum += rows->valueAt(row, field).toLongLong();
                     text = rpt::formatNumber(double(sum), QStringLiteral("#,##0"),
                                              environment().locale);
                 });
