@@ -545,7 +545,8 @@ QDir sourceFolder(const QString& folder) {
 
 // Every table of the folder into the new, empty database, then the upgrade check; one
 // transaction, so a stop leaves nothing.
-void importTables(Database& db, const QDir& dir, Progress& progress, ParadoxImportResult& result) {
+void importTables(Database& db, const QDir& dir, Progress& progress, ParadoxImportResult& result,
+                  const QString& untouched) {
     TransactionScope scope(db);
     Schema::migrate(db);
     progress.start(QStringLiteral("Importeren"), QStringLiteral("Tabellen importeren"),
@@ -558,9 +559,9 @@ void importTables(Database& db, const QDir& dir, Progress& progress, ParadoxImpo
         try {
             result.tables.push_back(importTable(db, dir, def));
         } catch (const KorError& e) {
-            throw KorError(QStringLiteral("Het importeren is afgebroken bij de tabel %1: %2. Er is "
-                                          "geen database aangemaakt.")
-                               .arg(def.name, e.message()));
+            throw KorError(QStringLiteral("Het importeren is afgebroken bij de tabel %1: %2. ")
+                               .arg(def.name, e.message()) +
+                           untouched);
         }
     }
     result.upgraded = Upgrade::run(db);
@@ -575,7 +576,9 @@ ParadoxImportResult ParadoxImport::importFolder(const QString& folder, const QSt
     ParadoxImportResult result;
     result.databasePath = databasePath;
     Schema::createWith(databasePath, password,
-                       [&](Database& db) { importTables(db, dir, progress, result); });
+                       [&](Database& db) {
+                           importTables(db, dir, progress, result, QStringLiteral("Er is geen database aangemaakt."));
+                       });
     return result;
 }
 
@@ -588,7 +591,8 @@ ParadoxImportResult ParadoxImport::importToServer(const QString& folder, const Q
                        QStringLiteral(" is niet leeg; er wordt niets in geïmporteerd."));
     ParadoxImportResult result;
     result.databasePath = DatabaseTarget::server(conninfo).description();
-    importTables(db, dir, progress, result);
+    // The server database existed before: it is left empty, as it was.
+    importTables(db, dir, progress, result, QStringLiteral("Er is niets in de database geïmporteerd; zij is leeg gebleven."));
     Dialect::refreshStatistics(db);
     return result;
 }

@@ -303,7 +303,10 @@ private slots:
         if (damage == u"existing") {
             QCOMPARE(checksums(*destination.open()), before);
         } else {
-            QVERIFY2(run.err.contains(QStringLiteral("Er is geen database aangemaakt.")), qPrintable(run.err));
+            // On a server the database existed before the import and is left empty.
+            const QString untouched = onServer() ? QStringLiteral("Er is niets in de database geïmporteerd; zij is leeg gebleven.")
+                                                 : QStringLiteral("Er is geen database aangemaakt.");
+            QVERIFY2(run.err.contains(untouched), qPrintable(run.err));
             // Nothing left behind: no database, no half-made file.
             QVERIFY(destination.untouched());
         }
