@@ -10,6 +10,7 @@
 #include "MainDataModule.h"
 #include "Prompter.h"
 #include "db/Database.h"
+#include "db/Schema.h"
 #include "figures/BalanceData.h"
 
 #include <QCoreApplication>
@@ -155,6 +156,22 @@ void BM_OpenDatabaseAndBedrijfTB(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+}
+
+// What opening adds to notice a damaged or incomplete database: the quick check of every page
+// and the look at the tables and columns. Its goal keeps it a small part of the opening's.
+void BM_OpeningDamageCheck(benchmark::State& state) {
+    const QString office = officeOf(state, context().readCopy);
+    if (office.isEmpty())
+        return;
+    auto db = connectTo(office);
+    qsizetype found = 0;
+    for (auto _ : state) {
+        if (!guarded(state, [&] { found = Schema::damage(*db).size(); }))
+            break;
+    }
+    if (found != 0)
+        state.SkipWithError("de kantoordatabase zou beschadigd zijn");
 }
 
 // Choosing another company-year: the cursor moves and everything that follows the company row
@@ -331,6 +348,13 @@ BENCHMARK(BM_OpenDatabaseAndBedrijfTB)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpeningDamageCheck)
+    ->Arg(kSQLite)
+    ->Arg(kPostgreSQL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LocateCompanyYear)
     ->Arg(kSQLite)
     ->Arg(kPostgreSQL)
@@ -358,6 +382,7 @@ BENCHMARK(BM_OpenBalansAndApplyEdit)
 const std::map<std::string, double>& goals() {
     static const std::map<std::string, double> g{{"BM_OpenDatabaseAndBedrijfTB", 150.0},
                                                  {"BM_OpenDatabaseAndBedrijfTB/1", 300.0},
+                                                 {"BM_OpeningDamageCheck", 50.0},
                                                  {"BM_LocateCompanyYear", 1.0},
                                                  {"BM_GenerateBalans", 10.0},
                                                  {"BM_OpenBalansAndApplyEdit", 10.0}};

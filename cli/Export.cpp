@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include "Errors.h"
+#include "Leftovers.h"
 #include "MainDataModule.h"
 #include "SafeFile.h"
 #include "Settings.h"
@@ -64,13 +65,7 @@ std::optional<QList<int>> partsIn(const QString& text) {
 // export keeps one only for the moment of one write; a file untouched since well before this run
 // began cannot be another run's file in hand.
 void removeStaleTemporaries(const QDir& folder, const QDateTime& runStart) {
-    static const QRegularExpression own(QStringLiteral(R"(^\.kormelan-[A-Za-z0-9]{6}\.pdf$)"));
-    const QDateTime before = runStart.addSecs(-10 * 60);
-    const QFileInfoList files = folder.entryInfoList(
-        {QStringLiteral(".kormelan-*.pdf")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& file : files)
-        if (own.match(file.fileName()).hasMatch() && file.lastModified() < before)
-            QFile::remove(file.absoluteFilePath());
+    removeStaleLeftovers(folder, QRegularExpression(QStringLiteral(R"(^(\.kormelan-[A-Za-z0-9]{6}\.pdf)$)")), runStart);
 }
 
 // Ctrl+C or a termination request during a year's export: the companies in hand are finished
@@ -107,6 +102,23 @@ struct Job {
     QStringList districts;
 };
 
+// Text from the database as the terminal shows it: control, format and line or paragraph
+// separator characters escaped, so a name can neither steer the terminal (colours, the window
+// title) nor begin a line of its own.
+QString shown(const QString& text) {
+    QString safe;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            safe += c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                              : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        else
+            safe += QString::fromUcs4(&c, 1);
+    }
+    return safe;
+}
+
 // The warnings of a job for the end of its line, each without its full stop between the others.
 QString warningsOf(const Job& job) {
     QStringList all = job.unbalanced + job.districts;
@@ -125,7 +137,7 @@ QString pagesText(int pages) {
 // Why a company-year's letter or declarations stay out, when nothing is written.
 void sayDistricts(const Job& job, QTextStream& err) {
     for (const QString& warning : job.districts)
-        err << warning << "\n";
+        err << shown(warning) << "\n";
 }
 
 // What became of one company of a year's export.
@@ -246,11 +258,11 @@ struct FilingExport::Modules {
 FilingExport::FilingExport(std::unique_ptr<Database> db)
     : writeThrough([](QFile& file) -> QIODevice& { return file; }),
       m_(std::make_unique<Modules>(std::move(db))), runStart_(QDateTime::currentDateTimeUtc()) {
-    newConnection = [engine = m_->dm.KorDB().engine(), path = m_->dm.KorDB().path()] {
+    newConnection = [engine = m_->dm.KorDB().engine(), path = m_->dm.KorDB().path(),
+                     access = m_->dm.KorDB().access()] {
         return engine == Engine::PostgreSQL
-                   ? std::make_unique<Database>(DatabaseTarget::server(path),
-                                                Database::Access::ReadWrite)
-                   : std::make_unique<Database>(path, DataLocation::tablePassword());
+                   ? std::make_unique<Database>(DatabaseTarget::server(path), access)
+                   : std::make_unique<Database>(path, DataLocation::tablePassword(), access);
     };
 }
 
@@ -362,21 +374,21 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out, 
                 outcome = outcomes[size_t(done)];
             }
             const Entry& e = entries.at(done);
-            out << done + 1 << "/" << count << " " << e.number << " " << e.name << ": ";
+            out << done + 1 << "/" << count << " " << e.number << " " << shown(e.name) << ": ";
             for (const QString& part : outcome->withoutReport)
                 ++withoutReport[part];
             switch (outcome->kind) {
             case Outcome::Kind::Written:
                 ++written;
-                out << e.file << ", " << pagesText(outcome->pages) << outcome->warnings << "\n";
+                out << shown(e.file) << ", " << pagesText(outcome->pages) << shown(outcome->warnings) << "\n";
                 break;
             case Outcome::Kind::Skipped:
                 ++skipped;
-                out << "overgeslagen, niets af te drukken" << outcome->warnings << "\n";
+                out << "overgeslagen, niets af te drukken" << shown(outcome->warnings) << "\n";
                 break;
             case Outcome::Kind::Failed:
-                failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), e.name, outcome->failure);
-                out << "mislukt: " << outcome->failure << "\n";
+                failures << QStringLiteral("%1 %2: %3").arg(QString::number(e.number), shown(e.name), shown(outcome->failure));
+                out << "mislukt: " << shown(outcome->failure) << "\n";
                 break;
             }
             out.flush();
@@ -498,7 +510,7 @@ int exportCommand(const ExportRequest& request, const DatabaseTarget& database, 
         err << missing << "\n";
         return 1;
     }
-    FilingExport exporter(Schema::open(database, DataLocation::tablePassword()));
+    FilingExport exporter(Schema::openToRead(database, DataLocation::tablePassword()));
     exporter.workers = request.jobs > 0 ? request.jobs : QThread::idealThreadCount();
     return request.company ? exporter.exportCompany(*request.company, request.year, request.parts,
                                                     request.out, out, err)

@@ -115,8 +115,10 @@ int open(const DatabaseTarget& target) {
     Upgrade::Flags pending = 0;
     if (target.engine == Engine::SQLite) {
         if (const QString path = DataLocation::databasePath(target.location); QFileInfo(path).isFile()) {
-            Database existing(path, DataLocation::tablePassword());
-            pending = Upgrade::inspect(existing);
+            // Read-only: another program's file stays as it is when the opening refuses it.
+            Database existing(path, DataLocation::tablePassword(), Database::Access::ReadOnly);
+            if (Schema::problems(existing).isEmpty())
+                pending = Upgrade::inspect(existing);
         }
     }
     const auto db = Schema::open(target, DataLocation::tablePassword());
@@ -206,11 +208,10 @@ std::unique_ptr<Database> openToRead(const DatabaseTarget& target) {
 
 int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
     const auto source = openToRead(from);
+    std::vector<CopiedTable> copied;
     if (to.engine == Engine::PostgreSQL) {
         Database destination(to, Database::Access::ReadWrite);
-        for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
-            out() << "  " << t.table << ": " << t.rows << " regels, controlegetal " << t.checksum
-                  << "\n";
+        copied = DatabaseCopy::copy(*source, destination);
     } else {
         const QString path = DataLocation::databasePath(to.location);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
@@ -218,17 +219,12 @@ int copy(const DatabaseTarget& from, const DatabaseTarget& to) {
                   << "\nDeze wordt niet overschreven.\n";
             return 1;
         }
-        try {
-            Database destination(path, DataLocation::tablePassword());
-            for (const CopiedTable& t : DatabaseCopy::copy(*source, destination))
-                out() << "  " << t.table << ": " << t.rows << " regels, controlegetal "
-                      << t.checksum << "\n";
-        } catch (...) {
-            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(path + suffix);
-            throw;
-        }
+        // Placed under its name only when complete and compared, as a first start does.
+        Schema::createWith(path, DataLocation::tablePassword(),
+                           [&](Database& destination) { copied = DatabaseCopy::copy(*source, destination); });
     }
+    for (const CopiedTable& t : copied)
+        out() << "  " << t.table << ": " << t.rows << " regels, controlegetal " << t.checksum << "\n";
     out() << "Database gekopieerd van " << from.description() << " naar " << to.description()
           << "; aantallen en controlegetallen zijn gelijk.\n";
     return 0;

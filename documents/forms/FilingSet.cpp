@@ -4,12 +4,15 @@
 #include "forms/ReportRegistry.h"
 #include "filing/DocumentParts.h"
 #include "Errors.h"
+#include "Leftovers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+
+#include <mutex>
 
 namespace KormelanDocuments {
 
@@ -20,11 +23,13 @@ QString jobTitle(const QString& companyName, int year) {
 
 QString safeFileName(const QString& name) {
     static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|])"));
-    // Control and format characters (tabs, line breaks, direction overrides) go: they would
-    // make a name look like another one.
+    // Control, format and separator characters (tabs, line breaks, direction overrides, line
+    // and paragraph separators) go: they would make a name look like another one.
     QString safe;
     for (const char32_t c : name.toUcs4())
-        if (QChar::category(c) != QChar::Other_Control && QChar::category(c) != QChar::Other_Format)
+        if (const QChar::Category category = QChar::category(c);
+            category != QChar::Other_Control && category != QChar::Other_Format &&
+            category != QChar::Separator_Line && category != QChar::Separator_Paragraph)
             safe += QString::fromUcs4(&c, 1);
     safe.replace(unsafe, QStringLiteral("_"));
     return safe.trimmed();
@@ -125,6 +130,11 @@ void paginate(rpt::PreparedPages& set, const QList<SetDocument>& documents) {
 FilingSet::FilingSet(Database& db) : createReport(&KormelanDocuments::createReport), db_(db) {}
 
 rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingPart>& parts) {
+    // The folders of prepared pages that killed runs left; once per run.
+    static std::once_flag cleaned;
+    std::call_once(cleaned, [] {
+        removeStaleLeftovers(QDir::temp(), QRegularExpression(QStringLiteral("^(kormelan-[A-Za-z0-9]{6})$")));
+    });
     // Owner-only and removed with everything in it when this returns or throws.
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kormelan-XXXXXX"));
     if (!folder.isValid())

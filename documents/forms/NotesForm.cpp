@@ -137,14 +137,15 @@ void NotesForm::addConsolidatedEmployees(Query& integraal, Query& proportioneel)
             band.label(kIndent, 80, {}).at(top).onPrint(
                 [this, column](QString& text) { text = periodText(column); });
             band.label(kCurrentLeft, kAmountWidth, {}).right().at(top).onPrint(
-                [this, query, column](QString& text) {
+                // Copied by name: clang 14 can not capture a structured binding.
+                [this, rows = query, column](QString& text) {
                     const QString& field = column == 0 ? kWerkn : kWerknVorig;
                     // A count no company of the group knows (no prior-year row) stays empty,
                     // like a single company's; it is not nil employees.
                     qint64 sum = 0;
                     bool known = false;
-                    for (int row = 0; row < query->recordCount(); ++row) {
-                        const QVariant count = query->valueAt(row, field);
+                    for (int row = 0; row < rows->recordCount(); ++row) {
+                        const QVariant count = rows->valueAt(row, field);
                         known = known || !count.isNull();
                         sum += count.toLongLong();
                     }

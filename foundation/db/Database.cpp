@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QUrl>
 #include <atomic>
 
 namespace {
@@ -37,6 +38,36 @@ const struct {
     {"database is locked",
      "De database is in gebruik door een ander programma. Probeer het over enkele ogenblikken "
      "opnieuw."},
+    {"database or disk is full",
+     "De schijf van de database is vol; er is niets opgeslagen. Maak ruimte vrij en probeer het "
+     "opnieuw."},
+    {"disk I/O error",
+     "De schijf van de database gaf een lees- of schrijffout; er is niets opgeslagen. Controleer de "
+     "schijf en de vrije ruimte."},
+    {"no such table",
+     "Een tabel ontbreekt in de database: zij is onvolledig. Zet een reservekopie terug of laat de "
+     "beheerder de database controleren (korcli check)."},
+    {"NOT NULL constraint failed", "Een verplicht veld is leeg; er is niets opgeslagen."},
+    {"CHECK constraint failed",
+     "Een waarde valt buiten wat de database toestaat; er is niets opgeslagen."},
+    {"syntax error", "De database kon een opdracht van het programma niet lezen; er is niets gewijzigd."},
+    // libpq: what the server or the connection string said, before the general failure below,
+    // whose text these answers also carry.
+    {"definition of service",
+     "De dienst van de verbindingsgegevens staat niet in het servicebestand van PostgreSQL "
+     "(PGSERVICEFILE, standaard ~/.pg_service.conf)."},
+    {"missing \"=\" after",
+     "De verbindingsgegevens zijn onleesbaar: schrijf ze als sleutel=waarde, gescheiden door "
+     "spaties, zoals host=server dbname=kormelan user=kormelan."},
+    {"database \"",
+     "De databaseserver antwoordt, maar de database bestaat niet (of u mag er niet in). Controleer "
+     "de naam van de database in de verbindingsgegevens."},
+    {"role \"",
+     "De databaseserver antwoordt, maar kent de rol niet. Controleer de rol in de "
+     "verbindingsgegevens."},
+    {"permission denied for",
+     "De databaseserver staat deze handeling uw rol niet toe; er is niets gewijzigd. Laat de "
+     "beheerder de rechten op de tabellen geven (eigenaar van de database)."},
     {"connection to server",
      "De databaseserver is niet bereikbaar. Controleer de verbindingsgegevens en of de server "
      "draait."},
@@ -105,11 +136,21 @@ Database::Database(const QString& path, const QString& password, Access access) 
     if (!readOnly)
         QDir().mkpath(QFileInfo(path).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-    db.setDatabaseName(path);
     // SQLite has no password; drivers of a server database use it.
     db.setPassword(password);
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // Read-only on a file no program has open (no write-ahead log beside it): immutable, so
+    // SQLite writes no -wal or -shm and works in a read-only folder or on a full disk. With a
+    // log beside it the log's transactions must be read, so the file is opened normally.
+    const QFileInfo log(path + QStringLiteral("-wal"));
+    if (readOnly && (!log.exists() || log.size() == 0)) {
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        db.setDatabaseName(path);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
     QStringList setup;
     if (!readOnly)
         setup << QStringLiteral("PRAGMA journal_mode=WAL");

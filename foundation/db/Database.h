@@ -54,6 +54,7 @@ public:
     // The SQLite file, or the connection string.
     const QString& path() const { return path_; }
 
+    Access access() const { return readOnly_ ? Access::ReadOnly : Access::ReadWrite; }
     bool inTransaction() const { return inTransaction_; }
     void startTransaction();
     void commit();

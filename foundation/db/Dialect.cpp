@@ -43,6 +43,29 @@ bool Dialect::hasNoTables(Database& db) {
                .toInt() == 0;
 }
 
+namespace {
+// The key of the advisory lock of the schema's creation: "KORM" in ASCII.
+constexpr qint64 kSchemaLockKey = 0x4b4f524d;
+} // namespace
+
+Dialect::SchemaLock::SchemaLock(Database& db) {
+    if (db.engine() != Engine::PostgreSQL)
+        return;
+    // A session lock: the schema's own transaction commits before the lock is let go.
+    db.exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kSchemaLockKey));
+    server_ = &db;
+}
+
+Dialect::SchemaLock::~SchemaLock() {
+    if (!server_)
+        return;
+    try {
+        server_->exec(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(kSchemaLockKey));
+    } catch (const std::exception&) {
+        // The server lets the lock go with the connection.
+    }
+}
+
 QSet<QString> Dialect::columnsOf(Database& db, const QString& table) {
     QSet<QString> columns;
     if (db.engine() == Engine::SQLite) {

@@ -16,6 +16,20 @@ void setSchemaVersion(Database& db, int version);
 // Whether the database holds no tables at all (a new file, an empty server database).
 bool hasNoTables(Database& db);
 
+// Held while a server database is looked at and given its schema, so that workstations
+// starting at the same time on an empty database give it the schema once: the others wait,
+// then find it made. On SQLite nothing (a new file is built under a name of its own).
+class SchemaLock {
+public:
+    explicit SchemaLock(Database& db);
+    ~SchemaLock();
+    SchemaLock(const SchemaLock&) = delete;
+    SchemaLock& operator=(const SchemaLock&) = delete;
+
+private:
+    Database* server_ = nullptr;
+};
+
 // The column names of a table in lower case; empty when the table is missing.
 QSet<QString> columnsOf(Database& db, const QString& table);
 

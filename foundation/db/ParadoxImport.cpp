@@ -196,35 +196,178 @@ void recordError(pxdoc_t*, int level, const char* message, void* data) {
         *static_cast<QString*>(data) = QString::fromUtf8(message);
 }
 
-// One open table file.
+quint16 le16(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint16(u[0] | u[1] << 8);
+}
+
+// A column of a table file as its header describes it.
+struct TableField {
+    QString name;
+    int type = 0;
+    int length = 0;   // bytes in the record
+    int decimals = 0; // of a BCD field
+};
+
+// One table file, read by the program itself: every value of its header is checked against the
+// file's size before it is used, and the data blocks are followed from the first, each at most
+// once, so a damaged file is refused instead of read past its end or followed in circles. The
+// values are decoded by pxlib, which then never touches the file.
 class TableFile {
 public:
     explicit TableFile(const QString& path) {
-        doc_ = PX_new3(recordError, nullptr, nullptr, nullptr, &error_);
-        if (!doc_)
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw KorError(QStringLiteral("het bestand kan niet worden gelezen (%1)").arg(file.errorString()));
+        bytes_ = file.readAll();
+        readHeader();
+        decoder_ = PX_new3(recordError, nullptr, nullptr, nullptr, &error_);
+        if (!decoder_)
             throw KorError(QStringLiteral("onvoldoende geheugen"));
-        // pxlib prints its warnings itself; the import reports what stops it.
-        PX_set_parameter(doc_, "warning", "false");
-        if (PX_open_file(doc_, QFile::encodeName(path).constData()) < 0)
-            throw KorError(QStringLiteral("het bestand is geen leesbare Paradox-tabel") + reason());
+        PX_set_parameter(decoder_, "warning", "false");
     }
     ~TableFile() {
-        PX_close(doc_);
-        PX_delete(doc_);
+        if (decoder_)
+            PX_delete(decoder_);
     }
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
 
-    pxdoc_t* doc() const { return doc_; }
-    int records() const { return PX_get_num_records(doc_); }
-    int fieldCount() const { return PX_get_num_fields(doc_); }
-    const pxfield_t& field(int i) const { return PX_get_fields(doc_)[i]; }
-    int codePage() const { return doc_->px_head->px_doscodepage; }
+    pxdoc_t* doc() const { return decoder_; }
+    int records() const { return records_; }
+    int recordSize() const { return recordSize_; }
+    const std::vector<TableField>& fields() const { return fields_; }
+    int codePage() const { return codePage_; }
     QString reason() const { return error_.isEmpty() ? QString() : QStringLiteral(" (") + error_ + u')'; }
 
+    // Every record in the order of the block chain; the number found must be the header's.
+    template <typename Visit>
+    void forEachRecord(Visit visit) const {
+        std::vector<bool> seen(size_t(fileBlocks_) + 1, false);
+        int found = 0;
+        for (int block = firstBlock_; block != 0;) {
+            if (block > fileBlocks_ || seen[size_t(block)])
+                throw damaged(QStringLiteral("de keten van datablokken is onderbroken of loopt rond"));
+            seen[size_t(block)] = true;
+            const qint64 start = headerSize_ + qint64(block - 1) * blockSize_;
+            const char* at = bytes_.constData() + start;
+            const int next = le16(at);
+            const int extra = qint16(le16(at + 4));
+            if (extra < -recordSize_ || (extra + recordSize_) % recordSize_ != 0 ||
+                6 + qint64(extra) + recordSize_ > blockSize_)
+                throw damaged(QStringLiteral("datablok %1 heeft een ongeldige lengte").arg(block));
+            const int count = (extra + recordSize_) / recordSize_;
+            for (int i = 0; i < count; ++i, ++found)
+                visit(found, at + 6 + qint64(i) * recordSize_);
+            block = next;
+        }
+        if (found != records_)
+            throw damaged(QStringLiteral("de kop belooft %1 rijen, de datablokken bevatten er %2").arg(records_).arg(found));
+    }
+
 private:
-    pxdoc_t* doc_ = nullptr;
+    static KorError damaged(const QString& what) {
+        return KorError(QStringLiteral("het bestand is geen leesbare Paradox-tabel: ") + what);
+    }
+
+    void readHeader() {
+        const qint64 size = bytes_.size();
+        const char* h = bytes_.constData();
+        if (size < 0x58)
+            throw damaged(QStringLiteral("de kop is onvolledig"));
+        recordSize_ = le16(h);
+        headerSize_ = le16(h + 2);
+        const int fileType = static_cast<unsigned char>(h[4]);
+        blockSize_ = int(static_cast<unsigned char>(h[5])) * 1024;
+        records_ = qint32(le32(h + 6));
+        fileBlocks_ = le16(h + 0x0c);
+        firstBlock_ = le16(h + 0x0e);
+        const int fieldCount = qint16(le16(h + 0x21));
+        const int version = static_cast<unsigned char>(h[0x39]);
+        // Tables of version 4 and later carry a second part of the header with the code page.
+        const bool extended = version >= 5;
+        const int fieldInfo = extended ? 0x78 : 0x58;
+        if (fileType != 0 && fileType != 2)
+            throw damaged(QStringLiteral("het is geen tabelbestand (soort %1)").arg(fileType));
+        if (headerSize_ < fieldInfo || headerSize_ > size)
+            throw damaged(QStringLiteral("de lengte van de kop (%1) past niet bij het bestand").arg(headerSize_));
+        if (blockSize_ == 0 || blockSize_ > 32 * 1024)
+            throw damaged(QStringLiteral("de blokgrootte is ongeldig"));
+        if (recordSize_ < 1 || recordSize_ + 6 > blockSize_)
+            throw damaged(QStringLiteral("de lengte van een rij (%1) is ongeldig").arg(recordSize_));
+        if (records_ < 0)
+            throw damaged(QStringLiteral("het aantal rijen (%1) is ongeldig").arg(records_));
+        if (headerSize_ + qint64(fileBlocks_) * blockSize_ > size)
+            throw damaged(QStringLiteral("de kop noemt %1 datablokken, het bestand is korter").arg(fileBlocks_));
+        if (qint64(records_) > qint64(fileBlocks_) * ((blockSize_ - 6) / recordSize_))
+            throw damaged(QStringLiteral("de kop belooft %1 rijen, meer dan de datablokken kunnen bevatten").arg(records_));
+        if (extended && le32(h + 0x5c) != 0)
+            throw damaged(QStringLiteral("de tabel is versleuteld"));
+        codePage_ = extended ? le16(h + 0x6a) : 437;
+        if (fieldCount < 1 || fieldInfo + 2 * fieldCount > headerSize_)
+            throw damaged(QStringLiteral("het aantal velden (%1) is ongeldig").arg(fieldCount));
+
+        // After the types and lengths: pointers (the table's name, one per field), the table's
+        // name and the fields' names, each ending in a zero.
+        qint64 pos = fieldInfo + 2 * fieldCount + 4 + 4 * qint64(fieldCount) + (version >= 12 ? 261 : 79);
+        int total = 0;
+        for (int i = 0; i < fieldCount; ++i) {
+            TableField field;
+            field.type = static_cast<unsigned char>(h[fieldInfo + 2 * i]);
+            field.length = static_cast<unsigned char>(h[fieldInfo + 2 * i + 1]);
+            if (pos >= headerSize_)
+                throw damaged(QStringLiteral("de namen van de velden ontbreken"));
+            const char* name = h + pos;
+            const qint64 nameLength = qint64(strnlen(name, size_t(headerSize_ - pos)));
+            if (pos + nameLength >= headerSize_)
+                throw damaged(QStringLiteral("de namen van de velden ontbreken"));
+            field.name = QString::fromLatin1(name, qsizetype(nameLength));
+            pos += nameLength + 1;
+            checkLength(field);
+            total += field.length;
+            fields_.push_back(field);
+        }
+        if (total != recordSize_)
+            throw damaged(QStringLiteral("de velden (%1 bytes) vullen de rij (%2 bytes) niet").arg(total).arg(recordSize_));
+    }
+
+    // The length a field of its type must have; a memo needs room for its leader and its
+    // reference into the memo file.
+    static void checkLength(TableField& field) {
+        int expected = 0;
+        switch (field.type) {
+        case pxfShort: expected = 2; break;
+        case pxfLong:
+        case pxfAutoInc:
+        case pxfDate: expected = 4; break;
+        case pxfNumber:
+        case pxfCurrency: expected = 8; break;
+        case pxfLogical: expected = 1; break;
+        case pxfBCD:
+            // Its length byte holds the number of decimals; the field is always 17 bytes.
+            field.decimals = field.length;
+            field.length = 17;
+            expected = field.decimals <= 32 ? 17 : -1;
+            break;
+        case pxfMemoBLOb:
+        case pxfFmtMemoBLOb: expected = field.length > 10 ? field.length : -1; break;
+        default: expected = field.length > 0 ? field.length : -1;
+        }
+        if (field.length != expected)
+            throw damaged(QStringLiteral("veld \"%1\" heeft een ongeldige lengte (%2)").arg(field.name).arg(field.length));
+    }
+
+    QByteArray bytes_;
+    pxdoc_t* decoder_ = nullptr;
     QString error_;
+    std::vector<TableField> fields_;
+    int recordSize_ = 0;
+    int headerSize_ = 0;
+    int blockSize_ = 0;
+    int records_ = 0;
+    int fileBlocks_ = 0;
+    int firstBlock_ = 0;
+    int codePage_ = 0;
 };
 
 bool allZero(const char* data, int length) {
@@ -234,12 +377,12 @@ bool allZero(const char* data, int length) {
     return true;
 }
 
-Cell readCell(const TableFile& table, const pxfield_t& field, char* data, CodePage& codePage,
+Cell readCell(const TableFile& table, const TableField& field, char* data, CodePage& codePage,
               const MemoFile& memos) {
     Cell cell;
-    const int length = field.px_flen;
-    const auto failed = [&] { return KorError(QStringLiteral("veld \"%1\" is onleesbaar").arg(QString::fromLatin1(field.px_fname)) + table.reason()); };
-    if (field.px_ftype == pxfMemoBLOb || field.px_ftype == pxfFmtMemoBLOb) {
+    const int length = field.length;
+    const auto failed = [&] { return KorError(QStringLiteral("veld \"%1\" is onleesbaar").arg(field.name) + table.reason()); };
+    if (field.type == pxfMemoBLOb || field.type == pxfFmtMemoBLOb) {
         const QByteArray bytes = memos.memo(data, length);
         if (!bytes.isEmpty()) {
             // Memo texts may end in the terminating zero of the program that wrote them.
@@ -253,7 +396,7 @@ Cell readCell(const TableFile& table, const pxfield_t& field, char* data, CodePa
     if (allZero(data, length))
         return cell;
     pxdoc_t* doc = table.doc();
-    switch (field.px_ftype) {
+    switch (field.type) {
     case pxfAlpha: {
         cell.text = codePage.decode(data, strnlen(data, size_t(length)));
         cell.kind = Cell::Kind::Text;
@@ -273,7 +416,7 @@ Cell readCell(const TableFile& table, const pxfield_t& field, char* data, CodePa
         long value = 0;
         if (PX_get_data_long(doc, data, length, &value) < 0)
             throw failed();
-        if (field.px_ftype == pxfDate) {
+        if (field.type == pxfDate) {
             cell.kind = Cell::Kind::Date;
             cell.date = QDate::fromJulianDay(kParadoxDayZero + value);
         } else {
@@ -293,7 +436,7 @@ Cell readCell(const TableFile& table, const pxfield_t& field, char* data, CodePa
     }
     case pxfBCD: {
         char* text = nullptr;
-        const int found = PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), field.px_fdc, &text);
+        const int found = PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(data), field.decimals, &text);
         if (found < 0)
             throw failed();
         if (found > 0) {
@@ -316,8 +459,8 @@ Cell readCell(const TableFile& table, const pxfield_t& field, char* data, CodePa
     }
     default:
         throw KorError(QStringLiteral("veld \"%1\" heeft een soort (%2) die niet wordt ondersteund")
-                           .arg(QString::fromLatin1(field.px_fname))
-                           .arg(int(field.px_ftype)));
+                           .arg(field.name)
+                           .arg(field.type));
     }
     return cell;
 }
@@ -332,33 +475,32 @@ ParadoxImportResult::Table importTable(Database& db, const QDir& folder, const T
     CodePage codePage(table.codePage());
 
     std::vector<const FieldDef*> columns;
-    for (int i = 0; i < table.fieldCount(); ++i) {
-        const QString name = QString::fromLatin1(table.field(i).px_fname);
-        const FieldDef* column = def.field(name);
+    for (const TableField& field : table.fields()) {
+        const FieldDef* column = def.field(field.name);
         if (!column)
-            throw KorError(QStringLiteral("de kolom \"%1\" is onbekend").arg(name));
+            throw KorError(QStringLiteral("de kolom \"%1\" is onbekend").arg(field.name));
         columns.push_back(column);
     }
     QSqlQuery insert(db.connection());
     throwIfFailed(insert.prepare(def.insertStatement(columns)), insert);
-    QByteArray record(PX_get_recordsize(table.doc()), Qt::Uninitialized);
-    for (int r = 0; r < table.records(); ++r) {
+    QByteArray record(table.recordSize(), Qt::Uninitialized);
+    table.forEachRecord([&](int r, const char* stored) {
         try {
-            if (PX_get_record(table.doc(), r, record.data()) == nullptr)
-                throw KorError(QStringLiteral("de rij is onleesbaar") + table.reason());
+            // pxlib's decoders may change the bytes they read.
+            std::memcpy(record.data(), stored, size_t(record.size()));
             ++result.read;
             char* data = record.data();
-            for (int i = 0; i < table.fieldCount(); ++i) {
-                const pxfield_t& field = table.field(i);
+            for (size_t i = 0; i < columns.size(); ++i) {
+                const TableField& field = table.fields()[i];
                 insert.addBindValue(columnValue(readCell(table, field, data, codePage, memos), *columns[i]));
-                data += field.px_flen;
+                data += field.length;
             }
             throwIfFailed(insert.exec(), insert);
             ++result.written;
         } catch (const KorError& e) {
             throw KorError(QStringLiteral("rij %1: %2").arg(r + 1).arg(e.message()));
         }
-    }
+    });
     return result;
 }
 
@@ -403,7 +545,8 @@ QDir sourceFolder(const QString& folder) {
 
 // Every table of the folder into the new, empty database, then the upgrade check; one
 // transaction, so a stop leaves nothing.
-void importTables(Database& db, const QDir& dir, Progress& progress, ParadoxImportResult& result) {
+void importTables(Database& db, const QDir& dir, Progress& progress, ParadoxImportResult& result,
+                  const QString& untouched) {
     TransactionScope scope(db);
     Schema::migrate(db);
     progress.start(QStringLiteral("Importeren"), QStringLiteral("Tabellen importeren"),
@@ -416,9 +559,9 @@ void importTables(Database& db, const QDir& dir, Progress& progress, ParadoxImpo
         try {
             result.tables.push_back(importTable(db, dir, def));
         } catch (const KorError& e) {
-            throw KorError(QStringLiteral("Het importeren is afgebroken bij de tabel %1: %2. Er is "
-                                          "geen database aangemaakt.")
-                               .arg(def.name, e.message()));
+            throw KorError(QStringLiteral("Het importeren is afgebroken bij de tabel %1: %2. ")
+                               .arg(def.name, e.message()) +
+                           untouched);
         }
     }
     result.upgraded = Upgrade::run(db);
@@ -433,7 +576,9 @@ ParadoxImportResult ParadoxImport::importFolder(const QString& folder, const QSt
     ParadoxImportResult result;
     result.databasePath = databasePath;
     Schema::createWith(databasePath, password,
-                       [&](Database& db) { importTables(db, dir, progress, result); });
+                       [&](Database& db) {
+                           importTables(db, dir, progress, result, QStringLiteral("Er is geen database aangemaakt."));
+                       });
     return result;
 }
 
@@ -446,7 +591,8 @@ ParadoxImportResult ParadoxImport::importToServer(const QString& folder, const Q
                        QStringLiteral(" is niet leeg; er wordt niets in geïmporteerd."));
     ParadoxImportResult result;
     result.databasePath = DatabaseTarget::server(conninfo).description();
-    importTables(db, dir, progress, result);
+    // The server database existed before: it is left empty, as it was.
+    importTables(db, dir, progress, result, QStringLiteral("Er is niets in de database geïmporteerd; zij is leeg gebleven."));
     Dialect::refreshStatistics(db);
     return result;
 }

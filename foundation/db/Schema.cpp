@@ -4,6 +4,8 @@
 #include "db/Dialect.h"
 #include "db/Upgrade.h"
 #include "Errors.h"
+#include "Settings.h"
+#include "Leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,14 +177,50 @@ void refuseDanglingLink(const QString& path) {
                        info.symLinkTarget() + QStringLiteral("). Herstel of verwijder de koppeling."));
 }
 
+QString foreignMessage(Engine engine, const QString& where) {
+    return engine == Engine::SQLite
+               ? QStringLiteral("Het bestand ") + where + QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd.")
+               : QStringLiteral("De database ") + where + QStringLiteral(" is geen Kormelan-database; zij wordt niet gewijzigd.");
+}
+
+// Another program's database: tables but no schema version, or a version and none of our tables.
+bool isForeign(Database& db) {
+    if (isEmptyDatabase(db))
+        return false;
+    if (db.userVersion() == 0)
+        return true;
+    for (const TableDef& t : Schema::tables())
+        if (!Dialect::columnsOf(db, t.name).isEmpty())
+            return false;
+    return true;
+}
+
+// Ours but damaged or incomplete: refused with what is wrong and what to do, before anything
+// reads a missing table or writes on a damaged page.
+void refuseDamaged(Database& db, const QString& where) {
+    if (db.userVersion() > Schema::currentVersion())
+        return; // the migration says that this program is too old
+    const QStringList damage = Schema::damage(db);
+    if (!damage.isEmpty())
+        throw KorError(QStringLiteral("De database ") + where +
+                       QStringLiteral(" is beschadigd of onvolledig en wordt niet geopend:\n") +
+                       damage.join(u'\n') +
+                       QStringLiteral("\nZet een reservekopie terug of laat de beheerder de database "
+                                      "controleren (korcli check)."));
+}
+
 // An existing database: an empty one gets the schema, ours is brought forward, and a database
 // of another program is left alone (foreign names it for the message).
 std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& foreign) {
+    const Dialect::SchemaLock lock(*db);
     if (isEmptyDatabase(*db)) {
         initialise(*db);
     } else {
-        if (db->userVersion() == 0)
+        if (isForeign(*db))
             throw KorError(foreign);
+        // A folder's file was looked at before it was opened to write.
+        if (db->engine() == Engine::PostgreSQL)
+            refuseDamaged(*db, db->path());
         Schema::migrate(*db);
         Upgrade::run(*db);
     }
@@ -190,9 +228,16 @@ std::unique_ptr<Database> prepared(std::unique_ptr<Database> db, const QString& 
 }
 
 std::unique_ptr<Database> openExisting(const QString& path, const QString& password) {
-    return prepared(std::make_unique<Database>(path, password),
-                    QStringLiteral("Het bestand ") + path +
-                        QStringLiteral(" is geen Kormelan-database; het wordt niet gewijzigd."));
+    const QString foreign = foreignMessage(Engine::SQLite, path);
+    // Looked at read-only first: opening to write switches the file to its journal mode.
+    {
+        Database look(path, password, Database::Access::ReadOnly);
+        if (isForeign(look))
+            throw KorError(foreign);
+        if (!isEmptyDatabase(look))
+            refuseDamaged(look, path);
+    }
+    return prepared(std::make_unique<Database>(path, password), foreign);
 }
 
 } // namespace
@@ -284,6 +329,27 @@ QStringList Schema::problems(Database& db) {
     return found;
 }
 
+QStringList Schema::damage(Database& db) {
+    QStringList found;
+    if (db.engine() == Engine::SQLite) {
+        // The two figure tables hold most pages of an office: checking them would cost more
+        // than the whole opening may. Their pages are checked by the engine as figures are read.
+        static const QStringList readAsNeeded{QStringLiteral("Balans"), QStringLiteral("ResRek")};
+        QStringList pages;
+        for (const TableDef& t : tables()) {
+            if (readAsNeeded.contains(t.name) || Dialect::columnsOf(db, t.name).isEmpty())
+                continue;
+            QSqlQuery q = db.exec(QStringLiteral("PRAGMA quick_check(%1)").arg(quoted(t.name)));
+            while (q.next())
+                if (const QString line = q.value(0).toString(); line != u"ok")
+                    pages << line;
+        }
+        if (!pages.isEmpty())
+            found << QStringLiteral("Het bestand is beschadigd (%1).").arg(pages.mid(0, 3).join(QStringLiteral("; ")));
+    }
+    return found + problems(db);
+}
+
 void Schema::loadReferenceData(Database& db) {
     TransactionScope scope(db);
     for (const TableDef& t : tables()) {
@@ -295,19 +361,21 @@ void Schema::loadReferenceData(Database& db) {
     scope.commit();
 }
 
-std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
-    return createWith(path, password, initialise);
-}
+namespace {
 
-std::unique_ptr<Database> Schema::createWith(const QString& path, const QString& password,
-                                             const std::function<void(Database&)>& fill) {
+// Builds a database under a name of its own and renames it into place when fill succeeded, so
+// that another program starting at the same time never meets a half-made database, a kill
+// leaves only the temporary name, and a failure removes only what this attempt made. False
+// when another program placed a database there first.
+bool build(const QString& path, const QString& password, const std::function<void(Database&)>& fill) {
     refuseDanglingLink(path);
+    // What killed attempts left under their temporary names.
+    const QString name = QRegularExpression::escape(QFileInfo(path).fileName());
+    removeStaleLeftovers(QFileInfo(path).absoluteDir(),
+                         QRegularExpression(QStringLiteral("^(%1\\.nieuw-[A-Za-z0-9]{6})(-wal|-shm|-journal)?$").arg(name)));
     if (QFileInfo::exists(path))
-        throw KorError(QStringLiteral("Er bestaat al een database: ") + path);
+        return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Built under a name of its own and renamed into place when complete, so that another
-    // program starting at the same time never meets a half-made database, and a failure here
-    // removes only what this attempt made.
     QString building;
     {
         QTemporaryFile reserve(path + QStringLiteral(".nieuw-XXXXXX"));
@@ -325,31 +393,61 @@ std::unique_ptr<Database> Schema::createWith(const QString& path, const QString&
         throw;
     }
     // Rename refuses to replace: when another program was first, its database is the one.
-    const bool placed = QFile::rename(building, path);
-    if (!placed) {
-        removeDatabaseFiles(building);
-        if (!QFileInfo::exists(path))
-            throw KorError(QStringLiteral("De database kan niet worden aangemaakt: ") + path);
-    }
+    if (QFile::rename(building, path))
+        return true;
+    removeDatabaseFiles(building);
+    if (!QFileInfo::exists(path))
+        throw KorError(QStringLiteral("De database kan niet worden aangemaakt: ") + path);
+    return false;
+}
+
+KorError alreadyThere(const QString& path) {
+    return KorError(QStringLiteral("Er bestaat al een database: ") + path);
+}
+
+} // namespace
+
+std::unique_ptr<Database> Schema::create(const QString& path, const QString& password) {
+    createWith(path, password, initialise);
     return openExisting(path, password);
+}
+
+void Schema::createWith(const QString& path, const QString& password,
+                        const std::function<void(Database&)>& fill) {
+    if (!build(path, password, fill))
+        throw alreadyThere(path);
 }
 
 std::unique_ptr<Database> Schema::openFolder(const QString& folder, const QString& password) {
     if (folder.trimmed().isEmpty())
         throw KorError(QStringLiteral("Er is geen databasemap opgegeven."));
     const QString path = QDir(folder).filePath(QStringLiteral("Kormelan.db"));
-    refuseDanglingLink(path);
-    if (!QFileInfo::exists(path))
-        return create(path, password);
+    // On first use; when another program starting at the same time was first, its database.
+    build(path, password, initialise);
     return openExisting(path, password);
 }
 
 std::unique_ptr<Database> Schema::createOnServer(const QString& conninfo) {
     auto db = std::make_unique<Database>(DatabaseTarget::server(conninfo), Database::Access::ReadWrite);
+    const Dialect::SchemaLock lock(*db);
     if (!isEmptyDatabase(*db))
         throw KorError(QStringLiteral("De database ") + conninfo +
                        QStringLiteral(" is niet leeg; er wordt niets in aangemaakt of gewijzigd."));
     initialise(*db);
+    return db;
+}
+
+std::unique_ptr<Database> Schema::openToRead(const DatabaseTarget& target, const QString& password) {
+    if (target.engine == Engine::SQLite &&
+        !QFileInfo(DataLocation::databasePath(target.location)).isFile())
+        return open(target, password);
+    auto db = Database::connectTo(target, Database::Access::ReadOnly, password);
+    if (isForeign(*db))
+        throw KorError(foreignMessage(target.engine, db->path()));
+    if (!isEmptyDatabase(*db))
+        refuseDamaged(*db, db->path());
+    if (isEmptyDatabase(*db) || db->userVersion() != currentVersion() || Upgrade::inspect(*db) != 0)
+        return open(target, password);
     return db;
 }
 
@@ -358,6 +456,5 @@ std::unique_ptr<Database> Schema::open(const DatabaseTarget& target, const QStri
         return openFolder(target.location, password);
     // A server database is made by its administrator; an empty one gets the schema on first use.
     return prepared(std::make_unique<Database>(target, Database::Access::ReadWrite),
-                    QStringLiteral("De database ") + target.location +
-                        QStringLiteral(" is geen Kormelan-database; zij wordt niet gewijzigd."));
+                    foreignMessage(Engine::PostgreSQL, target.location));
 }

@@ -41,18 +41,22 @@ void migrate(Database& db);
 // program's database, a newer schema version, missing tables and columns. Reads only.
 QStringList problems(Database& db);
 
+// What opening notices: on SQLite a quick check of the pages of every table but the two large
+// figure tables, then the problems above; empty when the database is whole. Reads only.
+QStringList damage(Database& db);
+
 // Fills the supplied tables (chart, districts, inviting parties, software).
 void loadReferenceData(Database& db);
 
-// Creates a new database with schema and reference data; refuses an existing file.
-// A failure leaves no file behind.
+// Creates a new database with schema and reference data; refuses an existing file, also one
+// another program placed while this one was building. A failure leaves no file behind.
 std::unique_ptr<Database> create(const QString& path, const QString& password = {});
 
 // Creates a new database filled by fill (which brings its own schema); refuses an existing
-// file. It is built under a temporary name and renamed into place only when fill succeeded, so
-// a failure leaves no file behind.
-std::unique_ptr<Database> createWith(const QString& path, const QString& password,
-                                     const std::function<void(Database&)>& fill);
+// file as create does. It is built under a temporary name and renamed into place only when
+// fill succeeded, so a failure or a kill leaves no database behind.
+void createWith(const QString& path, const QString& password,
+                const std::function<void(Database&)>& fill);
 
 // Opens the database of the folder, creating it on first use and bringing an older one forward
 // (migrations, then the upgrade of an earlier release's data).
@@ -64,5 +68,10 @@ std::unique_ptr<Database> createOnServer(const QString& conninfo);
 // Opens the database of a folder or a server: an empty one gets the schema and reference data,
 // an older one is brought forward.
 std::unique_ptr<Database> open(const DatabaseTarget& target, const QString& password = {});
+
+// For reading only: a current database is opened read-only (on SQLite nothing is written, so a
+// read-only folder or a full disk does not stop it); one that is missing, empty or still to be
+// brought forward is opened as open does.
+std::unique_ptr<Database> openToRead(const DatabaseTarget& target, const QString& password = {});
 
 } // namespace Schema

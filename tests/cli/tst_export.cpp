@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace {
 
 using Run = KorcliRun;
@@ -872,6 +874,40 @@ private slots:
                  qPrintable(run.out));
     }
 
+    // A name that steers the terminal or forges a line reaches it escaped, and its file name
+    // without the separator characters.
+    void namesReachTheTerminalEscaped_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("colour") << QStringLiteral("Rood\x1b[31m B.V.") << QStringLiteral("Rood\\x1b[31m B.V.")
+                                << QStringLiteral("Kormelansrapport Rood[31m B.V. 2015.pdf");
+        QTest::newRow("window title") << QStringLiteral("Titel\x1b]0;weg\x07") << QStringLiteral("Titel\\x1b]0;weg\\x07")
+                                      << QStringLiteral("Kormelansrapport Titel]0;weg 2015.pdf");
+        QTest::newRow("forged line") << QStringLiteral("Jansen\nKlaar: 0 geschreven") << QStringLiteral("Jansen\\x0aKlaar: 0 geschreven")
+                                     << QStringLiteral("Kormelansrapport JansenKlaar_ 0 geschreven 2015.pdf");
+        QTest::newRow("line separator") << QStringLiteral("Jansen\u2028Zonen\u2029") << QStringLiteral("Jansen\\u2028Zonen\\u2029")
+                                        << QStringLiteral("Kormelansrapport JansenZonen 2015.pdf");
+    }
+
+    void namesReachTheTerminalEscaped() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QFETCH(QString, file);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{.naam = name});
+        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral(" 1 ") + shown + QStringLiteral(": ")), qPrintable(run.out));
+        for (const QChar c : run.out + run.err)
+            QVERIFY2(c == u'\n' || (c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line &&
+                                    c.category() != QChar::Separator_Paragraph),
+                     qPrintable(QString::number(c.unicode(), 16)));
+        QVERIFY2(!run.out.contains(QStringLiteral("\nKlaar: 0 geschreven")), qPrintable(run.out));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{file});
+    }
+
     // The temporary files of a killed run go with the next run into that folder; files of
     // another kind and fresh ones (a running export's) stay.
     void staleTemporariesRemoved_data() {
@@ -905,13 +941,32 @@ private slots:
                                   QFileDevice::FileModificationTime));
             f.close();
         }
+        // The folders of prepared pages in the temporary folder, likewise.
+        QTemporaryDir temporary;
+        const QList<Left> pages{{QStringLiteral("kormelan-a1B2c3"), 3600, false},
+                                {QStringLiteral("kormelan-fresh1"), 0, true},
+                                {QStringLiteral("kormelan-toolong"), 3600, true}};
+        for (const Left& l : pages) {
+            QVERIFY(QDir(temporary.path()).mkpath(l.name + QStringLiteral("/sub")));
+            QFile f(temporary.filePath(l.name + QStringLiteral("/Balans.QRP")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("half");
+            f.close();
+            for (const QString& path : {f.fileName(), temporary.filePath(l.name)})
+                std::filesystem::last_write_time(path.toStdString(), std::filesystem::file_time_type::clock::now() -
+                                                                         std::chrono::seconds(l.ageSeconds));
+        }
         for (QString& a : args)
             if (a == u"set.pdf" || a == u".")
                 a = folder.filePath(a);
-        const Run run = korcli(office, args << QStringLiteral("--year") << QStringLiteral("2015"));
+        const Run run = runKorcli(QStringList{QStringLiteral("export")} + args + QStringList{QStringLiteral("--year"), QStringLiteral("2015")} +
+                                      office.databaseOptions(),
+                                  {{QStringLiteral("TMPDIR"), temporary.path()}}, kNoDisplay);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         for (const Left& l : left)
             QVERIFY2(QFile::exists(folder.filePath(l.name)) == l.stays, qPrintable(l.name));
+        for (const Left& l : pages)
+            QVERIFY2(QFile::exists(temporary.filePath(l.name)) == l.stays, qPrintable(l.name));
     }
 
     // Stopped half-way (Ctrl+C, a termination request): the company in hand is finished, no

@@ -303,10 +303,90 @@ private slots:
         if (damage == u"existing") {
             QCOMPARE(checksums(*destination.open()), before);
         } else {
-            QVERIFY2(run.err.contains(QStringLiteral("Er is geen database aangemaakt.")), qPrintable(run.err));
+            // On a server the database existed before the import and is left empty.
+            const QString untouched = onServer() ? QStringLiteral("Er is niets in de database geïmporteerd; zij is leeg gebleven.")
+                                                 : QStringLiteral("Er is geen database aangemaakt.");
+            QVERIFY2(run.err.contains(untouched), qPrintable(run.err));
             // Nothing left behind: no database, no half-made file.
             QVERIFY(destination.untouched());
         }
+    }
+
+    // Damaged table headers: each stops the import at its table, within the run's time bound,
+    // and leaves nothing behind. An offset of -1 is the first data block's link to the next.
+    void damagedHeaders_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        // Byte 127 is the length of Toebal's fourth field, a memo.
+        const QString memoLength = QStringLiteral("ongeldige lengte");
+        QTest::newRow("memo length 0") << QStringLiteral("Toebal") << 127 << QByteArray(1, '\0') << memoLength;
+        QTest::newRow("memo length 5") << QStringLiteral("Toebal") << 127 << QByteArray(1, '\x05') << memoLength;
+        QTest::newRow("memo length 9") << QStringLiteral("Toebal") << 127 << QByteArray(1, '\x09') << memoLength;
+        QTest::newRow("record count -1") << QStringLiteral("Toebal") << 6 << QByteArray(4, '\xff')
+                                         << QStringLiteral("het aantal rijen (-1) is ongeldig");
+        QTest::newRow("record count past the file") << QStringLiteral("Toebal") << 6 << QByteArray("\x40\x42\x0f\x00", 4)
+                                                    << QStringLiteral("meer dan de datablokken kunnen bevatten");
+        QTest::newRow("one record fewer promised") << QStringLiteral("Toebal") << 6 << QByteArray("\x01\x00\x00\x00", 4)
+                                                   << QStringLiteral("de kop belooft 1 rijen, de datablokken bevatten er 2");
+        QTest::newRow("cyclic block chain") << QStringLiteral("Toebal") << -1 << QByteArray("\x01\x00", 2)
+                                            << QStringLiteral("loopt rond");
+        QTest::newRow("block past the file") << QStringLiteral("Toebal") << 0x0c << QByteArray("\xff\x7f", 2)
+                                             << QStringLiteral("het bestand is korter");
+        QTest::newRow("header longer than the file") << QStringLiteral("Directeur") << 2 << QByteArray("\xff\x7f", 2)
+                                                     << QStringLiteral("de lengte van de kop");
+        QTest::newRow("encrypted (Bedrijf, byte 93)") << QStringLiteral("Bedrijf") << 93 << QByteArray(1, '\x7f')
+                                                      << QStringLiteral("de tabel is versleuteld");
+        QTest::newRow("field count past the header") << QStringLiteral("Grondslag") << 0x21 << QByteArray("\xff\x7f", 2)
+                                                     << QStringLiteral("het aantal velden");
+        QTest::newRow("no block size") << QStringLiteral("Grondslag") << 5 << QByteArray(1, '\0')
+                                       << QStringLiteral("de blokgrootte is ongeldig");
+    }
+
+    void damagedHeaders() {
+        QFETCH(QString, table);
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        const QString source = newFolder(QStringLiteral("header-") + tag);
+        writeParadoxFolder(office_->db(), source, kShape);
+        QFile file(QDir(source).filePath(table + QStringLiteral(".DB")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray header = file.read(0x80);
+        if (table == u"Toebal")
+            QCOMPARE(int(header.at(126)), 0x0c); // the memo field the rows damage
+        if (offset < 0)
+            offset = int(quint8(header.at(2)) | quint8(header.at(3)) << 8); // the first block
+        QVERIFY(file.seek(offset));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        const Destination destination(newFolder(QStringLiteral("data-header-") + tag));
+        const KorcliRun run = importInto(source, destination);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("tabel %1: het bestand is geen leesbare Paradox-tabel").arg(table)),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(destination.untouched());
+    }
+
+    // A changed byte the data does not depend on (Grondslag's byte 38) once made pxlib loop
+    // forever on opening; the table is read whole.
+    void unusedHeaderByte() {
+        const QString source = newFolder(QStringLiteral("header-byte-38"));
+        writeParadoxFolder(office_->db(), source, kShape);
+        QFile file(QDir(source).filePath(QStringLiteral("Grondslag.DB")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(38));
+        QCOMPARE(file.write("\x7f", 1), 1);
+        file.close();
+        const Destination destination(newFolder(QStringLiteral("data-header-byte-38")));
+        const KorcliRun run = importInto(source, destination);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        const auto imported = destination.open();
+        compareTable(*imported, office_->db(), *Schema::table(QStringLiteral("Grondslag")));
     }
 };
 

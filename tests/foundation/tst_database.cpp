@@ -170,6 +170,25 @@ private slots:
         QTest::newRow("not a database") << "file is not a database" << "Het bestand is geen database.";
         QTest::newRow("read-only") << "attempt to write a readonly database" << "De database kan niet worden gewijzigd";
         QTest::newRow("locked") << "database is locked" << "De database is in gebruik door een ander programma.";
+        QTest::newRow("disk full") << "database or disk is full" << "De schijf van de database is vol";
+        QTest::newRow("disk I/O") << "disk I/O error" << "De schijf van de database gaf een lees- of schrijffout";
+        QTest::newRow("missing table") << "no such table: Grondslag" << "Een tabel ontbreekt in de database";
+        QTest::newRow("required field") << "NOT NULL constraint failed: Bedrijf.Bedrijfsnaam" << "Een verplicht veld is leeg";
+        QTest::newRow("check") << "CHECK constraint failed: Omvang" << "Een waarde valt buiten wat de database toestaat";
+        QTest::newRow("syntax") << "near \")\": syntax error" << "De database kon een opdracht van het programma niet lezen";
+        QTest::newRow("unknown service") << "definition of service \"x\" not found" << "De dienst van de verbindingsgegevens";
+        QTest::newRow("connection string") << "missing \"=\" after \"kormelan\" in connection info string"
+                                           << "De verbindingsgegevens zijn onleesbaar";
+        QTest::newRow("missing database")
+            << "connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  database \"weg\" does not exist"
+            << "De databaseserver antwoordt, maar de database bestaat niet";
+        QTest::newRow("missing role")
+            << "connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  role \"weg\" does not exist"
+            << "De databaseserver antwoordt, maar kent de rol niet";
+        QTest::newRow("permission") << "ERROR:  permission denied for table Bedrijf" << "De databaseserver staat deze handeling";
+        QTest::newRow("unreachable")
+            << "connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: No such file or directory"
+            << "De databaseserver is niet bereikbaar.";
         QTest::newRow("other") << "UNIQUE constraint failed: Bedrijf.Boekjaar" << "UNIQUE constraint failed";
     }
 

@@ -6,15 +6,18 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "KorcliRun.h"
+#include "ServerDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <optional>
@@ -1243,6 +1246,55 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 
+    // Administrators making the database at the same time: one makes it, the others say it
+    // was already there.
+    void racingInitsOneMakesIt() {
+        const QString folder = newFolder(QStringLiteral("init-samen"));
+        std::vector<std::unique_ptr<QProcess>> inits;
+        for (int i = 0; i < 6; ++i) {
+            auto process = std::make_unique<QProcess>();
+            startKorcli(*process, {QStringLiteral("init"), QStringLiteral("--data"), folder},
+                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
+            inits.push_back(std::move(process));
+        }
+        int made = 0, refused = 0;
+        for (auto& process : inits) {
+            QVERIFY(process->waitForFinished(60000));
+            const QString out = QString::fromUtf8(process->readAllStandardOutput());
+            const QString err = QString::fromUtf8(process->readAllStandardError());
+            if (process->exitCode() == 0 && out.contains(QStringLiteral("Database aangemaakt")))
+                ++made;
+            else if (process->exitCode() == 1 && err.contains(QStringLiteral("Er bestaat al een database")))
+                ++refused;
+            else
+                QFAIL(qPrintable(out + err));
+        }
+        QCOMPARE(made, 1);
+        QCOMPARE(refused, 5);
+    }
+
+    // Workstations starting together on an empty server database: the schema is made once
+    // and every one of them starts.
+    void simultaneousFirstStartsOnServer() {
+        if (ServerDatabase::server().isEmpty())
+            QSKIP("geen PostgreSQL-server (KORMELAN_TEST_PG)");
+        ServerDatabase server(QStringLiteral("samen"));
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < 4; ++i) {
+            auto process = std::make_unique<QProcess>();
+            startKorcli(*process, {QStringLiteral("open"), QStringLiteral("--pg"), server.conninfo()},
+                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
+            starts.push_back(std::move(process));
+        }
+        for (auto& process : starts) {
+            QVERIFY(process->waitForFinished(60000));
+            QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
+        }
+        Database db(DatabaseTarget::server(server.conninfo()), Database::Access::ReadOnly);
+        QCOMPARE(db.userVersion(), Schema::currentVersion());
+        QCOMPARE(Schema::problems(db), QStringList());
+    }
+
     // A database made by another program since this one looked stays, with its companies.
     void createLosingTheRaceKeepsTheWinner() {
         QTemporaryDir dir;
@@ -1301,6 +1353,225 @@ private slots:
         } catch (const KorError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
+        QCOMPARE(fileHash(path), before);
+    }
+
+    // A copy killed at any moment leaves no database under the real name: the next copy is not
+    // refused and the next opening never meets a half-made office.
+    void killedCopyLeavesNoDatabase_data() {
+        QTest::addColumn<int>("delay"); // milliseconds after the copy's first file appeared
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after 50 ms") << 50;
+        QTest::newRow("after 200 ms") << 200;
+    }
+
+    void killedCopyLeavesNoDatabase() {
+        QFETCH(int, delay);
+        const QString source = QDir(m_dir.path()).filePath(QStringLiteral("kopiebron"));
+        if (!QFile::exists(QDir(source).filePath(QStringLiteral("Kormelan.db")))) {
+            auto db = Schema::create(QDir(source).filePath(QStringLiteral("Kormelan.db")));
+            // Enough companies that the copy takes a while.
+            db->exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") SELECT i, 2015, 'K' || i, "
+                "'Bakkerij Jansen ' || i, 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
+                "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries' FROM n"));
+        }
+        const QString to = newFolder(QStringLiteral("kopie-") + QString::number(delay));
+        const QStringList copyArgs{QStringLiteral("copy"), QStringLiteral("--data"), source,
+                                   QStringLiteral("--to-data"), to};
+        QProcess process;
+        startKorcli(process, copyArgs, {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
+        QVERIFY(process.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (QDir(to).isEmpty() && process.state() == QProcess::Running && waited.elapsed() < 30000)
+            QThread::msleep(2);
+        QThread::msleep(ulong(delay));
+        const bool killed = process.state() == QProcess::Running;
+        process.kill();
+        process.waitForFinished();
+
+        const QString path = QDir(to).filePath(QStringLiteral("Kormelan.db"));
+        if (killed) {
+            QVERIFY2(!QFile::exists(path), "a killed copy left a database under the real name");
+            const Run again = korcli(copyArgs);
+            QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        }
+        Database copy(path);
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")).toInt(), 40000);
+    }
+
+    // What killed imports and copies left under their temporary names goes at the next opening
+    // once untouched for ten minutes; what another run may have in hand stays.
+    void staleLeftoversRemoved_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QList<int>>("minutesAgo");
+        QTest::addColumn<bool>("removed");
+        const QStringList family{QStringLiteral("Kormelan.db.nieuw-a1B2c3"), QStringLiteral("Kormelan.db.nieuw-a1B2c3-wal"),
+                                 QStringLiteral("Kormelan.db.nieuw-a1B2c3-shm")};
+        QTest::newRow("stale with -wal and -shm") << family << QList<int>{20, 20, 20} << true;
+        QTest::newRow("recent") << family << QList<int>{5, 5, 5} << false;
+        QTest::newRow("stale file, its -wal in hand") << family << QList<int>{20, 1, 20} << false;
+        QTest::newRow("not ours") << QStringList{QStringLiteral("Kormelan.db.nieuw-a1B2c3d4"), QStringLiteral("notities.txt")}
+                                  << QList<int>{20, 20} << false;
+    }
+
+    void staleLeftoversRemoved() {
+        QFETCH(QStringList, names);
+        QFETCH(QList<int>, minutesAgo);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QFile file(QDir(dir.path()).filePath(names[i]));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1024, 'x'));
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo[i]),
+                                     QFileDevice::FileModificationTime));
+        }
+        const Run run = korcli({QStringLiteral("open"), QStringLiteral("--data"), dir.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        for (const QString& name : names)
+            QCOMPARE(QFile::exists(QDir(dir.path()).filePath(name)), !removed);
+        QVERIFY(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"))));
+    }
+
+    // Another program's SQLite file, as that program left it (rollback journal), is refused by
+    // every command that opens it, in Dutch, and stays byte for byte as it was: no journal
+    // mode switched, no change counter moved, no -wal beside it.
+    void foreignFileUnchangedByCommands_data() {
+        QTest::addColumn<int>("userVersion");
+        QTest::addColumn<QStringList>("command");
+        const QStringList open{QStringLiteral("open")};
+        const QStringList exportSet{QStringLiteral("export"), QStringLiteral("--company"), QStringLiteral("1"),
+                                    QStringLiteral("--year"), QStringLiteral("2015"), QStringLiteral("--out")};
+        QTest::newRow("open, no version") << 0 << open;
+        QTest::newRow("open, version 3") << 3 << open;
+        QTest::newRow("export, no version") << 0 << exportSet;
+        QTest::newRow("export, version 3") << 3 << exportSet;
+    }
+
+    void foreignFileUnchangedByCommands() {
+        QFETCH(int, userVersion);
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ander"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE klanten (naam TEXT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO klanten VALUES ('Jansen')")));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version = %1").arg(userVersion)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ander"));
+        const QByteArray before = fileHash(path);
+        if (command.last() == u"--out")
+            command << QDir(m_dir.path()).filePath(QStringLiteral("set.pdf"));
+        const Run run = korcli(command << QStringLiteral("--data") << dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("is geen Kormelan-database; het wordt niet gewijzigd")), qPrintable(run.err));
+        QCOMPARE(fileHash(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Kormelan.db")});
+    }
+
+    // Commands that only read write nothing into the data folder (no -wal or -shm beside the
+    // database), so they work in a read-only folder or on a full disk.
+    void readingCommandsWriteNothing_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("check") << QStringList{QStringLiteral("check")};
+        QTest::newRow("export of a year") << QStringList{QStringLiteral("export"), QStringLiteral("--year"),
+                                                         QStringLiteral("2015"), QStringLiteral("--out-dir")};
+    }
+
+    void readingCommandsWriteNothing() {
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        const QString data = QDir(dir.path()).filePath(QStringLiteral("data"));
+        {
+            auto db = Schema::create(QDir(data).filePath(QStringLiteral("Kormelan.db")));
+            db->exec(QStringLiteral(
+                "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") VALUES (1, 2015, 'K1', "
+                "'Bakkerij Jansen', 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
+                "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries')"));
+        }
+        const auto state = [&] {
+            QStringList files;
+            for (const QFileInfo& f : QDir(data).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+                files << f.fileName() + u' ' + QString::fromLatin1(fileHash(f.absoluteFilePath()).toHex());
+            return files;
+        };
+        const QStringList before = state();
+        QCOMPARE(before.size(), 1);
+        if (command.last() == u"--out-dir")
+            command << newFolder(QStringLiteral("uit-") + QString::fromLatin1(QTest::currentDataTag()));
+        // Read-only for a user other than root; root is kept from writing by the check below.
+        QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+        const Run run = korcli(command << QStringLiteral("--data") << data);
+        QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QCOMPARE(state(), before);
+    }
+
+    // A damaged or incomplete database is noticed when it is opened, in Dutch with what to do,
+    // and left as it was.
+    void damageNoticedOnOpening_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("message");
+        const QStringList open{QStringLiteral("open")};
+        const QStringList exportYear{QStringLiteral("export"), QStringLiteral("--year"), QStringLiteral("2015"),
+                                     QStringLiteral("--out-dir")};
+        const QString pages = QStringLiteral("Het bestand is beschadigd");
+        const QString table = QStringLiteral("De tabel \"Grondslag\" ontbreekt.");
+        QTest::newRow("damaged pages, open") << "pages" << open << pages;
+        QTest::newRow("damaged pages, export") << "pages" << exportYear << pages;
+        QTest::newRow("missing table, open") << "table" << open << table;
+        QTest::newRow("missing table, export") << "table" << exportYear << table;
+    }
+
+    void damageNoticedOnOpening() {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, command);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        {
+            auto db = Schema::create(path);
+            db->exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO \"Bedrijf\" (\"Bedrijfsnummer\", \"Boekjaar\", \"Clientnummer\", "
+                "\"Bedrijfsnaam\", \"Adres\", \"Plaats\", \"KVK district\", "
+                "\"KVK registratienummer\", \"Omvang\", \"Deponeert\", \"Soort consolidatie\", "
+                "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") SELECT i, 2015, 'K' || i, "
+                "'Bakkerij Jansen ' || i, 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
+                "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries' FROM n"));
+            if (damage == u"table")
+                db->exec(QStringLiteral("DROP TABLE \"Grondslag\""));
+        }
+        if (damage == u"pages") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            // Pages in the middle; the first page and the catalogue stay readable.
+            QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+            file.write(QByteArray(3 * 4096, '\xA5'));
+        }
+        const QByteArray before = fileHash(path);
+        if (command.last() == u"--out-dir")
+            command << newFolder(QStringLiteral("uit-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+        const Run run = korcli(command << QStringLiteral("--data") << dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("is beschadigd of onvolledig en wordt niet geopend")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("korcli check")), qPrintable(run.err));
         QCOMPARE(fileHash(path), before);
     }
 
