@@ -896,7 +896,8 @@ private slots:
         QFETCH(QString, file);
         TestOffice office;
         addWithBalance(office, CompanyRow{.naam = name});
-        const QString folder = QDir(office.folder()).filePath(QStringLiteral("uit"));
+        // Outside the data folder, where nothing may be written.
+        const QString folder = elsewhere(QStringLiteral("uit"));
         const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral(" 1 ") + shown + QStringLiteral(": ")), qPrintable(run.out));
