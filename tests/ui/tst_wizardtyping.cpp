@@ -226,8 +226,9 @@ void TestWizardTyping::debtsGridTakesEveryTypedAmount() {
         QCOMPARE(grid->model()->index(credit, 1).data().toString(), QStringLiteral("30.000"));
         QCOMPARE(grid->model()->index(first, 2).data().toString(), QStringLiteral("900"));
         QCOMPARE(grid->model()->index(credit, 2).data().toString(), QStringLiteral("25.000"));
-        // Kept across the page change.
-        clickNext(w);
+        // Ctrl+Enter leaves the grid for the next page (Enter alone moves down a row).
+        QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(w.activePageIndex(), int(BalanceNotesWizard::SecuritiesPage));
         QTest::mouseClick(w.BackBtn, Qt::LeftButton);
         QCOMPARE(w.activePageIndex(), int(BalanceNotesWizard::DebtsLongPage));
         QCOMPARE(grid->model()->index(credit, 2).data().toString(), QStringLiteral("25.000"));

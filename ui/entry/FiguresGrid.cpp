@@ -25,8 +25,10 @@ bool isNumeric(const Field& field) {
     return t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::Float;
 }
 
+// Enter alone: Ctrl+Enter is left to the window around the grid (a wizard's "Volgende >").
 bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & Qt::ControlModifier);
 }
 
 } // namespace

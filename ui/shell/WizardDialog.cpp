@@ -144,6 +144,7 @@ WizardDialog::WizardDialog(QWidget* parent)
     for (QPushButton* button : {BackBtn, NextBtn, CancelBtn})
         button->setFixedSize(kButtonWidth, kButtonHeight);
     NextBtn->setDefault(true);
+    NextBtn->setToolTip(QStringLiteral("Enter, of Ctrl+Enter vanuit een tabel of tekst"));
     BackBtn->setEnabled(false);
     auto* buttonRow = new QHBoxLayout;
     // Buttons at y 390 and ending 14 from the right edge, as the frame was designed.
@@ -328,6 +329,13 @@ void WizardDialog::keyPressEvent(QKeyEvent* event) {
         cancel();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        // Ctrl+Enter: "Volgende >" from anywhere, also from a grid or a text that keeps Enter.
+        event->accept();
+        next();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter in a box whose text was just refused stays there for the correction.
         if (const FieldBinding* binding = FieldBinding::of(focusWidget());
@@ -335,10 +343,12 @@ void WizardDialog::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        // A cell editor sits inside its grid; the grid's own parent chain tells.
+        // A cell editor sits inside its grid; the grid's own parent chain tells. A grid that
+        // only lists (no editing) leaves Enter to "Volgende >".
         for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget()) {
-            if (qobject_cast<QTableView*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-                qobject_cast<QTextEdit*>(w)) {
+            const auto* grid = qobject_cast<QTableView*>(w);
+            if ((grid && grid->editTriggers() != QAbstractItemView::NoEditTriggers) ||
+                qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) {
                 event->accept();
                 return;
             }
