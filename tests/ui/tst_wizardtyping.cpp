@@ -196,6 +196,7 @@ private slots:
     void escapeAsksOnlyWithChanges();
     void stepOpensFromTheKeyboard_data();
     void stepOpensFromTheKeyboard();
+    void stepsTreeKeepsTheKeyboardsPlace();
     void unprintedEntriesAreSaidSo();
     void decimalsShowTheDutchWay();
     void subtitlesFitTheirStrip();
@@ -489,6 +490,22 @@ void TestWizardTyping::stepOpensFromTheKeyboard() {
         QTest::keyClick(tree, how == 0 ? Qt::Key_Return : Qt::Key_Space);
     }
     QVERIFY(opened);
+}
+
+void TestWizardTyping::stepsTreeKeepsTheKeyboardsPlace() {
+    Desk d(kMiddel);
+    // The company window opens with the keys in its steps tree.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.form->Overzicht));
+    // A finished step rebuilds the tree; the place stays on that step, not back at the top.
+    QVERIFY(d.runStep<OtherDataWizard>(kOtherDataStep, [&](OtherDataWizard& w) {
+        while (!w.onLastPage())
+            clickNext(w);
+        clickNext(w);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }));
+    QTreeWidgetItem* current = d.form->Overzicht->currentItem();
+    QVERIFY(current);
+    QCOMPARE(current->text(0), kOtherDataStep);
 }
 
 void TestWizardTyping::unprintedEntriesAreSaidSo() {

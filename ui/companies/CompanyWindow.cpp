@@ -200,7 +200,14 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
 
 void CompanyWindow::showEvent(QShowEvent* event) {
     ChildWindow::showEvent(event);
-    if (dockWidth_ <= 0 || event->spontaneous() || dockRestored_)
+    if (event->spontaneous())
+        return;
+    if (!focusPlaced_) {
+        // The work starts in the steps tree: from the keyboard it is one Enter away.
+        focusPlaced_ = true;
+        Overzicht->setFocus();
+    }
+    if (dockWidth_ <= 0 || dockRestored_)
         return;
     dockRestored_ = true;
     // Once the window has its restored size: before, a narrow window would cut the width short.
@@ -557,6 +564,11 @@ void CompanyWindow::RebuildSteps() {
 void CompanyWindow::drawSteps() {
     Overzicht->setUpdatesEnabled(false);
     const QSignalBlocker block(Overzicht);
+    // A rebuild after a step keeps the user's place, so the next step is one key away.
+    const QTreeWidgetItem* before = Overzicht->currentItem();
+    const QVariant keptPart = before ? before->data(0, PartRole) : QVariant();
+    const bool keptIsStep = before && before->data(0, IsStepRole).toBool();
+    QTreeWidgetItem* current = nullptr;
     Overzicht->clear();
     if (!steps_.empty) {
         // The style makes its icons anew on every call: fetch them once.
@@ -576,6 +588,8 @@ void CompanyWindow::drawSteps() {
                 item->setData(0, DoneRole, n.done);
                 item->setData(0, IsStepRole, n.isStep);
                 item->setIcon(0, !n.isStep ? icons.document : n.done ? icons.done : icons.notDone);
+                if (keptPart.isValid() && n.part == keptPart.toInt() && n.isStep == keptIsStep)
+                    current = item;
             }
             g->setExpanded(true);
         };
@@ -583,7 +597,7 @@ void CompanyWindow::drawSteps() {
         group(StepsTree::KormelansstukGroup, steps_.kormelansstuk);
         group(StepsTree::CorrespondentieGroup, steps_.correspondentie);
         root->setExpanded(true);
-        Overzicht->setCurrentItem(root);
+        Overzicht->setCurrentItem(current ? current : root);
     }
     Overzicht->setUpdatesEnabled(true);
 }

@@ -180,6 +180,7 @@ private:
     StepsTree steps_;
     int dockWidth_ = 0;
     bool dockRestored_ = false;
+    bool focusPlaced_ = false;
     QList<QWidget*> editOnly_; // enabled only when the company table holds rows
     // Reports built and not yet handed to a preview (shared: freed wherever they are).
     std::shared_ptr<ReportForm> balansReport_, resRekReport_;

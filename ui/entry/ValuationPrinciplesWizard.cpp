@@ -120,7 +120,7 @@ ValuationPrinciplesWizard::ValuationPrinciplesWizard(MainDataModule& dm, QWidget
     addPage(listPage({QStringLiteral("Mocht een grondslagcategorie m.b.t. de resultaatbepaling niet van "
                                      "toepassing zijn op deze onderneming dan kunt u hieronder de check "
                                      "verwijderen."),
-                      QStringLiteral("Let op! Alhoewel een kleine onderneming geen resultaten- rekening hoeft "
+                      QStringLiteral("Let op! Alhoewel een kleine onderneming geen resultatenrekening hoeft "
                                      "te deponeren, moet zij toch de grondslagen van resultaatbepaling "
                                      "deponeren.")},
                      ResultList, {}));

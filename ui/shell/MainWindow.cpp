@@ -209,7 +209,7 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     command(file, Command::Print, "Afdrukken", text("Af&drukken"), "Afdrukken|Het huidige document afdrukken",
             "", "print");
-    command(file, Command::ExportPdf, "ExporterenPDF", text("Exporteren naar PDF"),
+    command(file, Command::ExportPdf, "ExporterenPDF", text("&Exporteren naar PDF"),
             "PDF|Het huidige document exporteren naar PDF", "", "pdf");
     command(file, Command::PrinterSetup, "Printerinstelling", text("&Printerinstelling..."),
             "Printerinstelling|De printerinstellingen wijzigen");
