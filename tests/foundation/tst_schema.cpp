@@ -64,6 +64,8 @@ const Column kColumns[] = {
     {"Bedrijf", "Toevoeging ov res", "INTEGER", false, 0},
     {"Bedrijf", "Dividenduitkering", "INTEGER", false, 0},
     {"Bedrijf", "Naam directeur", "VARCHAR(50)", false, 0},
+    {"Bedrijf", "Voor resultaatbestemming", "BOOLEAN", false, 0},
+    {"Bedrijf", "Netto-omzet", "INTEGER", false, 0},
 
     {"Directeur", "Volgnummer", "AUTOINC", false, 1},
     {"Directeur", "Bedrijfsnummer", "INTEGER", true, 0},
@@ -71,7 +73,7 @@ const Column kColumns[] = {
     {"Directeur", "Naam", "VARCHAR(50)", true, 0},
 
     {"Rekening", "Rekeningnummer", "INTEGER", false, 1},
-    {"Rekening", "Omschrijving", "VARCHAR(60)", true, 0},
+    {"Rekening", "Omschrijving", "VARCHAR(100)", true, 0},
     {"Rekening", "Zijde", "VARCHAR(6)", false, 0},
     {"Rekening", "Type", "VARCHAR(40)", true, 0},
     {"Rekening", "Groepsnaam", "VARCHAR(40)", false, 0},
@@ -81,6 +83,7 @@ const Column kColumns[] = {
     {"Rekening", "Omvang3", "VARCHAR(40)", false, 0},
     {"Rekening", "Omvang4", "VARCHAR(40)", false, 0},
     {"Rekening", "Volgnummer", "INTEGER", false, 0},
+    {"Rekening", "Wet", "VARCHAR(20)", true, 0},
 
     {"Balans", "Boekjaar", "SMALLINT", true, 1},
     {"Balans", "Bedrijfsnummer", "INTEGER", true, 2},
@@ -814,10 +817,14 @@ private slots:
                "('Baten', 'Lasten'))";
         const QString classes = QStringLiteral("('Kleine onderneming', 'Kleine onderneming "
                                                "geconsolideerd', 'Middelgrote onderneming', "
-                                               "'Middelgrote onderneming geconsolideerd')");
+                                               "'Middelgrote onderneming geconsolideerd', "
+                                               "'Micro-onderneming')");
         for (int i = 1; i <= 4; ++i)
             QTest::newRow(qPrintable(QStringLiteral("size class %1").arg(i)))
                 << QStringLiteral("\"Omvang%1\" IS NOT NULL AND \"Omvang%1\" NOT IN %2").arg(i).arg(classes);
+        QTest::newRow("law") << "\"Wet\" NOT IN ('tot en met 2015', 'vanaf 2016')";
+        QTest::newRow("micro class before 2016") << "\"Omvang1\" = 'Micro-onderneming' AND \"Wet\" <> 'vanaf 2016'";
+        QTest::newRow("new line numbered below 1001") << "\"Wet\" = 'vanaf 2016' AND \"Rekeningnummer\" < 1001";
         QTest::newRow("line without size class")
             << "\"Omvang1\" IS NULL AND \"Omvang2\" IS NULL AND \"Omvang3\" IS NULL AND "
                "\"Omvang4\" IS NULL";
