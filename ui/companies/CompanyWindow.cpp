@@ -171,6 +171,8 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
         if (auto* b = FieldBinding::of(DeponeertCheck))
             b->refresh();
     });
+    // The size class is measured on what is stored: again once a row is posted.
+    connect(&dm_, &MainDataModule::companyPosted, this, [this] { showLawAndSize(); });
     connect(&dm_, &MainDataModule::companyPosted, this, [this](int number, const QString& name, const QString& form) {
         for (QTreeWidgetItemIterator it(Hierarchie); *it; ++it)
             if ((*it)->data(0, CompanyRole).toInt() == number && number != 0)
