@@ -70,6 +70,14 @@ struct Books {
     }
 };
 
+// A whole document of a company-year against its text dump in golden/.
+void checkDump(Books& b, const QString& reportClass, int company, int year, const QString& file) {
+    auto report = createReport(reportClass, b.office.db());
+    report->open(company, year);
+    checkGolden(report->prepare().textDump(true),
+                QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/") + file);
+}
+
 } // namespace
 
 class TestDocuments : public QObject {
@@ -569,11 +577,7 @@ void TestDocuments::goldenDumps() {
     for (const QList<int>& a : small)
         b.set("Balans", a[0], a[1], a[2], false, 2);
 
-    auto report = createReport(reportClass, b.office.db());
-    report->open(company, 2015);
-    checkGolden(report->prepare().textDump(true),
-                QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                    QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company));
+    checkDump(b, reportClass, company, 2015, QStringLiteral("%1-%2.txt").arg(reportClass).arg(company));
 }
 
 void TestDocuments::pdfOfEachDocument() {
@@ -661,11 +665,7 @@ void TestDocuments::goldenDumpsFrom2016() {
     QFETCH(int, company);
     Books b;
     booksOf2025(b);
-    auto report = createReport(reportClass, b.office.db());
-    report->open(company, 2025);
-    checkGolden(report->prepare().textDump(true),
-                QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                    QStringLiteral("/golden/2025-%1-%2.txt").arg(reportClass).arg(company));
+    checkDump(b, reportClass, company, 2025, QStringLiteral("2025-%1-%2.txt").arg(reportClass).arg(company));
 }
 
 void TestDocuments::pdfOfTheDocumentsFrom2016() {
