@@ -839,12 +839,17 @@ void CompanyWindow::showLawAndSize() {
     WetLabel->setText(known ? QStringLiteral("Wet: ") + FiscalLaw::nameOf(FiscalLaw::versionOf(begin))
                             : QString());
     ResultaatbestemmingCheck->setVisible(from2016);
-    // Measured on what is stored; an unsaved new row has nothing to measure yet.
+    // Measured on what is stored; an unsaved new row has nothing to measure yet. A hint only:
+    // when the figures cannot be read now (another operation failing), it is left out.
     const bool stored = row && dm_.BedrijfTB.state() != DataSet::State::Insert;
-    const QString warning =
-        stored ? SizeClassCheck::storedWarning(dm_.KorDB(), balans_, dm_.currentBedrijfsnummer(),
-                                               dm_.BedrijfTB.fieldByName(q("Boekjaar")).asInteger())
-               : QString();
+    QString warning;
+    if (stored) {
+        try {
+            warning = SizeClassCheck::storedWarning(dm_.KorDB(), balans_, dm_.currentBedrijfsnummer(),
+                                                    dm_.BedrijfTB.fieldByName(q("Boekjaar")).asInteger());
+        } catch (const KorError&) {
+        }
+    }
     GrootteLabel->setText(warning);
     GrootteLabel->setVisible(!warning.isEmpty());
 }
