@@ -1,5 +1,7 @@
 #include "MainDataModule.h"
 
+#include "FiscalLaw.h"
+
 #include "CompanyYear.h"
 #include "Errors.h"
 #include "Prompter.h"
@@ -219,7 +221,9 @@ QString MainDataModule::currentOmvang() const {
 }
 
 bool MainDataModule::isKlein(const QString& omvang) {
-    return omvang.toUpper().contains(u"KLEINE");
+    // A micro entity files the small layouts, over the micro lines of the chart.
+    const QString upper = omvang.toUpper();
+    return upper.contains(u"KLEINE") || upper.startsWith(u"MICRO");
 }
 
 bool MainDataModule::isMiddelgroot(const QString& omvang) {
@@ -331,12 +335,23 @@ void MainDataModule::BedrijfTBBeforePost(DataSet& ds) {
         prompter_->error(resourceMessage(64984, {year, year}));
         throw Abort();
     }
+    if (FiscalLaw::sizeOfClass(ds.fieldByName(q("Omvang")).asString()) == FiscalLaw::Size::Micro &&
+        FiscalLaw::versionOf(begin) == FiscalLaw::Version::Until2015) {
+        prompter_->error(QStringLiteral("De omvang Micro-onderneming bestaat alleen voor boekjaren die "
+                                        "op of na 1 januari 2016 beginnen. Kies een andere omvang of "
+                                        "pas het begin van het boekjaar aan."));
+        throw Abort();
+    }
     if (ds.state() != DataSet::State::Edit)
         return;
     const auto changed = [&ds](const QString& name) {
         return ds.fieldByName(name).value() != ds.storedValue(name);
     };
-    if (changed(q("Omvang")) || changed(q("Deponeert"))) {
+    // A begin date moved across the change of law gives the year another chart of lines.
+    const bool lawChanged =
+        FiscalLaw::versionOf(begin) !=
+        FiscalLaw::versionOf(ds.storedValue(q("Begin boekjaar")).toDate());
+    if (changed(q("Omvang")) || changed(q("Deponeert")) || lawChanged) {
         BusyScope busy(*progress_);
         documentRemoval_.emplace(*db_);
         DeleteStukken();

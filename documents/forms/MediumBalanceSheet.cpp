@@ -37,6 +37,11 @@ MediumBalanceSheet::MediumBalanceSheet(Database& db)
           QStringLiteral("EVGeconsolideerdQR"),
           BalansSql::lines(kGroupedColumns,
                            QStringLiteral("Rekening.\"Omschrijving\" = 'Groepsvermogen'")))),
+      GroepsvermogenQR(addQuery(
+          QStringLiteral("GroepsvermogenQR"),
+          BalansSql::lines(kGroupedColumns,
+                           QStringLiteral("Rekening.\"Groepsnaam\" = 'Groepsvermogen' AND "
+                                          "Rekening.\"Omschrijving\" <> 'Groepsvermogen'")))),
       CreditRekeningPerGroepQR(addQuery(
           QStringLiteral("CreditRekeningPerGroepQR"),
           BalansSql::lines(kGroupedColumns,
@@ -45,8 +50,7 @@ MediumBalanceSheet::MediumBalanceSheet(Database& db)
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kBalansTitle);
     addCompanyHeading(QStringLiteral("BedrijfQR"));
-    addTitle().label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)")).at(6);
-    titleBand().height(16);
+    addAppropriationHeading();
 
     auto heading = [](Band& band, const QString& text, qreal space) {
         band.label(0, 0, text).bold().at(space);
@@ -78,6 +82,10 @@ MediumBalanceSheet::MediumBalanceSheet(Database& db)
                 {&DebetRekeningPerGroepQR, &VoorradenQR, &VorderingenQR, &RestActivaQR}, 0);
     auto& vast = grouped(QStringLiteral("DebetRekeningPerGroepQR"), DebetRekeningPerGroepQR);
     heading(vast.header(), QStringLiteral("VASTE ACTIVA"), 1);
+    // Since 2016 the fixed and the current assets each close with their sum.
+    const auto newLaw = [this] { return underLawFrom2016(); };
+    addTotal(vast.footer(), QStringLiteral("Totaal vaste activa"), linesTotal({&vast}), std::nullopt);
+    vast.footer().beforePrint = newLaw;
 
     Band& vlottend = addBand();
     heading(vlottend, QStringLiteral("VLOTTENDE ACTIVA"), 3);
@@ -95,20 +103,28 @@ MediumBalanceSheet::MediumBalanceSheet(Database& db)
 
     auto& rest = addSubDetail(RestActivaQR, QStringLiteral("RestActivaQR"));
     addLineBand(rest, QStringLiteral("RestActivaQR"), QStringLiteral("Omschrijving"), 0, true);
+    Band& vlottendTotaal = addBand();
+    addTotal(vlottendTotaal, QStringLiteral("Totaal vlottende activa"),
+             linesTotal({&voorraden, &vorderingen, &rest}), std::nullopt);
+    vlottendTotaal.beforePrint = [newLaw, any = anyRows({&VoorradenQR, &VorderingenQR, &RestActivaQR})] {
+        return newLaw() && any();
+    };
 
     sideTotal(QStringLiteral("Totaal activa"),
               linesTotal({&vast, &voorraden, &vorderingen, &rest}));
 
     addSideHeading(QStringLiteral("P a s s i v a"),
-                {&EVNormaalQR, &EVGeconsolideerdQR, &CreditRekeningPerGroepQR}, 20);
+                {&EVNormaalQR, &EVGeconsolideerdQR, &GroepsvermogenQR, &CreditRekeningPerGroepQR}, 20);
     evNormaal_ = &grouped(QStringLiteral("EVNormaalQR"), EVNormaalQR);
     evGeconsolideerd_ = &addSubDetail(EVGeconsolideerdQR, QStringLiteral("EVGeconsolideerdQR"));
     addLineBand(*evGeconsolideerd_, QStringLiteral("EVGeconsolideerdQR"), QStringLiteral("Omschrijving"), 0, true);
+    // Since 2016 the group equity states the share of third parties beside the group's own.
+    groepsvermogen_ = &grouped(QStringLiteral("GroepsvermogenQR"), GroepsvermogenQR);
     auto& credit = grouped(QStringLiteral("CreditRekeningPerGroepQR"), CreditRekeningPerGroepQR);
 
     // Equity by group or the group equity, whichever afterOpen() left switched on.
     sideTotal(QStringLiteral("Totaal passiva"),
-              linesTotal({evGeconsolideerd_, evNormaal_, &credit}));
+              linesTotal({evGeconsolideerd_, groepsvermogen_, evNormaal_, &credit}));
 }
 
 void MediumBalanceSheet::afterOpen() {
@@ -118,4 +134,5 @@ void MediumBalanceSheet::afterOpen() {
         BedrijfQR.fieldByName(QStringLiteral("Omvang")).asString() == kMiddelgrootGeconsolideerd;
     evNormaal_->enabled = !consolidated;
     evGeconsolideerd_->enabled = consolidated;
+    groepsvermogen_->enabled = consolidated;
 }

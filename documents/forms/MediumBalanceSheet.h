@@ -16,6 +16,7 @@ public:
     Query& RestActivaQR;
     Query& EVNormaalQR;
     Query& EVGeconsolideerdQR;
+    Query& GroepsvermogenQR;
     Query& CreditRekeningPerGroepQR;
 
 protected:
@@ -24,4 +25,5 @@ protected:
 private:
     rpt::SubDetail* evNormaal_ = nullptr;
     rpt::SubDetail* evGeconsolideerd_ = nullptr;
+    rpt::SubDetail* groepsvermogen_ = nullptr;
 };

@@ -55,10 +55,8 @@ ProfitAndLoss::ProfitAndLoss(Database& db)
       FinancieleLastenQR(addQuery(
           QStringLiteral("FinancieleLastenQR"),
           lines(group(QStringLiteral("Financiële baten en lasten"), QStringLiteral("Lasten"))))),
-      BelastingenGewoonQR(addQuery(
-          QStringLiteral("BelastingenGewoonQR"),
-          lines(QStringLiteral("Rekening.\"Omschrijving\" = "
-                               "'Belastingen resultaat uit gewone bedrijfsuitoefening'")))),
+      BelastingenGewoonQR(addQuery(QStringLiteral("BelastingenGewoonQR"),
+                                   lines(QStringLiteral("Rekening.\"Groepsnaam\" = 'Belastingen'")))),
       BuitengewoneBatenQR(addQuery(
           QStringLiteral("BuitengewoneBatenQR"),
           lines(group(QStringLiteral("Buitengewone baten en lasten"), QStringLiteral("Baten"))))),
@@ -68,7 +66,9 @@ ProfitAndLoss::ProfitAndLoss(Database& db)
       AandeelQR(addQuery(
           QStringLiteral("AandeelQR"),
           lines(QStringLiteral("upper(Rekening.\"Omschrijving\") = 'AANDEEL VAN DERDEN IN HET "
-                               "RESULTAAT' AND Rekening.\"Categorie\" = 'Lasten'")))) {
+                               "RESULTAAT' AND Rekening.\"Categorie\" = 'Lasten'")))),
+      DeelnemingenQR(addQuery(QStringLiteral("DeelnemingenQR"),
+                              lines(QStringLiteral("Rekening.\"Groepsnaam\" = 'Resultaat deelnemingen'")))) {
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kResRekTitle);
     addCompanyHeading(QStringLiteral("BedrijfQR"));
@@ -134,14 +134,24 @@ ProfitAndLoss::ProfitAndLoss(Database& db)
     computed(plainBand(anyRows({&FinancieleBatenQR, &FinancieleLastenQR})),
              QStringLiteral("Financiële baten en lasten"), &Results::F);
 
-    computed(plainBand(),
+    // Since 2016 the account knows no extraordinary items, and the result of participations
+    // follows the taxes.
+    const auto oldLaw = [this] { return !underLawFrom2016(); };
+    const auto newLaw = [this] { return underLawFrom2016(); };
+    computed(plainBand(oldLaw),
              QStringLiteral("Resultaat uit gewone bedrijfsuitoefening voor belastingen"),
              &Results::V);
+    computed(plainBand(newLaw), QStringLiteral("Resultaat voor belastingen"), &Results::V);
 
     lineBand(BelastingenGewoonQR, QStringLiteral("BelastingenGewoonQR"), false);
-    computed(plainBand(anyRows({&BelastingenGewoonQR})),
+    const auto taxes = anyRows({&BelastingenGewoonQR});
+    computed(plainBand([oldLaw, taxes] { return oldLaw() && taxes(); }),
              QStringLiteral("Resultaat uit gewone bedrijfsuitoefening na belastingen"),
              &Results::N);
+    lineBand(DeelnemingenQR, QStringLiteral("DeelnemingenQR"), false);
+    const auto afterTaxes = anyRows({&BelastingenGewoonQR, &DeelnemingenQR});
+    computed(plainBand([newLaw, afterTaxes] { return newLaw() && afterTaxes(); }),
+             QStringLiteral("Resultaat na belastingen"), &Results::N);
 
     lineBand(BuitengewoneBatenQR, QStringLiteral("BuitengewoneBatenQR"), false);
     lineBand(BuitengewoneLastenQR, QStringLiteral("BuitengewoneLastenQR"), false);
@@ -164,10 +174,20 @@ ProfitAndLoss::Results ProfitAndLoss::results(int column) const {
     r.bedrijfsresultaat = r.brutoMarge - r.bedrijfslasten;
     r.F = sumOf(FinancieleBatenQR, column) - sumOf(FinancieleLastenQR, column);
     r.V = r.bedrijfsresultaat + r.F;
-    r.N = r.V - sumOf(BelastingenGewoonQR, column);
+    r.N = r.V - sumOf(BelastingenGewoonQR, column) + sumOf(DeelnemingenQR, column);
     r.B = sumOf(BuitengewoneBatenQR, column) - sumOf(BuitengewoneLastenQR, column);
     const bool extraordinary = hasRows(BuitengewoneBatenQR) || hasRows(BuitengewoneLastenQR);
     r.R = extraordinary ? r.N + r.B : r.N;
     r.netto = r.R - sumOf(AandeelQR, column);
     return r;
+}
+
+void ProfitAndLoss::afterOpen() {
+    // Titled by the law: over the fiscal year since 2016, as of its end date before.
+    if (underLawFrom2016() && !BedrijfQR.isEmpty()) {
+        const bool consolidated = BedrijfQR.fieldByName(QStringLiteral("Omvang")).asString().toUpper().contains(u"GECONSOLIDEERD");
+        title = (consolidated ? QStringLiteral("Geconsolideerde winst-en-verliesrekening over ")
+                              : QStringLiteral("Winst-en-verliesrekening over ")) +
+                QString::number(BedrijfQR.fieldByName(QStringLiteral("Boekjaar")).asInteger());
+    }
 }

@@ -17,6 +17,7 @@ public:
     Query& BuitengewoneBatenQR;
     Query& BuitengewoneLastenQR;
     Query& AandeelQR;
+    Query& DeelnemingenQR; // the result of participations after taxes (law from 2016)
 
     // The computed lines of one column: financial result, ordinary result before and after
     // taxes, extraordinary result, running result.
@@ -27,4 +28,7 @@ public:
     // Worked out from the figures of a column (0 the year, 1 the prior year) whenever a line
     // prints, so no result depends on what printed before it.
     Results results(int column) const;
+
+protected:
+    void afterOpen() override;
 };

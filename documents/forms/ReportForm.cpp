@@ -91,6 +91,8 @@ void ReportForm::open(int company, int year) {
     KormelanDocuments::setCurrencyConstants(environment(), Currency::decide(db_));
     setCompanyYear(*master_, company, year);
     master_->open();
+    const Field* begin = master_->isEmpty() ? nullptr : master_->findField(QStringLiteral("Begin boekjaar"));
+    law_ = begin ? FiscalLaw::versionOf(begin->asDate()) : FiscalLaw::Version::Until2015;
     for (auto& q : queries_) {
         setCompanyYear(*q, company, year);
         q->open();
@@ -100,6 +102,24 @@ void ReportForm::open(int company, int year) {
                                                master_->fieldByName(QStringLiteral("Omvang")).asString(),
                                                master_->fieldByName(QStringLiteral("Eind boekjaar")).asDate());
     afterOpen();
+}
+
+bool ReportForm::beforeAppropriation() const {
+    if (!underLawFrom2016() || !master_ || !master_->active() || master_->isEmpty())
+        return false;
+    const Field* choice = master_->findField(QStringLiteral("Voor resultaatbestemming"));
+    return choice && choice->asBoolean();
+}
+
+void ReportForm::addAppropriationHeading() {
+    addTitle()
+        .label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)"))
+        .at(6)
+        .onPrint([this](QString& text) {
+            if (beforeAppropriation())
+                text = QStringLiteral("(voor verwerken resultaatbestemming)");
+        });
+    titleBand().height(16);
 }
 
 void ReportForm::close() {

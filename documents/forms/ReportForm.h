@@ -5,6 +5,7 @@
 // texts, the "p.m." rule and the report titles with Dutch month names.
 
 #include "Currency.h"
+#include "FiscalLaw.h"
 #include "db/Query.h"
 #include "engine/Report.h"
 
@@ -35,6 +36,12 @@ public:
     Query& masterQuery() { return *master_; }
     // The database the document reads from.
     Database& database() const { return db_; }
+    // The law of the open company-year's fiscal year (from the master row's begin date).
+    FiscalLaw::Version law() const { return law_; }
+    bool underLawFrom2016() const { return law_ == FiscalLaw::Version::From2016; }
+    // Whether the open company-year's balance sheet is drawn up before the appropriation of
+    // the result (a choice of fiscal years from 2016).
+    bool beforeAppropriation() const;
 
 protected:
     Query& setMasterQuery(const QString& name, const QString& sql);
@@ -50,6 +57,9 @@ protected:
     void addCompanyHeading(const QString& master);
     // Title band: the report title, 12 pt bold.
     Band& addTitle();
+    // Under the title of a balance sheet: whether it is drawn up before or after the
+    // appropriation of the result.
+    void addAppropriationHeading();
 
     // Columns of the two-year layout (millimetres from the left margin).
     static constexpr qreal kDescriptionWidth = 112;
@@ -113,6 +123,7 @@ private:
 
     QString className_;
     QString titlePattern_;
+    FiscalLaw::Version law_ = FiscalLaw::Version::Until2015;
     std::unique_ptr<Query> master_;
     std::vector<std::unique_ptr<Query>> queries_;
 };

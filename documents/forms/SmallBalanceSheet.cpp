@@ -35,8 +35,7 @@ SmallBalanceSheet::SmallBalanceSheet(Database& db)
     using Rule = Printable::RuleStyle;
     setTitlePattern(KormelanDocuments::kBalansTitle);
     addCompanyHeading(QStringLiteral("BedrijfQR"));
-    addTitle().label(0, 0, QStringLiteral("(na verwerken resultaatbestemming)")).at(6);
-    titleBand().height(16);
+    addAppropriationHeading();
 
     addSideHeading(QStringLiteral("A c t i v a"), {&VasteActivaQR, &VlottendeActivaQR}, 0);
 
@@ -44,11 +43,17 @@ SmallBalanceSheet::SmallBalanceSheet(Database& db)
     vast.header().label(0, 0, QStringLiteral("VASTE ACTIVA")).bold().at(1);
     vast.header().height(kLineHeight + 2);
     addLineBand(vast, QStringLiteral("VasteActivaQR"), QStringLiteral("Rekening"), 0, true);
+    // Since 2016 the fixed and the current assets each close with their sum.
+    const auto newLaw = [this] { return underLawFrom2016(); };
+    addTotal(vast.footer(), {}, linesTotal({&vast}), std::nullopt);
+    vast.footer().beforePrint = newLaw;
 
     auto& vlottend = addSubDetail(VlottendeActivaQR, QStringLiteral("VlottendeActivaQR"));
     vlottend.header().label(0, 0, QStringLiteral("VLOTTENDE ACTIVA")).bold().at(3);
     vlottend.header().height(kLineHeight + 4);
     addLineBand(vlottend, QStringLiteral("VlottendeActivaQR"), QStringLiteral("Rekening"), 0, true);
+    addTotal(vlottend.footer(), {}, linesTotal({&vlottend}), std::nullopt);
+    vlottend.footer().beforePrint = newLaw;
 
     Band& activa = addBand();
     addTotal(activa, QStringLiteral("Totaal activa"), linesTotal({&vast, &vlottend}), Rule::Double);

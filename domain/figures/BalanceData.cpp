@@ -1,6 +1,7 @@
 #include "figures/BalanceData.h"
 
 #include "CompanyYear.h"
+#include "FiscalLaw.h"
 #include "MainDataModule.h"
 #include "ResourceStrings.h"
 
@@ -45,7 +46,7 @@ BalanceData::BalanceData(MainDataModule& kormelan, QObject* parent)
                      QStringLiteral("SELECT f.\"Boekjaar\", g.\"Zijde\", SUM(COALESCE(f.\"Saldo\", 0)) "
                                     "AS \"Totaal\" FROM \"Balans\" f JOIN \"Rekening\" g ON "
                                     "g.\"Rekeningnummer\" = f.\"Rekeningnummer\" WHERE g.\"Type\" = "
-                                    "'Balans' AND f.\"Bedrijfsnummer\" = :Bedrijfsnummer AND "
+                                    "'Balans' AND g.\"Wet\" = :Wet AND f.\"Bedrijfsnummer\" = :Bedrijfsnummer AND "
                                     "f.\"Boekjaar\" IN (:Boekjaar, :Vorigjaar) "
                                     "GROUP BY f.\"Boekjaar\", g.\"Zijde\"")) {
     theInstance = this;
@@ -121,6 +122,8 @@ QString BalanceData::BalanceStatusText(int year, const BalansTotals& totals) {
 BalansTotals BalanceData::StoredTotals(int company, int year) {
     setCompanyYear(StoredTotalsQR, company, year);
     StoredTotalsQR.setParam(QStringLiteral("Vorigjaar"), year - 1);
+    // The prior year may also hold the lines of the other law; the company-year's own count.
+    StoredTotalsQR.setParam(QStringLiteral("Wet"), FiscalLaw::nameOf(kormelan_.KorDB(), company, year));
     const auto closeQuery = qScopeGuard([this] { StoredTotalsQR.close(); });
     StoredTotalsQR.open();
     BalansTotals t;

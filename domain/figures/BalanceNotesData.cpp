@@ -1,5 +1,7 @@
 #include "figures/BalanceNotesData.h"
 
+#include "FiscalLaw.h"
+
 #include "CompanyYear.h"
 #include "MainDataModule.h"
 #include "db/Database.h"
@@ -64,10 +66,14 @@ QString detailViewSql() {
                "CAST(:Boekjaar AS INTEGER) AS \"Boekjaar\") k "
                "CROSS JOIN \"Rekening\" r "
                "CROSS JOIN (SELECT 'Schulden langer dan 5 jaar' AS \"Categorie\" "
-               "UNION ALL SELECT 'Schulden met zekerheden') c %1 %2 "
+               "UNION ALL SELECT 'Schulden met zekerheden') c %1 %2 %3 "
                "WHERE r.\"Groepsnaam\" = 'Langlopende schulden' "
+               "AND (w.\"Begin boekjaar\" IS NULL OR r.\"Wet\" = %4) "
                "ORDER BY c.\"Categorie\", r.\"Volgnummer\"")
-        .arg(detailRow("d", 0), detailRow("v", 1));
+        .arg(detailRow("d", 0), detailRow("v", 1),
+             TwoYearSql::join({.table = QStringLiteral("Bedrijf"), .alias = QStringLiteral("w"),
+                               .anchor = QStringLiteral("k"), .yearsBack = 0, .outer = true}),
+             FiscalLaw::sqlNameOf(QStringLiteral("w.\"Begin boekjaar\"")));
 }
 
 QString consolidatedSql(const QString& soort) {
@@ -269,10 +275,11 @@ void BalanceNotesData::createMissingRows(int company, int year) {
         QVariantMap params = key;
         params.insert(QStringLiteral("c"), categorie);
         params.insert(QStringLiteral("g"), kLanglopendeSchulden);
+        params.insert(QStringLiteral("w"), FiscalLaw::nameOf(db_, company, year));
         db_.exec(QStringLiteral("INSERT INTO \"ToebalDetail\" (\"Categorie\", \"Rekeningnummer\", "
                                 "\"Boekjaar\", \"Bedrijfsnummer\", \"Saldo\") "
                                 "SELECT :c, \"Rekeningnummer\", :y, :n, 0 FROM \"Rekening\" "
-                                "WHERE \"Groepsnaam\" = :g ON CONFLICT DO NOTHING"),
+                                "WHERE \"Groepsnaam\" = :g AND \"Wet\" = :w ON CONFLICT DO NOTHING"),
                  params);
     }
 }

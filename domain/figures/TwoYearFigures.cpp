@@ -2,6 +2,8 @@
 
 #include "CompanyYear.h"
 #include "Errors.h"
+#include "FiscalLaw.h"
+#include "figures/ChartMapping.h"
 #include "db/Concurrency.h"
 #include "Prompter.h"
 #include "db/Database.h"
@@ -13,8 +15,8 @@ namespace {
 
 QString linesOfClass(const QString& chartType) {
     return QStringLiteral("SELECT r.\"Rekeningnummer\" FROM \"Rekening\" r "
-                          "WHERE r.\"Type\" = '%1' AND :Omvang IN (r.\"Omvang1\", r.\"Omvang2\", "
-                          "r.\"Omvang3\", r.\"Omvang4\")")
+                          "WHERE r.\"Type\" = '%1' AND r.\"Wet\" = :Wet AND :Omvang IN "
+                          "(r.\"Omvang1\", r.\"Omvang2\", r.\"Omvang3\", r.\"Omvang4\")")
         .arg(chartType);
 }
 
@@ -52,9 +54,12 @@ TwoYearFigures::TwoYearFigures(Database& db, Config config, QObject* parent)
                                       "AND f.\"Boekjaar\" = :Boekjaar)")
                            .arg(config.table)),
       AppendQR(db, QStringLiteral("INSERT INTO \"%1\" (\"Boekjaar\", \"Bedrijfsnummer\", "
-                                  "\"Rekeningnummer\") VALUES (:Boekjaar, :Bedrijfsnummer, "
-                                  ":Rekeningnummer)")
+                                  "\"Rekeningnummer\", \"Saldo\") VALUES (:Boekjaar, :Bedrijfsnummer, "
+                                  ":Rekeningnummer, :Saldo)")
                        .arg(config.table)),
+      AmountsQR(db, QStringLiteral("SELECT \"Rekeningnummer\", \"Saldo\" FROM \"%1\" WHERE "
+                                   "\"Bedrijfsnummer\" = :Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar")
+                        .arg(config.table)),
       ViewQR(db, TwoYearSql::lines(
                      {.table = config.table,
                       .columns = viewColumns(config),
@@ -80,7 +85,7 @@ TwoYearFigures::TwoYearFigures(Database& db, Config config, QObject* parent)
     };
     ViewQR.defineField(def("Rekeningnummer", FieldType::Integer, 0, true, true, ""));
     ViewQR.defineField(def("Groep", FieldType::String, 40, true, false, ""));
-    ViewQR.defineField(def("Rekening", FieldType::String, 60, true, false, ""));
+    ViewQR.defineField(def("Rekening", FieldType::String, 100, true, false, ""));
     ViewQR.defineField(def("Zijde", FieldType::String, 6, true, false, ""));
     // Amounts may stay empty: a fresh line has none, and a year may be entered without the other.
     ViewQR.defineField(def("Saldo", FieldType::Integer, 0, false, false, "Saldo huidig jaar"));
@@ -105,9 +110,12 @@ bool TwoYearFigures::exists(int company, int year) {
 
 void TwoYearFigures::generate(int company, int year, Prompter& prompter) {
     const QString omvang = storedOmvang(db_, company, year);
+    // Both years get the lines of the company-year's own law: the prior year is shown in the
+    // layout of the year it is the prior year of.
+    const QString law = FiscalLaw::nameOf(db_, company, year);
     for (const int target : {year, year - 1}) {
         try {
-            generateYear(company, target, omvang);
+            generateYear(company, target, omvang, law);
         } catch (const Abort&) {
         } catch (const KorError& e) {
             prompter.error(e.message());
@@ -115,20 +123,41 @@ void TwoYearFigures::generate(int company, int year, Prompter& prompter) {
     }
 }
 
-void TwoYearFigures::generateYear(int company, int year, const QString& omvang) {
+QHash<int, qint64> TwoYearFigures::storedAmounts(int company, int year) {
+    setCompanyYear(AmountsQR, company, year);
+    const auto closeQuery = qScopeGuard([this] { AmountsQR.close(); });
+    AmountsQR.open();
+    QHash<int, qint64> amounts;
+    for (int row = 0; row < AmountsQR.recordCount(); ++row)
+        if (const QVariant saldo = AmountsQR.valueAt(row, 1); saldo.isValid() && !saldo.isNull())
+            amounts.insert(AmountsQR.valueAt(row, 0).toInt(), saldo.toLongLong());
+    return amounts;
+}
+
+void TwoYearFigures::generateYear(int company, int year, const QString& omvang, const QString& law) {
     // The new lines get their company and year as they are added, in one transaction, so
     // lines of another generation are never taken over and a failure leaves nothing behind.
-    Query& source = exists(company, year) ? HiatenQR : RekeningLookupQR;
+    const bool stored = exists(company, year);
+    Query& source = stored ? HiatenQR : RekeningLookupQR;
     source.setParam(QStringLiteral("Omvang"), omvang);
+    source.setParam(QStringLiteral("Wet"), law);
     source.setParam(QStringLiteral("Bedrijfsnummer"), company);
     source.setParam(QStringLiteral("Boekjaar"), year);
     const auto closeQuery = qScopeGuard([&source] { source.close(); });
     source.open();
+    // A year stored under the chart up to 2015 carries its amounts into the lines from 2016.
+    const QHash<int, qint64> amounts = stored ? storedAmounts(company, year) : QHash<int, qint64>();
     TransactionScope scope(db_);
     AppendQR.setParam(QStringLiteral("Boekjaar"), year);
     AppendQR.setParam(QStringLiteral("Bedrijfsnummer"), company);
     for (int row = 0; row < source.recordCount(); ++row) {
-        AppendQR.setParam(QStringLiteral("Rekeningnummer"), source.valueAt(row, 0));
+        const int line = source.valueAt(row, 0).toInt();
+        QVariant saldo;
+        for (const int old : ChartMapping::oldLinesOf(line))
+            if (amounts.contains(old))
+                saldo = (saldo.isValid() ? saldo.toLongLong() : 0) + amounts.value(old);
+        AppendQR.setParam(QStringLiteral("Rekeningnummer"), line);
+        AppendQR.setParam(QStringLiteral("Saldo"), saldo);
         AppendQR.execSql();
     }
     scope.commit();

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 
+#include <QHash>
 #include <QObject>
 
 class Database;
@@ -24,7 +25,8 @@ public:
     // Whether the company has any line for the year.
     bool exists(int company, int year);
     // Completes the year and the prior year with every chart line of the size class the
-    // company-year's row holds. Each year runs in its own transaction; a failure is shown and
+    // company-year's row holds, under the law of the company-year's fiscal year. A new line
+    // takes the amounts the year holds in the lines of the older chart that go to it. Each year runs in its own transaction; a failure is shown and
     // does not stop the other year.
     void generate(int company, int year, Prompter& prompter);
     // Opens the two-year view.
@@ -37,6 +39,7 @@ public:
     Query RekeningLookupQR; // every chart line of a size class
     Query HiatenQR;         // the chart lines of a size class that a company-year lacks
     Query AppendQR;         // adds one line to a company-year
+    Query AmountsQR;        // the stored amounts of one company-year by line
     Query ViewQR;           // the two-year view, changes cached
     Query DeleteQR; // removes one company-year
 
@@ -49,7 +52,8 @@ private:
         QString zijde;
         qint64 saldoChange, saldoVorigChange;
     };
-    void generateYear(int company, int year, const QString& omvang);
+    void generateYear(int company, int year, const QString& omvang, const QString& law);
+    QHash<int, qint64> storedAmounts(int company, int year);
     void applyAll();
     void applyRow(const UpdateRecord& record);
 

@@ -1,5 +1,7 @@
 #include "figures/TwoYearSql.h"
 
+#include "FiscalLaw.h"
+
 namespace TwoYearSql {
 
 namespace {
@@ -58,11 +60,20 @@ QString lines(const Lines& l) {
         QStringLiteral("JOIN %1 %2 ON %3 = %4")
             .arg(quoted(chart), chart, column(chart, QStringLiteral("Rekeningnummer")),
                  column(t, QStringLiteral("Rekeningnummer")))};
+    // A year's rows may hold the lines of two laws: the last year of the old law is also the
+    // prior year of the first year of the new one. Only the company-year's own law is shown.
+    const QString law = QStringLiteral("WetBedrijf");
+    from << join({.table = QStringLiteral("Bedrijf"), .alias = law, .anchor = t, .yearsBack = 0,
+                  .outer = true});
     from << l.joins;
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Bedrijfsnummer AND %4 = :Boekjaar")
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :Bedrijfsnummer AND %4 = :Boekjaar "
+                                 "AND (%5 IS NULL OR %6 = %7)")
                       .arg(l.columns.join(QStringLiteral(", ")), from.join(u' '),
                            column(t, QStringLiteral("Bedrijfsnummer")),
-                           column(t, QStringLiteral("Boekjaar")));
+                           column(t, QStringLiteral("Boekjaar")),
+                           column(law, QStringLiteral("Begin boekjaar")),
+                           column(chart, QStringLiteral("Wet")),
+                           FiscalLaw::sqlNameOf(column(law, QStringLiteral("Begin boekjaar"))));
     if (!l.condition.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(l.condition);
     if (!l.orderBy.isEmpty())

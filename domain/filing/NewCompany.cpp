@@ -467,6 +467,7 @@ void NewCompany::FinishCopyFiscalYear() {
                               q("Toevoeging ov res"),
                               q("Dividenduitkering"),
                               q("Datum Ledenvergadering"),
+                              q("Netto-omzet"), // a figure of its own year
                               kJaar,
                               kMoeder,
                               q("Soort consolidatie"),

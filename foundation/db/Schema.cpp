@@ -1,4 +1,5 @@
 #include "db/Schema.h"
+#include "db/ReferenceData.h"
 
 #include "db/Database.h"
 #include "db/Dialect.h"
@@ -117,7 +118,8 @@ QVariant cellValue(const FieldDef& def, const QString& text) {
     }
 }
 
-void loadTable(Database& db, const TableDef& table, const QString& path) {
+// Inserts the supplied rows of a table; with onlyMissing, those whose key is not stored yet.
+void loadTable(Database& db, const TableDef& table, const QString& path, bool onlyMissing = false) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return; // a table without supplied rows
@@ -132,7 +134,10 @@ void loadTable(Database& db, const TableDef& table, const QString& path) {
         defs.push_back(def);
     }
     QSqlQuery q(db.connection());
-    throwIfFailed(q.prepare(table.insertStatement(defs)), q);
+    QString insert = table.insertStatement(defs);
+    if (onlyMissing)
+        insert += QStringLiteral(" ON CONFLICT DO NOTHING");
+    throwIfFailed(q.prepare(insert), q);
     int line = 1;
     while (!in.atEnd()) {
         const QString text = in.readLine();
@@ -359,6 +364,13 @@ void Schema::loadReferenceData(Database& db) {
                 Dialect::advanceCounter(db, t.name, f.name);
     }
     scope.commit();
+}
+
+void Schema::loadMissingReferenceRows(Database& db, const QString& tableName) {
+    const TableDef* t = table(tableName);
+    if (!t)
+        throw KorError(QStringLiteral("Tabel '%1' bestaat niet").arg(tableName));
+    loadTable(db, *t, QStringLiteral(":/refdata/%1.tsv").arg(t->name), true);
 }
 
 namespace {

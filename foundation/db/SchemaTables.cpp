@@ -101,6 +101,9 @@ std::vector<TableDef> build() {
                           integer("Toevoeging ov res"),
                           integer("Dividenduitkering"),
                           str("Naam directeur", 50),
+                          label(deflt(boolean("Voor resultaatbestemming"), false),
+                                "Balans voor resultaatbestemming"),
+                          integer("Netto-omzet"),
                       },
                       {"Bedrijfsnummer", "Boekjaar"}));
     t.push_back(table("Directeur",
@@ -114,7 +117,7 @@ std::vector<TableDef> build() {
     t.push_back(table("Rekening",
                       {
                           integer("Rekeningnummer"),
-                          str("Omschrijving", 60, true),
+                          str("Omschrijving", 100, true),
                           str("Zijde", 6),
                           str("Type", 40, true),
                           str("Groepsnaam", 40),
@@ -124,6 +127,7 @@ std::vector<TableDef> build() {
                           str("Omvang3", 40),
                           str("Omvang4", 40),
                           integer("Volgnummer"),
+                          deflt(str("Wet", 20, true), QStringLiteral("tot en met 2015")),
                       },
                       {"Rekeningnummer"}));
     t.push_back(table("Balans",

@@ -1,6 +1,7 @@
 #include "db/Upgrade.h"
 
 #include "db/Database.h"
+#include "db/ReferenceData.h"
 #include "Errors.h"
 
 #include <QSqlQuery>
@@ -54,6 +55,15 @@ bool hasOldCaptions(Database& db) {
                .toInt() > 0;
 }
 
+bool lacksChart2016(Database& db) {
+    if (!columnTypes(db, QStringLiteral("Rekening")).contains(QStringLiteral("Wet")))
+        return false;
+    // An empty chart is one still to be filled, not one of an earlier release.
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT count(*), SUM(CASE WHEN \"Wet\" = 'vanaf 2016' THEN 1 ELSE 0 END) FROM \"Rekening\""));
+    return q.next() && q.value(0).toInt() > 0 && q.value(1).toInt() == 0;
+}
+
 QString declaration(const QString& column, FieldType type) {
     const QString c = quoted(column);
     switch (type) {
@@ -105,6 +115,8 @@ Upgrade::Flags Upgrade::inspect(Database& db) {
         flags |= SharePrices;
     if (hasOldCaptions(db))
         flags |= Captions;
+    if (lacksChart2016(db))
+        flags |= Chart2016;
     return flags;
 }
 
@@ -116,6 +128,9 @@ QStringList Upgrade::describe(Flags flags) {
     if (flags & Captions)
         texts << QStringLiteral("De oudere omschrijvingen van de rekeningen 23, 46 en 52 worden "
                                 "vervangen.");
+    if (flags & Chart2016)
+        texts << QStringLiteral("De rekeningen voor boekjaren vanaf 2016 worden aan het "
+                                "rekeningschema toegevoegd.");
     return texts;
 }
 
@@ -131,6 +146,8 @@ void Upgrade::apply(Database& db, Flags flags) {
                                "WHEN 23 THEN 'Overige vorderingen en overlopende activa' "
                                "ELSE 'Overige schulden en overlopende passiva' END "
                                "WHERE \"Rekeningnummer\" IN (23, 46, 52)"));
+    if (flags & Chart2016)
+        Schema::loadMissingReferenceRows(db, QStringLiteral("Rekening"));
     // Half an upgrade is no upgrade: what was asked must all be done, or nothing is kept.
     if (inspect(db) & flags)
         throw DatabaseError(

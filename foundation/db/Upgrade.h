@@ -7,13 +7,14 @@
 class Database;
 
 // Brings a database of an earlier release up to date in place: share prices stored as whole
-// numbers become floating point, and the older captions of chart lines 23, 46 and 52 are
-// replaced. Runs at every opening, after the migrations, before anything else reads the tables.
+// numbers become floating point, the older captions of chart lines 23, 46 and 52 are
+// replaced, and a chart of an earlier release gets the lines for fiscal years from 2016. Runs at every opening, after the migrations, before anything else reads the tables.
 namespace Upgrade {
 
 enum Flag : int {
     SharePrices = 1, // a "Stukprijs" column of Toebal holds whole numbers only
     Captions = 2,    // a chart line 23, 46 or 52 still has its older caption
+    Chart2016 = 4,   // the chart has no lines for fiscal years from 2016
 };
 using Flags = int;
 

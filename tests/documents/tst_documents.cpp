@@ -70,6 +70,14 @@ struct Books {
     }
 };
 
+// A whole document of a company-year against its text dump in golden/.
+void checkDump(Books& b, const QString& reportClass, int company, int year, const QString& file) {
+    auto report = createReport(reportClass, b.office.db());
+    report->open(company, year);
+    checkGolden(report->prepare().textDump(true),
+                QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/golden/") + file);
+}
+
 } // namespace
 
 class TestDocuments : public QObject {
@@ -97,6 +105,9 @@ private slots:
     void goldenDumps_data();
     void goldenDumps();
     void pdfOfEachDocument();
+    void goldenDumpsFrom2016_data();
+    void goldenDumpsFrom2016();
+    void pdfOfTheDocumentsFrom2016();
 };
 
 void TestDocuments::reportTitles_data() {
@@ -566,11 +577,7 @@ void TestDocuments::goldenDumps() {
     for (const QList<int>& a : small)
         b.set("Balans", a[0], a[1], a[2], false, 2);
 
-    auto report = createReport(reportClass, b.office.db());
-    report->open(company, 2015);
-    checkGolden(report->prepare().textDump(true),
-                QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                    QStringLiteral("/golden/%1-%2.txt").arg(reportClass).arg(company));
+    checkDump(b, reportClass, company, 2015, QStringLiteral("%1-%2.txt").arg(reportClass).arg(company));
 }
 
 void TestDocuments::pdfOfEachDocument() {
@@ -605,6 +612,88 @@ void TestDocuments::pdfOfEachDocument() {
         auto report = createReport(name, b.office.db());
         report->open(company, 2015);
         checkPdfText(*report, dir.filePath(name + QStringLiteral(".pdf")), wanted);
+    }
+}
+
+namespace {
+
+// Fiscal year 2025 under today's law: a small company (1), the same before the appropriation of
+// the result (3), and a consolidated medium-sized one (2), each beside its 2024 figures.
+void booksOf2025(Books& b) {
+    b.company({.jaar = 2025, .naam = QStringLiteral("Bakkerij Jansen"), .omvang = kKlein});
+    b.company({.nummer = 2, .jaar = 2025, .naam = QStringLiteral("Jansen Holding"), .omvang = kMiddelGC});
+    b.company({.nummer = 3, .jaar = 2025, .naam = QStringLiteral("Bakkerij de Vries"), .omvang = kKlein});
+    b.office.setColumns(QStringLiteral("Bedrijf"), 3, 2025, {{QStringLiteral("Voor resultaatbestemming"), true}});
+    const QList<QList<int>> small = {{1102, 80000, 75000}, {1104, 15000, 12000}, {1105, 22000, 18000},
+                                     {1107, 31000, 25000}, {1108, 18000, 18000}, {1111, 5000, 5000},
+                                     {1119, 40000, 45000}, {1120, 25000, 20000}};
+    for (const int company : {1, 3}) {
+        for (const QList<int>& a : small)
+            b.set("Balans", a[0], a[1], a[2], false, company, 2025);
+        // After appropriation the result is in the other reserves; before, on a line of its own.
+        b.set("Balans", 1113, company == 1 ? 60000 : 47000, 42000, false, company, 2025);
+        b.set("Balans", 1115, company == 1 ? 0 : 13000, 0, false, company, 2025);
+    }
+    const QList<QList<int>> medium = {
+        {1006, 250000, 260000}, {1008, 14500, 9800},   {1017, 30000, 28000}, {1018, 42310, 38100},
+        {1022, 1750, 0},        {1023, 900, 1200},     {1025, 63020, 51877}, {1034, 200000, 180000},
+        {1035, 12000, 10000},   {1038, 22000, 20000},  {1041, 100000, 120000}, {1055, 31580, 24777},
+        {1061, 20000, 15000},   {1062, 16900, 19200}};
+    for (const QList<int>& a : medium)
+        b.set("Balans", a[0], a[1], a[2], false, 2, 2025);
+    const QList<QList<int>> resRek = {
+        {1301, 410000, 385000}, {1302, 180000, 171000}, {1303, 31000, 29500}, {1305, 27500, 26000},
+        {1308, 64000, 60500},   {1310, 1200, 900},      {1311, 2000, 0},      {1312, 8300, 9100},
+        {1313, 22000, 18500},   {1314, 5000, 4000},     {1315, 3000, 2500}};
+    for (const QList<int>& a : resRek)
+        b.set("ResRek", a[0], a[1], a[2], false, 2, 2025);
+}
+
+} // namespace
+
+void TestDocuments::goldenDumpsFrom2016_data() {
+    QTest::addColumn<QString>("reportClass");
+    QTest::addColumn<int>("company");
+    QTest::newRow("small balance 2025") << "TQRBalansKlein" << 1;
+    QTest::newRow("small balance 2025 before appropriation") << "TQRBalansKlein" << 3;
+    QTest::newRow("consolidated medium balance 2025") << "TQRBalansMiddelgroot" << 2;
+    QTest::newRow("consolidated profit and loss 2025") << "TQRResRek" << 2;
+}
+
+void TestDocuments::goldenDumpsFrom2016() {
+    QFETCH(QString, reportClass);
+    QFETCH(int, company);
+    Books b;
+    booksOf2025(b);
+    checkDump(b, reportClass, company, 2025, QStringLiteral("2025-%1-%2.txt").arg(reportClass).arg(company));
+}
+
+void TestDocuments::pdfOfTheDocumentsFrom2016() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    Books b;
+    booksOf2025(b);
+    b.office.setEuro(true);
+    const QList<std::tuple<QString, int, QStringList>> documents = {
+        {QStringLiteral("TQRBalansKlein"), 1,
+         {"Balans per 31 december 2025", "(na verwerken resultaatbestemming)", "Wettelijke reserves",
+          "Gestort en opgevraagd kapitaal", "148.000"}},
+        {QStringLiteral("TQRBalansKlein"), 3,
+         {"(voor verwerken resultaatbestemming)", "Resultaat boekjaar", "13.000", "148.000"}},
+        {QStringLiteral("TQRBalansMiddelgroot"), 2,
+         {"Geconsolideerde Balans per 31 december 2025", "Groepsvermogen", "Aandeel derden",
+          "Totaal vaste activa", "264.500", "Totaal vlottende activa", "137.980", "Overlopende passiva",
+          "402.480"}},
+        {QStringLiteral("TQRResRek"), 2,
+         {"Geconsolideerde winst-en-verliesrekening over 2025", "Resultaat voor belastingen",
+          "Aandeel in resultaat van ondernemingen waarin wordt deelgenomen", "Resultaat na belastingen",
+          "Netto-resultaat"}},
+    };
+    QTemporaryDir dir;
+    for (const auto& [name, company, wanted] : documents) {
+        auto report = createReport(name, b.office.db());
+        report->open(company, 2025);
+        checkPdfText(*report, dir.filePath(QStringLiteral("%1-%2.pdf").arg(name).arg(company)), wanted);
     }
 }
 

@@ -15,7 +15,9 @@
 namespace {
 
 int chartLines(TestOffice& office, const QString& type, const QString& omvang) {
+    // The company-years of these tests are 2015: the chart up to 2015.
     return office.count(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Type\" = :t AND "
+                                       "\"Wet\" = 'tot en met 2015' AND "
                                        ":o IN (\"Omvang1\", \"Omvang2\", \"Omvang3\", \"Omvang4\")"),
                         {{QStringLiteral("t"), type}, {QStringLiteral("o"), omvang}});
 }
@@ -429,8 +431,8 @@ void TestFigures::operationsOnAnotherCompanyYear() {
              figuresOfBoth(balans, kKlein);
              const int debetLines = office.count(
                  QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Type\" = 'Balans' AND "
-                                "\"Zijde\" = 'Debet' AND :o IN (\"Omvang1\", \"Omvang2\", "
-                                "\"Omvang3\", \"Omvang4\")"),
+                                "\"Zijde\" = 'Debet' AND \"Wet\" = 'tot en met 2015' AND :o IN "
+                                "(\"Omvang1\", \"Omvang2\", \"Omvang3\", \"Omvang4\")"),
                  {{QStringLiteral("o"), kMiddel}});
              const BalansTotals totals = office.balans().StoredTotals(2, 2015);
              QCOMPARE(totals.debet, qint64(5) * debetLines);

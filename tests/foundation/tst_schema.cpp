@@ -64,6 +64,8 @@ const Column kColumns[] = {
     {"Bedrijf", "Toevoeging ov res", "INTEGER", false, 0},
     {"Bedrijf", "Dividenduitkering", "INTEGER", false, 0},
     {"Bedrijf", "Naam directeur", "VARCHAR(50)", false, 0},
+    {"Bedrijf", "Voor resultaatbestemming", "BOOLEAN", false, 0},
+    {"Bedrijf", "Netto-omzet", "INTEGER", false, 0},
 
     {"Directeur", "Volgnummer", "AUTOINC", false, 1},
     {"Directeur", "Bedrijfsnummer", "INTEGER", true, 0},
@@ -71,7 +73,7 @@ const Column kColumns[] = {
     {"Directeur", "Naam", "VARCHAR(50)", true, 0},
 
     {"Rekening", "Rekeningnummer", "INTEGER", false, 1},
-    {"Rekening", "Omschrijving", "VARCHAR(60)", true, 0},
+    {"Rekening", "Omschrijving", "VARCHAR(100)", true, 0},
     {"Rekening", "Zijde", "VARCHAR(6)", false, 0},
     {"Rekening", "Type", "VARCHAR(40)", true, 0},
     {"Rekening", "Groepsnaam", "VARCHAR(40)", false, 0},
@@ -81,6 +83,7 @@ const Column kColumns[] = {
     {"Rekening", "Omvang3", "VARCHAR(40)", false, 0},
     {"Rekening", "Omvang4", "VARCHAR(40)", false, 0},
     {"Rekening", "Volgnummer", "INTEGER", false, 0},
+    {"Rekening", "Wet", "VARCHAR(20)", true, 0},
 
     {"Balans", "Boekjaar", "SMALLINT", true, 1},
     {"Balans", "Bedrijfsnummer", "INTEGER", true, 2},
@@ -212,6 +215,8 @@ const Default kDefaults[] = {
     {"Bedrijf", "Rechtsvorm", "'B.V.'", QStringLiteral("B.V.")},
     {"Balans", "Bedrijfsnummer", "0", 0},
     {"ResRek", "Bedrijfsnummer", "0", 0},
+    {"Bedrijf", "Voor resultaatbestemming", "0", false},
+    {"Rekening", "Wet", "'tot en met 2015'", QStringLiteral("tot en met 2015")},
 };
 
 // Columns the user sees under another name.
@@ -220,6 +225,7 @@ const Label kLabels[] = {
     {"Bedrijf", "KVK district", "District"},
     {"Bedrijf", "KVK registratienummer", "Registratienummer"},
     {"Bedrijf", "Gemiddeld aantal werkn", "Gemiddeld aantal werknemers"},
+    {"Bedrijf", "Voor resultaatbestemming", "Balans voor resultaatbestemming"},
     {"Directeur", "Naam", "Directeur"},
     {"Toebal", "Beschr voorzieningen", "Beschrijving voorzieningen"},
     {"ToeResRek", "Pers Kstn Bestuurders", "Personeelskosten bestuurders"},
@@ -814,10 +820,14 @@ private slots:
                "('Baten', 'Lasten'))";
         const QString classes = QStringLiteral("('Kleine onderneming', 'Kleine onderneming "
                                                "geconsolideerd', 'Middelgrote onderneming', "
-                                               "'Middelgrote onderneming geconsolideerd')");
+                                               "'Middelgrote onderneming geconsolideerd', "
+                                               "'Micro-onderneming')");
         for (int i = 1; i <= 4; ++i)
             QTest::newRow(qPrintable(QStringLiteral("size class %1").arg(i)))
                 << QStringLiteral("\"Omvang%1\" IS NOT NULL AND \"Omvang%1\" NOT IN %2").arg(i).arg(classes);
+        QTest::newRow("law") << "\"Wet\" NOT IN ('tot en met 2015', 'vanaf 2016')";
+        QTest::newRow("micro class before 2016") << "\"Omvang1\" = 'Micro-onderneming' AND \"Wet\" <> 'vanaf 2016'";
+        QTest::newRow("new line numbered below 1001") << "\"Wet\" = 'vanaf 2016' AND \"Rekeningnummer\" < 1001";
         QTest::newRow("line without size class")
             << "\"Omvang1\" IS NULL AND \"Omvang2\" IS NULL AND \"Omvang3\" IS NULL AND "
                "\"Omvang4\" IS NULL";
@@ -1087,6 +1097,9 @@ private slots:
             before = rowsOf(db);
             QCOMPARE(before.size(), 2);
         }
+        // With the columns later versions add, at their defaults: after appropriation, no turnover.
+        for (QString& row : before)
+            row += QStringLiteral("|0|NULL");
         auto db = Schema::openFolder(dir.path());
         QCOMPARE(db->userVersion(), Schema::currentVersion());
         QCOMPARE(rowsOf(*db), before);
@@ -1110,6 +1123,40 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT \"Boekjaar\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = 2"))
                      .toInt(),
                  thisYear + 1);
+    }
+
+    // The chart of a database of version 5 keeps its lines, now of the law up to 2015, and gets
+    // the lines from 2016 beside them; a caption of the new length fits; companies keep their
+    // rows and are drawn up after appropriation.
+    void migrationAddsTheChartFrom2016() {
+        QTemporaryDir dir;
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("Kormelan.db"));
+        {
+            Database db(path);
+            runScriptsUpTo(db, 5);
+            db.exec(QStringLiteral("INSERT INTO \"Rekening\" (\"Rekeningnummer\", \"Omschrijving\", "
+                                   "\"Zijde\", \"Type\", \"Groepsnaam\", \"Categorie\", \"Omvang1\", "
+                                   "\"Volgnummer\") VALUES (6, 'Bedrijfsgebouwen en -terreinen', 'Debet', "
+                                   "'Balans', 'Materiële vaste activa', 'Vaste activa', "
+                                   "'Middelgrote onderneming', 60), (201, 'Bruto marge', NULL, "
+                                   "'Resultatenrekening', 'Bruto marge', 'Baten', 'Middelgrote onderneming', 2010)"));
+            db.exec(QStringLiteral("INSERT INTO \"Balans\" (\"Boekjaar\", \"Bedrijfsnummer\", "
+                                   "\"Rekeningnummer\", \"Saldo\") VALUES (2015, 1, 6, 1234)"));
+        }
+        auto db = Schema::openFolder(dir.path());
+        QCOMPARE(db->userVersion(), Schema::currentVersion());
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Rekeningnummer\" "
+                                           "IN (6, 201) AND \"Wet\" = 'tot en met 2015'")).toInt(), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"Omschrijving\" FROM \"Rekening\" WHERE "
+                                           "\"Rekeningnummer\" = 6")).toString(),
+                 QStringLiteral("Bedrijfsgebouwen en -terreinen"));
+        QVERIFY(db->scalar(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Wet\" = 'vanaf 2016' "
+                                          "AND \"Rekeningnummer\" >= 1001")).toInt() > 100);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"Saldo\" FROM \"Balans\" WHERE \"Rekeningnummer\" = 6")).toInt(), 1234);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT max(length(\"Omschrijving\")) FROM \"Rekening\"")).toInt(), 83);
+        QVERIFY(errorOf([&] {
+            db->exec(QStringLiteral("UPDATE \"Rekening\" SET \"Wet\" = 'vanaf 2030' WHERE \"Rekeningnummer\" = 6"));
+        }));
     }
 
     // Text-block names longer than 20 characters: a database of version 4 keeps its rows,

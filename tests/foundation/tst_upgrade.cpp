@@ -159,6 +159,32 @@ private slots:
         qputenv("KORMELAN_CONFIG_DIR", m_dir.filePath(QStringLiteral("config")).toUtf8());
     }
 
+    // A chart of an earlier release (or one imported from its tables) gets the lines from 2016
+    // at the opening; its own lines stay as they were.
+    void chartFrom2016AddedAtOpening() {
+        const QString folder = newFolder();
+        QStringList oldLines;
+        {
+            Schema::create(databasePath(folder));
+            Database db(databasePath(folder));
+            db.exec(QStringLiteral("DELETE FROM \"Rekening\" WHERE \"Wet\" = 'vanaf 2016'"));
+            db.exec(QStringLiteral("UPDATE \"Rekening\" SET \"Volgnummer\" = 1 WHERE \"Rekeningnummer\" = 6"));
+            QCOMPARE(Upgrade::inspect(db), int(Upgrade::Chart2016));
+            QSqlQuery q = db.exec(QStringLiteral("SELECT \"Rekeningnummer\", \"Volgnummer\" FROM \"Rekening\" ORDER BY 1"));
+            while (q.next())
+                oldLines << q.value(0).toString() + u'|' + q.value(1).toString();
+        }
+        auto db = Schema::openFolder(folder);
+        QCOMPARE(Upgrade::inspect(*db), 0);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM \"Rekening\" WHERE \"Wet\" = 'vanaf 2016'")).toInt(), 120);
+        QStringList after;
+        QSqlQuery q = db->exec(QStringLiteral("SELECT \"Rekeningnummer\", \"Volgnummer\" FROM \"Rekening\" "
+                                              "WHERE \"Wet\" = 'tot en met 2015' ORDER BY 1"));
+        while (q.next())
+            after << q.value(0).toString() + u'|' + q.value(1).toString();
+        QCOMPARE(after, oldLines);
+    }
+
     void upgradeAtOpening_data() {
         addOldStateColumns();
         const QString old23 = QStringLiteral("Overlopende activa");

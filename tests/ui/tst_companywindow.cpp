@@ -157,6 +157,7 @@ private slots:
     void stepWizardRunsOnTheCompanyYear();
     void toelichtingBalansNeverOpensTheBalance();
     void dockStatusIsKeptAndRestored();
+    void lawAndSizeClassFromTheFigures();
 };
 
 void TestCompany::overview_data() {
@@ -719,6 +720,39 @@ void TestCompany::dockStatusIsKeptAndRestored() {
     o.form = new CompanyWindow(o.main, o.office.dm(), o.office.balans(), o.office.resRek());
     QCOMPARE(o.form->dockStatus(), int(CompanyWindow::DockedInMain));
     QCOMPARE(o.main.dockWidgetArea(o.form->Tool), Qt::LeftDockWidgetArea);
+}
+
+// The window names the law of the company-year's fiscal year beside its size class, and once a
+// turnover is typed in and saved, the class the figures give when it differs from the chosen one.
+void TestCompany::lawAndSizeClassFromTheFigures() {
+    CompanyOffice o({CompanyRow{.jaar = 2025, .omvang = kMiddel}, CompanyRow{.jaar = 2024, .omvang = kMiddel},
+                     CompanyRow{.nummer = 2, .naam = QStringLiteral("Smederij Pieters"), .omvang = kMiddel}});
+    QCOMPARE(o.form->WetLabel->text(), QStringLiteral("Wet: vanaf 2016"));
+    QVERIFY(!o.form->ResultaatbestemmingCheck->isHidden());
+    QVERIFY(o.form->GrootteLabel->isHidden());
+    o.office.balans().GenerateBalans(1, 2025);
+    o.office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = 1000000 WHERE \"Rekeningnummer\" = 1006"));
+    o.office.setColumns(QStringLiteral("Bedrijf"), 1, 2024, {{QStringLiteral("Netto-omzet"), 2000000}});
+
+    o.form->Pages->setCurrentWidget(o.form->Details1Page);
+    auto* turnover = o.form->findChild<QLineEdit*>(QStringLiteral("NettoOmzetEdit"));
+    QVERIFY(turnover);
+    turnover->setFocus();
+    QTest::keyClicks(turnover, QStringLiteral("3000000"));
+    QTest::keyClick(turnover, Qt::Key_Return);
+    o.form->SaveCompanyMessage();
+    QCOMPARE(o.office.prompter.errors, QStringList{});
+    QCOMPARE(o.office.count(QStringLiteral("SELECT count(*) FROM \"Bedrijf\" WHERE \"Netto-omzet\" = 3000000")), 1);
+    QVERIFY(!o.form->GrootteLabel->isHidden());
+    QCOMPARE(o.form->GrootteLabel->text(),
+             QStringLiteral("Op grond van de cijfers over 2024 en 2025 is dit een kleine onderneming; "
+                            "gekozen is Middelgrote onderneming."));
+
+    // A year of the law up to 2015 has no choice of appropriation.
+    QVERIFY(o.office.goTo(2, 2015));
+    QCOMPARE(o.form->WetLabel->text(), QStringLiteral("Wet: tot en met 2015"));
+    QVERIFY(o.form->ResultaatbestemmingCheck->isHidden());
+    QVERIFY(o.form->GrootteLabel->isHidden());
 }
 
 QTEST_MAIN(TestCompany)

@@ -270,6 +270,9 @@ void TestPrintRun::reportClassOfPart_data() {
     QTest::newRow("profit and loss notes") << 5 << kMiddel << "TQRToeResRek";
     QTest::newRow("consolidated profit and loss notes") << 5 << kMiddelGC << "TQRToeResRekGC";
     QTest::newRow("table row") << 8 << kKlein << "TQRBriefKVK";
+    // A micro entity files the small layouts over its own lines; it has no profit-and-loss part.
+    QTest::newRow("micro balance") << 1 << "Micro-onderneming" << "TQRBalansKlein";
+    QTest::newRow("micro notes") << 4 << "Micro-onderneming" << "TQRToebalKlein";
 }
 
 void TestPrintRun::reportClassOfPart() {

@@ -6,6 +6,8 @@
 #include "companies/ChamberDistrictsWindow.h"
 #include "entry/StepWizards.h"
 #include "Errors.h"
+#include "FiscalLaw.h"
+#include "filing/SizeClassCheck.h"
 #include "MainDataModule.h"
 #include "Prompter.h"
 #include "ResourceStrings.h"
@@ -62,7 +64,8 @@ const QString kJaar = QStringLiteral("Boekjaar");
 const QStringList kOmvangen = {QStringLiteral("Kleine onderneming"),
                                QStringLiteral("Kleine onderneming geconsolideerd"),
                                QStringLiteral("Middelgrote onderneming"),
-                               QStringLiteral("Middelgrote onderneming geconsolideerd")};
+                               QStringLiteral("Middelgrote onderneming geconsolideerd"),
+                               QStringLiteral("Micro-onderneming")};
 const QStringList kConsolidaties = {QStringLiteral("Geen"), QStringLiteral("Integraal"),
                                     QStringLiteral("Proportioneel")};
 // The parts entered in an entry window of their own; the document table has the others.
@@ -168,6 +171,8 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
         if (auto* b = FieldBinding::of(DeponeertCheck))
             b->refresh();
     });
+    // The size class is measured on what is stored: again once a row is posted.
+    connect(&dm_, &MainDataModule::companyPosted, this, [this] { showLawAndSize(); });
     connect(&dm_, &MainDataModule::companyPosted, this, [this](int number, const QString& name, const QString& form) {
         for (QTreeWidgetItemIterator it(Hierarchie); *it; ++it)
             if ((*it)->data(0, CompanyRole).toInt() == number && number != 0)
@@ -176,11 +181,13 @@ CompanyWindow::CompanyWindow(MainWindow& main, MainDataModule& dm, BalanceData& 
     connect(&dm_.BedrijfTB, &DataSet::stateChanged, this, [this] { main_.UpdateCommandStates(); });
     connect(&dm_.BedrijfTB, &DataSet::recordChanged, this, [this] {
         showConsolidation();
+        showLawAndSize();
         updateDeponeertEnabled();
         main_.UpdateCommandStates();
     });
     connect(&dm_.BedrijfTB, &DataSet::scrolled, this, [this] {
         showConsolidation();
+        showLawAndSize();
         updateDeponeertEnabled();
     });
     // The main window's commands that act on the company row ask this window about it (the
@@ -301,10 +308,26 @@ QWidget* CompanyWindow::buildAlgemeen() {
     OmvangCombo = new QComboBox;
     OmvangCombo->addItems(kOmvangen);
     FieldBinding::bind(OmvangCombo, &dm_.BedrijfTB, q("Omvang"));
-    form->addRow(OmvangLabel, OmvangCombo);
+    WetLabel = new QLabel;
+    WetLabel->setObjectName(QStringLiteral("WetLabel"));
+    auto* omvangRow = new QHBoxLayout;
+    omvangRow->addWidget(OmvangCombo, 1);
+    omvangRow->addWidget(WetLabel);
+    form->addRow(OmvangLabel, omvangRow);
+    GrootteLabel = new QLabel;
+    GrootteLabel->setObjectName(QStringLiteral("GrootteLabel"));
+    GrootteLabel->setWordWrap(true);
+    GrootteLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    form->addRow(QString(), GrootteLabel);
     DeponeertCheck = new QCheckBox(QStringLiteral("Deponeert"));
     FieldBinding::bind(DeponeertCheck, &dm_.BedrijfTB, q("Deponeert"));
     form->addRow(QString(), DeponeertCheck);
+    ResultaatbestemmingCheck = new QCheckBox(QStringLiteral("Balans voor resultaatbestemming"));
+    ResultaatbestemmingCheck->setToolTip(
+        QStringLiteral("Vanaf boekjaar 2016: de balans vóór verwerking van het resultaat, met de "
+                       "regel \"Resultaat boekjaar\" in het eigen vermogen"));
+    FieldBinding::bind(ResultaatbestemmingCheck, &dm_.BedrijfTB, q("Voor resultaatbestemming"));
+    form->addRow(QString(), ResultaatbestemmingCheck);
 
     KvkGroup = new QGroupBox(QStringLiteral("Kamer van Koophandel"));
     auto* kvk = new QFormLayout(KvkGroup);
@@ -400,11 +423,21 @@ QWidget* CompanyWindow::buildDetails1() {
     werkn->setMaximumWidth(scaled(this, 80));
     sf->addWidget(werkn);
     sf->addStretch();
+    // With the balance total and the employees it gives the size class; a consolidating
+    // parent enters the group's.
+    auto* turnover = new QGroupBox(QStringLiteral("Netto-omzet"));
+    auto* tf = new QHBoxLayout(turnover);
+    QLineEdit* omzet = boundEdit(q("Netto-omzet"));
+    omzet->setObjectName(QStringLiteral("NettoOmzetEdit"));
+    omzet->setMaximumWidth(scaled(this, 120));
+    tf->addWidget(omzet);
+    tf->addStretch();
 
     auto* v = new QVBoxLayout(page);
     v->addWidget(comm);
     v->addWidget(mgmt);
     v->addWidget(staff);
+    v->addWidget(turnover);
     v->addStretch();
     editOnly_ << ToevoegenButton << VerwijderenButton;
     return page;
@@ -542,8 +575,10 @@ void CompanyWindow::RebuildSteps() {
     BoekjaarGroup->setVisible(!partnership);
     OmvangLabel->setVisible(!partnership);
     OmvangCombo->setVisible(!partnership);
+    WetLabel->setVisible(!partnership);
     fillLookups();
     showConsolidation();
+    showLawAndSize();
     updateDeponeertEnabled();
     main_.UpdateCommandStates();
 
@@ -808,6 +843,29 @@ void CompanyWindow::showConsolidation() {
     for (QAbstractButton* b : Consolidatie->buttons())
         b->setChecked(Consolidatie->id(b) == id);
     Consolidatie->setExclusive(true);
+}
+
+void CompanyWindow::showLawAndSize() {
+    const bool row = dm_.BedrijfTB.active() && !dm_.BedrijfTB.isEmpty();
+    const QDate begin = row ? dm_.BedrijfTB.fieldByName(q("Begin boekjaar")).asDate() : QDate();
+    const bool known = begin.isValid();
+    const bool from2016 = known && FiscalLaw::versionOf(begin) == FiscalLaw::Version::From2016;
+    WetLabel->setText(known ? QStringLiteral("Wet: ") + FiscalLaw::nameOf(FiscalLaw::versionOf(begin))
+                            : QString());
+    ResultaatbestemmingCheck->setVisible(from2016);
+    // Measured on what is stored; an unsaved new row has nothing to measure yet. A hint only:
+    // when the figures cannot be read now (another operation failing), it is left out.
+    const bool stored = row && dm_.BedrijfTB.state() != DataSet::State::Insert;
+    QString warning;
+    if (stored) {
+        try {
+            warning = SizeClassCheck::storedWarning(dm_.KorDB(), balans_, dm_.currentBedrijfsnummer(),
+                                                    dm_.BedrijfTB.fieldByName(q("Boekjaar")).asInteger());
+        } catch (const KorError&) {
+        }
+    }
+    GrootteLabel->setText(warning);
+    GrootteLabel->setVisible(!warning.isEmpty());
 }
 
 void CompanyWindow::showMotherState(bool hasMother, bool consolidatingMother) {

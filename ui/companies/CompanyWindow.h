@@ -129,6 +129,9 @@ public:
     QComboBox* RechtsvormCombo;
     QLabel* OmvangLabel;
     QComboBox* OmvangCombo;
+    QLabel* WetLabel; // the law the company-year is prepared under, by its fiscal year
+    QLabel* GrootteLabel; // the class the figures give when it differs from the chosen one
+    QCheckBox* ResultaatbestemmingCheck;
     QCheckBox* DeponeertCheck;
     QGroupBox* KvkGroup;
     QComboBox* DistrictCombo;
@@ -167,6 +170,7 @@ private:
     void refreshHierarchy();
     void fillLookups();
     void showConsolidation();
+    void showLawAndSize();
     void showMotherState(bool hasMother, bool consolidatingMother);
     void setConsolidation(int id);
     void updateDeponeertEnabled();

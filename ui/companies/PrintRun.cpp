@@ -1,6 +1,7 @@
 #include "companies/PrintRun.h"
 
 #include "filing/DocumentParts.h"
+#include "filing/SizeClassCheck.h"
 #include "MainDataModule.h"
 #include "Prompter.h"
 #include "ResourceStrings.h"
@@ -168,8 +169,11 @@ void PrintRunner::run(int year, bool pdf) {
     const QStringList unbalanced =
         offered.contains(1) ? BalanceData::OutOfBalanceTexts(year, balans_.StoredTotals(facts.company, year))
                             : QStringList();
-    dialog->showCompleteness(isComplete(facts, offered),
-                             unbalanced + districtWarnings(dm_.KorDB(), facts, table));
+    QStringList warnings = unbalanced + districtWarnings(dm_.KorDB(), facts, table);
+    if (const QString size = SizeClassCheck::storedWarning(dm_.KorDB(), balans_, facts.company, year);
+        !size.isEmpty())
+        warnings << size;
+    dialog->showCompleteness(isComplete(facts, offered), warnings);
     if (!chooseParts(*dialog))
         return;
 
