@@ -129,10 +129,12 @@ QString shown(const QString& text) {
 // those about districts without an address only when asked (a year's run says them once, at
 // its end).
 QString warningsOf(const Job& job, bool withAddresses = true) {
-    QStringList all = job.unbalanced + job.districts;
+    QStringList all = job.unbalanced;
+    // In part order: the letter's district comes before the declarations'.
     if (withAddresses)
         for (const QString& district : job.withoutAddress)
             all << noAddressWarning(district);
+    all += job.districts;
     if (all.isEmpty())
         return {};
     for (QString& warning : all)
@@ -147,10 +149,10 @@ QString pagesText(int pages) {
 
 // Why a company-year's letter or declarations stay out, when nothing is written.
 void sayDistricts(const Job& job, QTextStream& err) {
-    for (const QString& warning : job.districts)
-        err << shown(warning) << "\n";
     for (const QString& district : job.withoutAddress)
         err << shown(noAddressWarning(district)) << "\n";
+    for (const QString& warning : job.districts)
+        err << shown(warning) << "\n";
 }
 
 // What became of one company of a year's export.
@@ -513,6 +515,8 @@ std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTe
 QString missingDatabase(const DatabaseTarget& target) {
     if (target.engine != Engine::SQLite || QFileInfo(DataLocation::databasePath(target.location)).isFile())
         return {};
+    if (const QString why = inaccessibleFolder(target.location); !why.isEmpty())
+        return why;
     return QStringLiteral("In de map %1 staat geen database (%2).")
         .arg(QDir::toNativeSeparators(target.location), DataLocation::kDatabaseFile);
 }

@@ -1,5 +1,7 @@
 #include "SystemErrors.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 #include <cerrno>
 
@@ -48,4 +50,13 @@ QString dutchSystemError(const QString& reason) {
         if (reason.compare(qt_error_string(known.code), Qt::CaseInsensitive) == 0)
             return QString::fromUtf8(known.dutch);
     return reason;
+}
+
+QString inaccessibleFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.isDir() || (info.isReadable() && info.isExecutable()))
+        return {};
+    return QStringLiteral("Geen toegang tot de databasemap ") + QDir::toNativeSeparators(info.absoluteFilePath()) +
+           QStringLiteral(": u hebt niet de rechten om erin te kijken. Vraag de beheerder om de rechten op "
+                          "de map te herstellen.");
 }

@@ -83,8 +83,9 @@ QString noAddressWarning(const QString& district) {
 }
 
 QStringList districtWarnings(const QList<DistrictNeed>& needs, const QList<int>& parts) {
-    QStringList warnings = missingDistrictWarnings(needs, parts);
+    // In part order: the letter's district comes before the declarations'.
+    QStringList warnings;
     for (const QString& district : districtsWithoutAddress(needs, parts))
         warnings << noAddressWarning(district);
-    return warnings;
+    return warnings + missingDistrictWarnings(needs, parts);
 }

@@ -384,14 +384,8 @@ namespace {
 // when another program placed a database there first.
 bool build(const QString& path, const QString& password, const std::function<void(Database&)>& fill) {
     refuseDanglingLink(path);
-    // A folder the user may not look into hides the database it may hold: saying that none can
-    // be made there would be wrong.
-    if (const QFileInfo folder(QFileInfo(path).absolutePath());
-        folder.isDir() && (!folder.isReadable() || !folder.isExecutable()))
-        throw KorError(QStringLiteral("Geen toegang tot de databasemap ") +
-                       QDir::toNativeSeparators(folder.absoluteFilePath()) +
-                       QStringLiteral(": u hebt niet de rechten om erin te kijken. Vraag de beheerder "
-                                      "om de rechten op de map te herstellen."));
+    if (const QString why = inaccessibleFolder(QFileInfo(path).absolutePath()); !why.isEmpty())
+        throw KorError(why);
     // What killed attempts left under their temporary names.
     const QString name = QRegularExpression::escape(QFileInfo(path).fileName());
     removeStaleLeftovers(QFileInfo(path).absoluteDir(),
