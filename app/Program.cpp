@@ -81,7 +81,7 @@ int runKormelan(QApplication& app) {
         if (main->showWhatsNewAtStartup()) {
             auto* info = new InformationWindow(*main, main->installDir());
             info->ShowAtStartup()->setChecked(true);
-            info->showChild();
+            info->showBeside(*company);
         }
         // Everything after the main window is shown happens in the event loop (waiting for the
         // splash to see it shown would run it before, where the last window's closing could

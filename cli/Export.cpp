@@ -4,10 +4,12 @@
 #include "Leftovers.h"
 #include "MainDataModule.h"
 #include "SafeFile.h"
+#include "SystemErrors.h"
 #include "Settings.h"
 #include "db/Schema.h"
 #include "figures/BalanceData.h"
 #include "figures/ProfitLossData.h"
+#include "filing/DistrictCheck.h"
 #include "filing/DocumentParts.h"
 #include "forms/FilingSet.h"
 #include "forms/ReportRegistry.h"
@@ -25,7 +27,9 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -98,8 +102,10 @@ struct Job {
     QStringList notOffered;
     // The years whose balance in the job does not balance; written all the same, but said.
     QStringList unbalanced;
-    // Districts that leave the letter or a declaration out or without an address.
+    // Districts that leave the letter or a declaration out.
     QStringList districts;
+    // Districts the letter goes to without their address.
+    QStringList withoutAddress;
 };
 
 // Text from the database as the terminal shows it: control, format and line or paragraph
@@ -119,9 +125,16 @@ QString shown(const QString& text) {
     return safe;
 }
 
-// The warnings of a job for the end of its line, each without its full stop between the others.
-QString warningsOf(const Job& job) {
-    QStringList all = job.unbalanced + job.districts;
+// The warnings of a job for the end of its line, each without its full stop between the others;
+// those about districts without an address only when asked (a year's run says them once, at
+// its end).
+QString warningsOf(const Job& job, bool withAddresses = true) {
+    QStringList all = job.unbalanced;
+    // In part order: the letter's district comes before the declarations'.
+    if (withAddresses)
+        for (const QString& district : job.withoutAddress)
+            all << noAddressWarning(district);
+    all += job.districts;
     if (all.isEmpty())
         return {};
     for (QString& warning : all)
@@ -136,6 +149,8 @@ QString pagesText(int pages) {
 
 // Why a company-year's letter or declarations stay out, when nothing is written.
 void sayDistricts(const Job& job, QTextStream& err) {
+    for (const QString& district : job.withoutAddress)
+        err << shown(noAddressWarning(district)) << "\n";
     for (const QString& warning : job.districts)
         err << shown(warning) << "\n";
 }
@@ -145,7 +160,7 @@ struct Outcome {
     enum class Kind { Written, Skipped, Failed } kind = Kind::Failed;
     int pages = 0;
     QString warnings, failure;
-    QStringList withoutReport;
+    QStringList withoutReport, withoutAddress;
 };
 
 } // namespace
@@ -208,7 +223,9 @@ struct FilingExport::Modules {
             for (int part : *chosen)
                 if (!offered.contains(part))
                     job.notOffered << DocumentPartNames.at(part);
-        job.districts = districtWarnings(dm.KorDB(), facts, table);
+        const OfferedDistricts districts = offeredDistricts(dm.KorDB(), facts, table);
+        job.districts = districts.missing;
+        job.withoutAddress = districts.withoutAddress;
         if (facts.deponeert && !job.parts.isEmpty())
             job.parts.prepend(FilingPart{0, reportClassOf(0, facts.omvang, table)});
         if (std::any_of(job.parts.cbegin(), job.parts.cend(), [](const FilingPart& p) { return p.part == 1; }))
@@ -244,12 +261,13 @@ struct FilingExport::Modules {
             outcome.withoutReport = job.withoutReport;
             outcome.pages = write(job, path, writeThrough);
             outcome.kind = outcome.pages == 0 ? Outcome::Kind::Skipped : Outcome::Kind::Written;
-            outcome.warnings = warningsOf(job);
+            outcome.warnings = warningsOf(job, false);
+            outcome.withoutAddress = job.withoutAddress;
         } catch (const KorError& e) {
             outcome.failure = e.message();
         } catch (const std::exception& e) {
             // A worker thread must not let anything out; the other companies go on.
-            outcome.failure = QString::fromLocal8Bit(e.what());
+            outcome.failure = QStringLiteral("onverwachte fout (%1)").arg(QString::fromLocal8Bit(e.what()));
         }
         return outcome;
     }
@@ -306,8 +324,11 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out, 
         err << QDir::toNativeSeparators(folder) << " is een bestand, geen map.\n";
         return 1;
     }
-    if (!QDir().mkpath(folder)) {
-        err << "De map " << QDir::toNativeSeparators(folder) << " kan niet worden aangemaakt.\n";
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), made);
+    if (made || !QFileInfo(folder).isDir()) {
+        err << "De map " << QDir::toNativeSeparators(folder) << " kan niet worden aangemaakt: "
+            << systemErrorText(made ? made.value() : ENOTDIR) << ".\n";
         return 1;
     }
     // The companies of the year with their file names, fixed before anything is written. Two
@@ -363,6 +384,7 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out, 
     int written = 0, skipped = 0;
     QStringList failures;
     QMap<QString, int> withoutReport;
+    QStringList withoutAddress; // in the order the companies met them
     qsizetype done = 0;
     const auto printReady = [&] {
         for (;; ++done) {
@@ -377,6 +399,9 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out, 
             out << done + 1 << "/" << count << " " << e.number << " " << shown(e.name) << ": ";
             for (const QString& part : outcome->withoutReport)
                 ++withoutReport[part];
+            for (const QString& district : outcome->withoutAddress)
+                if (!withoutAddress.contains(district))
+                    withoutAddress << district;
             switch (outcome->kind) {
             case Outcome::Kind::Written:
                 ++written;
@@ -427,6 +452,8 @@ int FilingExport::exportYear(int year, const QString& folder, QTextStream& out, 
             counts << QStringLiteral("%1 (%2×)").arg(it.key()).arg(it.value());
         out << "Niet opgenomen, nog geen rapport: " << counts.join(u", ") << "\n";
     }
+    for (const QString& district : withoutAddress)
+        out << "Let op: " << shown(noAddressWarning(district)) << "\n";
     if (!failures.isEmpty())
         out << "Mislukt:\n  " << failures.join(QStringLiteral("\n  ")) << "\n";
     out.flush();
@@ -488,6 +515,8 @@ std::optional<ExportRequest> exportRequest(const QCommandLineParser& parser, QTe
 QString missingDatabase(const DatabaseTarget& target) {
     if (target.engine != Engine::SQLite || QFileInfo(DataLocation::databasePath(target.location)).isFile())
         return {};
+    if (const QString why = inaccessibleFolder(target.location); !why.isEmpty())
+        return why;
     return QStringLiteral("In de map %1 staat geen database (%2).")
         .arg(QDir::toNativeSeparators(target.location), DataLocation::kDatabaseFile);
 }

@@ -15,7 +15,7 @@ QString resourceString(int id) {
                                "%d. \nDit betekent dat alle stukken (kormelansstuk en "
                                "correspondentie) voor dit boekjaar verloren zullen gaan. Wilt u "
                                "doorgaan?")},
-        {64983, QStringLiteral("Weet u zeker dat u boekjaar %d wilt verwijderen? \nAlle "
+        {64983, QStringLiteral("Weet u zeker dat u boekjaar %d van %s wilt verwijderen? \nAlle "
                                "bedrijfsgegevens, kormelans- en andere stukken zullen voor dit "
                                "boekjaar definitief verwijderd worden!")},
         {64984, QStringLiteral("De opgegeven datums voor begin en eindboekjaar vormen geen geldig "

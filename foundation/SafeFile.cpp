@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include "Errors.h"
+#include "SystemErrors.h"
 #include "db/Database.h"
 
 #include <QDir>
@@ -85,8 +86,10 @@ QString outsideFolder(const QString& what, const QString& databaseFile) {
         .arg(what, shown(QDir::cleanPath(QFileInfo(databaseFile).absolutePath())));
 }
 
-QString cannotWrite(const QString& path) {
-    return QStringLiteral("Het PDF-bestand %1 kan niet geschreven worden.").arg(shown(path));
+// The system's reason, when there is one, follows in Dutch.
+QString cannotWrite(const QString& path, const QString& reason = {}) {
+    const QString text = QStringLiteral("Het PDF-bestand %1 kan niet geschreven worden").arg(shown(path));
+    return reason.isEmpty() ? text + u'.' : text + QStringLiteral(": ") + dutchSystemError(reason) + u'.';
 }
 
 } // namespace
@@ -131,16 +134,19 @@ void write(const QString& path, const QByteArray& data, const QString& databaseF
         throw KorError(why);
     QTemporaryFile temporary(QFileInfo(path).absoluteDir().filePath(kTemporaryPattern));
     if (!temporary.open())
-        throw KorError(cannotWrite(path));
+        throw KorError(cannotWrite(path, temporary.errorString()));
     QIODevice& device = writeThrough ? writeThrough(temporary) : temporary;
     // Every step checked and the file read back: a full disk may refuse only the flush or the
     // close.
     const bool written = device.write(data) == data.size() && temporary.flush();
     temporary.close();
     QFile back(temporary.fileName());
-    if (!written || temporary.error() != QFileDevice::NoError ||
-        !back.open(QIODevice::ReadOnly) || back.readAll() != data)
-        throw KorError(cannotWrite(path));
+    if (!written || temporary.error() != QFileDevice::NoError)
+        throw KorError(cannotWrite(path, temporary.errorString()));
+    if (!back.open(QIODevice::ReadOnly))
+        throw KorError(cannotWrite(path, back.errorString()));
+    if (back.readAll() != data)
+        throw KorError(cannotWrite(path, QStringLiteral("wat teruggelezen werd, wijkt af van wat geschreven is")));
     back.close();
     QFile::setPermissions(temporary.fileName(), QFile::ReadOwner | QFile::WriteOwner |
                                                     QFile::ReadGroup | QFile::ReadOther);
@@ -148,7 +154,7 @@ void write(const QString& path, const QByteArray& data, const QString& databaseF
     std::error_code error;
     fs::rename(native(temporary.fileName()), native(path), error);
     if (error)
-        throw KorError(cannotWrite(path));
+        throw KorError(cannotWrite(path, systemErrorText(error.value())));
     temporary.setAutoRemove(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "SafeFile.h"
+#include "SystemErrors.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -86,7 +87,7 @@ void PreparedPages::save(const QString& path) const {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw KorError(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2")
-                           .arg(path, file.errorString()));
+                           .arg(path, dutchSystemError(file.errorString())));
     QDataStream s(&file);
     s.setVersion(QDataStream::Qt_6_4);
     s << kMagic << kVersion << quint32(pages.size());
@@ -98,14 +99,14 @@ void PreparedPages::save(const QString& path) const {
     }
     if (s.status() != QDataStream::Ok || !file.flush() || file.error() != QFileDevice::NoError)
         throw KorError(QStringLiteral("Het bestand %1 kan niet geschreven worden: %2")
-                           .arg(path, file.errorString()));
+                           .arg(path, dutchSystemError(file.errorString())));
 }
 
 PreparedPages PreparedPages::load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KorError(QStringLiteral("Het bestand %1 kan niet gelezen worden: %2")
-                           .arg(path, file.errorString()));
+                           .arg(path, dutchSystemError(file.errorString())));
     return read(file, path);
 }
 

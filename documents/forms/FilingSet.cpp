@@ -5,6 +5,7 @@
 #include "filing/DocumentParts.h"
 #include "Errors.h"
 #include "Leftovers.h"
+#include "SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,7 +69,7 @@ rpt::TextRun textRun(const QRectF& rect, const QString& text, qreal size, bool b
 rpt::Page contentsPage(const QList<std::pair<QString, int>>& entries) {
     rpt::Page page;
     page.size = rpt::a4Points();
-    const qreal left = 20 * kMm, right = page.size.width() - 30 * kMm, numberWidth = 20 * kMm;
+    const qreal left = ReportForm::kLeftMarginMm * kMm, right = page.size.width() - 40 * kMm, numberWidth = 20 * kMm;
     qreal top = 20 * kMm;
     const int leftAligned = Qt::AlignLeft | Qt::AlignVCenter, rightAligned = Qt::AlignRight | Qt::AlignVCenter;
     page.texts << textRun(QRectF(left, top, right - left, 7 * kMm), QStringLiteral("Inhoudsopgave"), 12, true,
@@ -139,7 +140,7 @@ rpt::PreparedPages FilingSet::prepare(int company, int year, const QList<FilingP
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/kormelan-XXXXXX"));
     if (!folder.isValid())
         throw KorError(QStringLiteral("De tijdelijke map voor het afdrukken kan niet worden aangemaakt: %1")
-                           .arg(folder.errorString()));
+                           .arg(dutchSystemError(folder.errorString())));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QStringList files;

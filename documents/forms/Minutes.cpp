@@ -70,7 +70,7 @@ Minutes::Minutes(Database& db)
               "Bedrijf.\"Rechtsvorm\", Bedrijf.\"Begin boekjaar\", Bedrijf.\"Eind boekjaar\" "
               "FROM \"Bedrijf\" Bedrijf "
               "WHERE Bedrijf.\"Boekjaar\" = :Boekjaar AND Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer"))) {
-    marginsMm = {20, 10, 30, 20};
+    marginsMm = {kLeftMarginMm, 10, 40, 20};
     setFieldDescriptions({
         QStringLiteral("Clientnummer"),
         QStringLiteral("Bedrijfsnaam"),

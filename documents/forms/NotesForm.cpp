@@ -9,7 +9,6 @@ namespace {
 
 constexpr qreal kNameWidth = 90; // the company tables' columns
 constexpr qreal kPlaceLeft = 95;
-constexpr qreal kShareLeft = 150;
 
 const QString kWerkn = QStringLiteral("Gemiddeld Aantal Werkn");
 const QString kWerknVorig = QStringLiteral("Gemiddeld Aantal Werkn_1");
@@ -184,11 +183,22 @@ rpt::SubDetail& NotesForm::addCompanyTable(Query& query, const QString& q, const
     const qreal top = kSpace + kLineHeight + 1;
     head.label(0, kNameWidth, QStringLiteral("Naam")).bold().at(top);
     head.label(kPlaceLeft, 50, QStringLiteral("Woonplaats")).bold().at(top);
-    head.label(kShareLeft, 40, QStringLiteral("%-kapitaalverschaffing")).bold().at(top);
+    // The share stands in the amount columns, its heading right-aligned over them so that it
+    // ends where the amounts end.
+    head.label(kCurrentLeft, kPriorLeft + kAmountWidth - kCurrentLeft, QStringLiteral("%-kapitaalverschaffing"))
+        .bold()
+        .right()
+        .at(top);
     head.height(top + kLineHeight + 1);
     table.detail().memo(0, kNameWidth, {QStringLiteral("{%1.Bedrijfsnaam} {%1.Rechtsvorm}").arg(q)});
     table.detail().expr(kPlaceLeft, 50, q + QStringLiteral(".Plaats"));
-    table.detail().expr(kShareLeft, 40, q + QStringLiteral(".Kapitaalverschaffing"));
+    table.detail()
+        .expr(kPriorLeft, kAmountWidth, q + QStringLiteral(".Kapitaalverschaffing"))
+        .right()
+        .onPrint([](QString& text) {
+            if (!text.isEmpty())
+                text += u'%';
+        });
     table.detail().height(kLineHeight);
     return table;
 }

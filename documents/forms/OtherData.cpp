@@ -12,7 +12,7 @@ OtherData::OtherData(Database& db)
               "WHERE Bedrijf.\"Boekjaar\" = :Boekjaar AND Bedrijf.\"Bedrijfsnummer\" = :Bedrijfsnummer "
               "AND OvGegevens.\"Boekjaar\" = Bedrijf.\"Boekjaar\" "
               "AND OvGegevens.\"Bedrijfsnummer\" = Bedrijf.\"Bedrijfsnummer\""))) {
-    marginsMm = {20, 10, 30, 20};
+    marginsMm = {kLeftMarginMm, 10, 40, 20};
     addCompanyHeading(QStringLiteral("OverigQR"));
     addTitle().height(kLineHeight + 6);
 

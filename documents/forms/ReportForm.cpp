@@ -62,6 +62,7 @@ ReportForm::ReportForm(Database& db, const QString& className, const QString& de
     : db_(db), className_(className) {
     KormelanDocuments::registerFunctions();
     title = designTitle;
+    marginsMm = {kLeftMarginMm, 10, 10, 20};
 }
 
 ReportForm::~ReportForm() {

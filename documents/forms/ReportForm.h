@@ -25,6 +25,11 @@ public:
     ReportForm(Database& db, const QString& className, const QString& designTitle);
     ~ReportForm() override;
 
+    // The left margin of every page of the accounts, figures and texts alike (millimetres), so
+    // that a reader paging through a set sees them start in one line. The text documents keep
+    // their narrower measure by a wider right margin.
+    static constexpr qreal kLeftMarginMm = 10;
+
     // "TQRBalansKlein"; the prepared-pages file of a print run is named after it without the T.
     const QString& className() const { return className_; }
     QString componentName() const { return className_.mid(1); }

@@ -35,7 +35,7 @@ ValuationPrinciples::ValuationPrinciples(Database& db)
       OmvangQR(addQuery(QStringLiteral("OmvangQR"),
                         QStringLiteral("SELECT \"Omvang\" FROM \"Bedrijf\" WHERE \"Bedrijfsnummer\" = "
                                        ":Bedrijfsnummer AND \"Boekjaar\" = :Boekjaar"))) {
-    marginsMm = {20, 10, 30, 20};
+    marginsMm = {kLeftMarginMm, 10, 40, 20};
     setFieldDescriptions({
         QStringLiteral("Boekjaar"),
         QStringLiteral("Bedrijfsnummer (wordt intern door Kormelan gebruikt)"),

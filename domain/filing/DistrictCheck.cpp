@@ -57,19 +57,35 @@ bool hasAnyDistrictFor(const QList<DistrictNeed>& needs, int part) {
     return !any;
 }
 
-QStringList districtWarnings(const QList<DistrictNeed>& needs, const QList<int>& parts) {
+QStringList missingDistrictWarnings(const QList<DistrictNeed>& needs, const QList<int>& parts) {
     QStringList warnings;
-    for (const DistrictNeed& need : needs) {
-        if (!parts.contains(need.part))
-            continue;
-        if (!need.inTable)
+    for (const DistrictNeed& need : needs)
+        if (parts.contains(need.part) && !need.inTable)
             warnings << QStringLiteral("KVK-district \"%1\" van %2 staat niet bij de KVK gegevens; "
                                        "niet afgedrukt: %3.")
                             .arg(need.district, need.company, DocumentPartNames.at(need.part));
-        else if (need.part == kChamberLetter && !need.hasAddress)
-            warnings << QStringLiteral("KVK-district \"%1\" heeft geen adres; de %2 vermeldt alleen de naam "
-                                       "en plaats. Vul het adres in bij KVK gegevens.")
-                            .arg(need.district, DocumentPartNames.at(need.part));
-    }
     return warnings;
+}
+
+QStringList districtsWithoutAddress(const QList<DistrictNeed>& needs, const QList<int>& parts) {
+    QStringList districts;
+    for (const DistrictNeed& need : needs)
+        if (parts.contains(need.part) && need.part == kChamberLetter && need.inTable && !need.hasAddress &&
+            !districts.contains(need.district))
+            districts << need.district;
+    return districts;
+}
+
+QString noAddressWarning(const QString& district) {
+    return QStringLiteral("KVK-district \"%1\" heeft geen adres; de %2 vermeldt alleen de naam "
+                          "en plaats. Vul het adres in bij KVK gegevens.")
+        .arg(district, DocumentPartNames.at(kChamberLetter));
+}
+
+QStringList districtWarnings(const QList<DistrictNeed>& needs, const QList<int>& parts) {
+    // In part order: the letter's district comes before the declarations'.
+    QStringList warnings;
+    for (const QString& district : districtsWithoutAddress(needs, parts))
+        warnings << noAddressWarning(district);
+    return warnings + missingDistrictWarnings(needs, parts);
 }

@@ -30,6 +30,14 @@ bool hasDistrictsFor(const QList<DistrictNeed>& needs, int part);
 // the table (the liability declarations are one per subsidiary, each by its own district).
 bool hasAnyDistrictFor(const QList<DistrictNeed>& needs, int part);
 
+// Each district of the given parts missing from the table, with the part it leaves out.
+QStringList missingDistrictWarnings(const QList<DistrictNeed>& needs, const QList<int>& parts);
+// The districts, each once, that a letter of the given parts goes to without their address.
+QStringList districtsWithoutAddress(const QList<DistrictNeed>& needs, const QList<int>& parts);
+// What a district without an address means for the letter (a property of the district, so a
+// run over many companies says it once).
+QString noAddressWarning(const QString& district);
+
 // The user's warnings for the needs of the given parts: each missing district with the parts
 // left out, and a letter to a district without an address.
 QStringList districtWarnings(const QList<DistrictNeed>& needs, const QList<int>& parts);

@@ -268,12 +268,26 @@ QList<int> offeredParts(const StepsFacts& facts, const DocumentPartList& table) 
     return parts;
 }
 
-QStringList districtWarnings(Database& db, const StepsFacts& facts, const DocumentPartList& table) {
+namespace {
+
+QList<int> offeredRowParts(const StepsFacts& facts, const DocumentPartList& table) {
     QList<int> parts;
     for (const DocumentPart& row : table)
         if (isOfferedRow(facts, row))
             parts << row.Part;
-    return districtWarnings(districtNeeds(db, facts.company, facts.year), parts);
+    return parts;
+}
+
+} // namespace
+
+QStringList districtWarnings(Database& db, const StepsFacts& facts, const DocumentPartList& table) {
+    return districtWarnings(districtNeeds(db, facts.company, facts.year), offeredRowParts(facts, table));
+}
+
+OfferedDistricts offeredDistricts(Database& db, const StepsFacts& facts, const DocumentPartList& table) {
+    const QList<DistrictNeed> needs = districtNeeds(db, facts.company, facts.year);
+    const QList<int> parts = offeredRowParts(facts, table);
+    return {missingDistrictWarnings(needs, parts), districtsWithoutAddress(needs, parts)};
 }
 
 QList<int> requiredParts(const StepsFacts& facts) {

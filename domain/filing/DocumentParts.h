@@ -124,6 +124,13 @@ QList<int> offeredParts(const StepsFacts& facts, const DocumentPartList& table);
 // The warnings about the districts of the letter and declarations the company-year would be
 // offered: a missing district with the part it leaves out, a district without an address.
 QStringList districtWarnings(Database& db, const StepsFacts& facts, const DocumentPartList& table);
+// The same apart: the warnings of the company-year's missing districts, and the districts its
+// letter goes to without their address (said once per district over a run of companies).
+struct OfferedDistricts {
+    QStringList missing;
+    QStringList withoutAddress;
+};
+OfferedDistricts offeredDistricts(Database& db, const StepsFacts& facts, const DocumentPartList& table);
 // The parts a complete filing of the company-year contains.
 QList<int> requiredParts(const StepsFacts& facts);
 // The report class that prints a part for a size class (Omvang); empty when there is none.

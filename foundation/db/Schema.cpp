@@ -7,12 +7,14 @@
 #include "Errors.h"
 #include "Settings.h"
 #include "Leftovers.h"
+#include "SystemErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -340,6 +342,19 @@ QStringList Schema::damage(Database& db) {
         // The two figure tables hold most pages of an office: checking them would cost more
         // than the whole opening may. Their pages are checked by the engine as figures are read.
         static const QStringList readAsNeeded{QStringLiteral("Balans"), QStringLiteral("ResRek")};
+        // The pages and the records on them are what is checked here; the check constraints,
+        // evaluated on every row, would cost most of the time and guard what every write
+        // checks already. The connection's own setting is restored.
+        const bool checking = db.scalar(QStringLiteral("PRAGMA ignore_check_constraints")).toInt() == 0;
+        db.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        const auto restore = qScopeGuard([&db, checking] {
+            try {
+                if (checking)
+                    db.exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            } catch (...) {
+                // Setting a flag of the connection does not fail; a destructor must not throw.
+            }
+        });
         QStringList pages;
         for (const TableDef& t : tables()) {
             if (readAsNeeded.contains(t.name) || Dialect::columnsOf(db, t.name).isEmpty())
@@ -381,6 +396,8 @@ namespace {
 // when another program placed a database there first.
 bool build(const QString& path, const QString& password, const std::function<void(Database&)>& fill) {
     refuseDanglingLink(path);
+    if (const QString why = inaccessibleFolder(QFileInfo(path).absolutePath()); !why.isEmpty())
+        throw KorError(why);
     // What killed attempts left under their temporary names.
     const QString name = QRegularExpression::escape(QFileInfo(path).fileName());
     removeStaleLeftovers(QFileInfo(path).absoluteDir(),
@@ -394,7 +411,7 @@ bool build(const QString& path, const QString& password, const std::function<voi
         reserve.setAutoRemove(false);
         if (!reserve.open())
             throw KorError(QStringLiteral("De database kan niet worden aangemaakt in ") +
-                           QFileInfo(path).absolutePath() + QStringLiteral(": ") + reserve.errorString());
+                           QFileInfo(path).absolutePath() + QStringLiteral(": ") + dutchSystemError(reserve.errorString()));
         building = reserve.fileName();
     }
     try {

@@ -11,6 +11,7 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "shell/BasicDataDialog.h"
+#include "shell/InformationWindow.h"
 #include "shell/MainWindow.h"
 #include "preview/PreviewWindow.h"
 #include "shell/WelcomeDialog.h"
@@ -36,6 +37,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -170,6 +172,9 @@ void TestProgram::firstStartToQuit() {
         .writeString(QStringLiteral("19.0"), QStringLiteral("InstallDir"), QStringLiteral(KORMELAN_PROGRAM_DIR));
 
     int year = 0;
+    // Whether the information window shown at start-up is maximised (the test's screen is too
+    // narrow to show it beside the company window).
+    std::optional<bool> information;
     int emptyFrames = -1;
     QString previewTitle;
     User* user = nullptr;
@@ -215,9 +220,12 @@ void TestProgram::firstStartToQuit() {
              return !QApplication::activeModalWidget() && company && company->CurrentBoekjaar() != 0 &&
                     stepNamed(*company, QStringLiteral("Balans invoeren"));
          },
-         [&year] {
+         [&year, &information] {
              CompanyWindow* company = CompanyWindow::instance();
              year = company->CurrentBoekjaar();
+             for (QMdiSubWindow* w : mainWindow()->MDIClient()->subWindowList())
+                 if (qobject_cast<InformationWindow*>(w->widget()))
+                     information = w->isMaximized();
              company->overviewDoubleClicked(stepNamed(*company, QStringLiteral("Balans invoeren")));
          }},
         {QStringLiteral("the question to make the balance"),
@@ -277,6 +285,8 @@ void TestProgram::firstStartToQuit() {
              (QStringList{QStringLiteral("Er is geen balans aanwezig voor %1. Nu aanmaken?").arg(year),
                           QStringLiteral("Weet u zeker dat u Kormelan 2015++ wilt afsluiten?")}));
     QCOMPARE(emptyFrames, 0);
+    // The information window opened, not maximised.
+    QCOMPARE(information, std::optional<bool>(false));
     // Every window is gone.
     for (QWidget* w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible(), w->metaObject()->className());

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <list>
 
 #include <unistd.h>
@@ -64,6 +66,20 @@ QStringList pageTexts(const QString& pdf) {
                                                       QString::number(page), QStringLiteral("-l"),
                                                       QString::number(page), pdf, QStringLiteral("-")});
     return pages;
+}
+
+// Per page, where its leftmost word begins, in millimetres from the page's left edge.
+QList<double> leftEdges(const QString& pdf) {
+    const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<double> edges;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\""));
+    for (const QString& page : boxes.split(QStringLiteral("<page ")).mid(1)) {
+        double left = 1e9;
+        for (auto it = word.globalMatch(page); it.hasNext();)
+            left = std::min(left, it.next().captured(1).toDouble());
+        edges << left * 25.4 / 72;
+    }
+    return edges;
 }
 
 const QString kCover = QStringLiteral("KORMELANSJAARVERSLAG 2015");
@@ -394,6 +410,46 @@ private slots:
         QCOMPARE(run.out, QDir::toNativeSeparators(path) + QStringLiteral(": 1 pagina\n"));
     }
 
+    // Why a file or folder cannot be written is said in Dutch, not in the system's English.
+    void systemReasonsInDutch_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("said");
+        const QString tooLong = QString(300, u'x');
+        QTest::newRow("file in a missing folder")
+            << QStringList{"--company", "1", "--year", "2015", "--out", "OUT/ontbreekt/set.pdf"}
+            << QStringLiteral("kan niet geschreven worden: het bestand of de map bestaat niet.");
+        QTest::newRow("file below a file")
+            << QStringList{"--company", "1", "--year", "2015", "--out", "OUT/bestand/set.pdf"}
+            << QStringLiteral("kan niet geschreven worden: een deel van het pad is geen map.");
+        QTest::newRow("file name too long")
+            << QStringList{"--company", "1", "--year", "2015", "--out", "OUT/" + tooLong + ".pdf"}
+            << QStringLiteral("kan niet geschreven worden: de naam is te lang.");
+        QTest::newRow("year's folder below a file")
+            << QStringList{"--year", "2015", "--out-dir", "OUT/bestand/jaar"}
+            << QStringLiteral("kan niet worden aangemaakt: een deel van het pad is geen map.");
+        QTest::newRow("year's folder name too long")
+            << QStringList{"--year", "2015", "--out-dir", "OUT/" + tooLong}
+            << QStringLiteral("kan niet worden aangemaakt: de naam is te lang.");
+    }
+
+    void systemReasonsInDutch() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, said);
+        TestOffice office;
+        addWithBalance(office, CompanyRow{});
+        QTemporaryDir out;
+        QFile file(out.filePath(QStringLiteral("bestand")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        args.replaceInStrings(QStringLiteral("OUT/"), out.path() + u'/');
+        const Run run = korcli(office, args);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(said), qPrintable(run.err));
+        for (const char* english : {"No such file", "Not a directory", "File name too long", "Unknown error"})
+            QVERIFY2(!run.err.contains(QLatin1String(english)), qPrintable(run.err));
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    }
+
     // The commands that only read never make a database where there is none; they say so.
     void readingNeverCreates_data() {
         QTest::addColumn<QStringList>("args");
@@ -433,6 +489,8 @@ private slots:
         // A placeholder in a name is text, also in the numbered name of a second company.
         addWithBalance(office, CompanyRow{.nummer = 7, .naam = QStringLiteral("Foo %1")});
         addWithBalance(office, CompanyRow{.nummer = 8, .naam = QStringLiteral("Foo %1")});
+        // A second district without an address.
+        office.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"KVK district\" = 'Limburg' WHERE \"Bedrijfsnummer\" = 8"));
         const QString folder = elsewhere(QStringLiteral("uit/2015"));
 
         const Run run = korcli(office, {"--year", "2015", "--out-dir", folder});
@@ -462,8 +520,19 @@ private slots:
                  qPrintable(run.out));
         // Every offered part has its report.
         QVERIFY2(!run.out.contains(QStringLiteral("nog geen rapport")), qPrintable(run.out));
-        // The district's missing address is said on the line of each filing company.
-        QCOMPARE(run.out.count(QStringLiteral("KVK-district \"Midden-Nederland\" heeft geen adres")), 5);
+        // The district's missing address is said once, in the summary, not on the line of each
+        // filing company.
+        QCOMPARE(run.out.count(QStringLiteral("heeft geen adres")), 2);
+        for (const QString& district : {QStringLiteral("Midden-Nederland"), QStringLiteral("Limburg")})
+            QVERIFY2(lines.contains(QStringLiteral("Let op: KVK-district \"%1\" heeft geen adres; de "
+                                                   "Aanbiedingsbrief KVK vermeldt alleen de naam en plaats. "
+                                                   "Vul het adres in bij KVK gegevens.").arg(district)),
+                     qPrintable(run.out));
+        // After the run's count, where the summary stands.
+        QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("Let op: .*"))) >
+                     lines.indexOf(QRegularExpression(QStringLiteral("Klaar: .*"))),
+                 qPrintable(run.out));
+        QVERIFY(lines.indexOf(QRegularExpression(QStringLiteral("Klaar: .*"))) >= 0);
     }
 
     // Companies side by side give what one after the other gives: the same lines in the same
@@ -687,6 +756,13 @@ private slots:
                 QVERIFY2(!pages.at(page).contains(QStringLiteral("Pagina")), qPrintable(pages.at(page)));
         }
         QVERIFY(pages.last().contains(QStringLiteral("Aansprakelijkheidsverklaring")));
+
+        // Figure pages and text pages of the accounts alike begin at the same left margin.
+        const QList<double> edges = leftEdges(path);
+        QCOMPARE(edges.size(), pages.size());
+        for (qsizetype page = 1; page < letters; ++page)
+            QVERIFY2(std::abs(edges.at(page) - 10) < 0.5,
+                     qPrintable(QStringLiteral("pagina %1 begint op %2 mm").arg(page + 1).arg(edges.at(page))));
     }
 
     void wholeYearFailures() {

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <QtTest>
 
 using KormelanDocuments::createReport;
@@ -364,7 +365,14 @@ void TestNotesDocuments::groupAndParticipations() {
                                          "'Midden-Nederland'")
                                  .toString();
     QVERIFY(!district.isEmpty());
-    const QStringList texts = textsOf(runsOf(b.prepare(kKleinQR)));
+    const QList<Run> runs = runsOf(b.prepare(kKleinQR));
+    const QStringList texts = textsOf(runs);
+    // The share with its sign, under its heading, both ending where the amount columns end.
+    for (const QString& text : {QStringLiteral("%-kapitaalverschaffing"), QStringLiteral("100%")}) {
+        const auto run = std::find_if(runs.cbegin(), runs.cend(), [&](const Run& r) { return r.text == text; });
+        QVERIFY2(run != runs.cend(), qPrintable(text));
+        QCOMPARE(run->column, QStringLiteral("R%1").arg(kPriorRight));
+    }
     QVERIFY(inOrder(
         texts,
         {"De vennootschap maakt deel uit van een groep. Het hoofd van de groep is Holding Jansen "
@@ -373,7 +381,7 @@ void TestNotesDocuments::groupAndParticipations() {
          "Koophandel en Fabrieken te",
          district + ".",
          "Belangrijke werkmaatschappijen en deelnemingen:", "Naam", "Woonplaats",
-         "%-kapitaalverschaffing", "Winkel Jansen B.V.", "Utrecht", "100"}));
+         "%-kapitaalverschaffing", "Winkel Jansen B.V.", "Utrecht", "100%"}));
     // Below 20 % a company is not listed.
     QVERIFY(!texts.contains("Kleine Deelneming B.V."));
 }
@@ -412,7 +420,7 @@ void TestNotesDocuments::consolidatedCompanies() {
              (QStringList{"01-01-2015 t/m 31-12-2015", "41", "01-01-2014 t/m 31-12-2014", "40"}));
     QVERIFY(inOrder(texts, {"De volgende maatschappijen zijn integraal geconsolideerd:", "Naam",
                             "Woonplaats", "%-kapitaalverschaffing", "Dochter 2 B.V.", "Utrecht",
-                            "55", "Dochter 3 B.V.",
+                            "55%", "Dochter 3 B.V.",
                             "De volgende maatschappijen zijn proportioneel geconsolideerd:",
                             "Dochter 4 B.V."}));
     // Participations not consolidated: none, so no heading.

@@ -248,7 +248,7 @@ void TestProfitLossNotesDocuments::groupAndParticipations() {
          "de Kamer ",
          "van Koophandel en Fabrieken te " + district + ".",
          "Belangrijke werkmaatschappijen en deelnemingen:", "Naam", "Woonplaats",
-         "%-kapitaalverschaffing", "Winkel Jansen B.V.", "Utrecht", "100"}));
+         "%-kapitaalverschaffing", "Winkel Jansen B.V.", "Utrecht", "100%"}));
     QVERIFY(!texts.contains("Kleine Deelneming B.V."));
 }
 

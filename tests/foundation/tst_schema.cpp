@@ -1568,6 +1568,20 @@ private slots:
         QCOMPARE(state(), before);
     }
 
+    // The opening's check leaves the connection as it found it: a value the schema refuses is
+    // still refused afterwards, and a connection that ignored the checks still does.
+    void damageCheckLeavesTheConnectionsChecks() {
+        QTemporaryDir dir;
+        auto db = Schema::create(QDir(dir.path()).filePath(QStringLiteral("Kormelan.db")));
+        const QString refused = QStringLiteral("INSERT INTO \"KVK\" (\"District\", \"Plaats\", \"Postcode\") "
+                                               "VALUES ('Proef', 'Zwolle', '12345678')");
+        QCOMPARE(Schema::damage(*db), QStringList());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db->exec(refused));
+        db->exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        QCOMPARE(Schema::damage(*db), QStringList());
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA ignore_check_constraints")).toInt(), 1);
+    }
+
     // A damaged or incomplete database is noticed when it is opened, in Dutch with what to do,
     // and left as it was.
     void damageNoticedOnOpening_data() {

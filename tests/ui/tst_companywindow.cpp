@@ -352,7 +352,11 @@ void TestCompany::deleteFiscalYearRemovesEverything() {
                                  "VALUES (1, 2015, 1, 'Jansen')"));
     o.office.prompter.answers = {true};
     o.form->DeleteFiscalYear();
-    QCOMPARE(o.office.prompter.questions, QStringList{resourceMessage(64983, {2015})});
+    // The question names the company with the year.
+    QCOMPARE(o.office.prompter.questions,
+             QStringList{QStringLiteral("Weet u zeker dat u boekjaar 2015 van Bakkerij Jansen B.V. wilt "
+                                        "verwijderen? \nAlle bedrijfsgegevens, kormelans- en andere stukken "
+                                        "zullen voor dit boekjaar definitief verwijderd worden!")});
     QCOMPARE(o.office.prompter.destructive, o.office.prompter.questions); // No is the default
     QCOMPARE(o.office.prompter.errors, QStringList{});
     QCOMPARE(o.office.rowsOf(QStringLiteral("Bedrijf"), 1, 2015), 0);

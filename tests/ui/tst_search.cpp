@@ -152,6 +152,9 @@ private slots:
     void openCompanySettlesEditFirst_data();
     void openCompanySettlesEditFirst();
     void openCompanyFindsRowAddedSinceReading();
+    void openCompanyWithoutMatch_data();
+    void openCompanyWithoutMatch();
+    void chooserShowsLabelsSearchesColumn();
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -366,7 +369,9 @@ void TestSearch::chooserListsAllFields() {
     // Hidden fields can be searched in too.
     QCOMPARE(items.size(), 28);
     QVERIFY(items.contains(QStringLiteral("Naam directeur")));
-    QVERIFY(items.contains(QStringLiteral("KVK district")));
+    // By their labels, as the grid heads them.
+    QVERIFY(items.contains(QStringLiteral("District")));
+    QVERIFY(items.contains(QStringLiteral("Gemiddeld aantal werknemers")));
     if (sorted) {
         QStringList expected = items;
         expected.sort(Qt::CaseInsensitive);
@@ -847,6 +852,93 @@ void TestSearch::openCompanyFindsRowAddedSinceReading() {
     QVERIFY(result);
     QCOMPARE(at(o.dm.BedrijfTB), QStringLiteral("9/2015"));
     QCOMPARE(o.office.prompter.errors, QStringList());
+}
+
+// Typing what no company begins with says so and leaves nothing for OK or Enter to open (the row
+// the previous letters reached would be the wrong company); a row reached again can be opened.
+void TestSearch::openCompanyWithoutMatch_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("companyRow");
+    QTest::newRow("Enter, then Escape") << "enter" << false << "4/2015";
+    QTest::newRow("OK clicked, then Escape") << "ok" << false << "4/2015";
+    QTest::newRow("Down, then Enter") << "down" << true << "3/2014";
+    QTest::newRow("letter taken back, then Enter") << "backspace" << true << "2/2015";
+    QTest::newRow("row clicked, then OK") << "click" << true << "6/2015";
+}
+
+void TestSearch::openCompanyWithoutMatch() {
+    QFETCH(QString, then);
+    QFETCH(bool, moved);
+    QFETCH(QString, companyRow);
+    SearchOffice o;
+    QVERIFY(o.office.goTo(4, 2015));
+    QString feedback, rowBeforeEnter;
+    bool okEnabled = true, openAfterEnter = false;
+    qsizetype selectedRows = -1;
+    const bool result = OpenCompanyDialog(o.dm, o.office.prompter, [&](SearchDialog& dlg) {
+        return executeWith(dlg, [&](SearchWindow& form) {
+            QTest::keyClicks(form.SearchEdit, QStringLiteral("abx"));
+            feedback = form.NotFoundLabel->isVisible() ? form.NotFoundLabel->text() : QString();
+            okEnabled = form.OKButton->isEnabled();
+            selectedRows = form.DBGrid->selectionModel()->selectedRows().size();
+            if (then == u"enter" || then == u"ok") {
+                if (then == u"enter")
+                    QTest::keyClick(form.SearchEdit, Qt::Key_Return);
+                else
+                    QTest::mouseClick(form.OKButton, Qt::LeftButton);
+                openAfterEnter = form.isVisible();
+                QTest::keyClick(form.SearchEdit, Qt::Key_Escape);
+                return;
+            }
+            if (then == u"down")
+                QTest::keyClick(form.SearchEdit, Qt::Key_Down);
+            else if (then == u"backspace")
+                QTest::keyClick(form.SearchEdit, Qt::Key_Backspace);
+            else
+                QTest::mouseClick(form.DBGrid->viewport(), Qt::LeftButton, {}, rowCentre(*form.DBGrid, 6));
+            QVERIFY(form.OKButton->isEnabled());
+            QVERIFY(!form.NotFoundLabel->isVisible());
+            QCOMPARE(form.DBGrid->selectionModel()->selectedRows().size(), 1);
+            if (then == u"click")
+                QTest::mouseClick(form.OKButton, Qt::LeftButton);
+            else
+                QTest::keyClick(form.SearchEdit, Qt::Key_Return);
+        });
+    });
+    QCOMPARE(feedback, QStringLiteral("Niets gevonden dat begint met \"abx\" in Bedrijfsnaam."));
+    QVERIFY(!okEnabled);
+    QCOMPARE(selectedRows, 0);
+    QCOMPARE(openAfterEnter, then == u"enter" || then == u"ok");
+    QCOMPARE(result, moved);
+    QCOMPARE(at(o.dm.BedrijfTB), companyRow);
+    QCOMPARE(o.office.prompter.errors, QStringList());
+}
+
+// The chooser lists what the user reads (the fields' labels) and searches the chosen column.
+void TestSearch::chooserShowsLabelsSearchesColumn() {
+    SearchOffice o;
+    o.office.exec(QStringLiteral("UPDATE \"Bedrijf\" SET \"Gemiddeld aantal werkn\" = 37 WHERE \"Bedrijfsnummer\" = 5"));
+    SearchDialog dlg;
+    o.prepare(dlg);
+    SearchWindow* form = shown(dlg.CreateForm());
+    QStringList items;
+    for (int i = 0; i < form->FieldComboBox->count(); ++i)
+        items << form->FieldComboBox->itemText(i);
+    QVERIFY2(items.contains(QStringLiteral("Gemiddeld aantal werknemers")), qPrintable(items.join(u'|')));
+    QVERIFY(!items.contains(QStringLiteral("Gemiddeld aantal werkn")));
+    QVERIFY(items.contains(QStringLiteral("District")));
+    QVERIFY(!items.contains(QStringLiteral("KVK district")));
+
+    // Chosen as a person does, by typing the label into the list.
+    form->FieldComboBox->setFocus();
+    QTest::keyClicks(form->FieldComboBox, QStringLiteral("Gemiddeld"));
+    QCOMPARE(form->FieldComboBox->currentText(), QStringLiteral("Gemiddeld aantal werknemers"));
+    QCOMPARE(form->FieldComboBox->DataField(), QStringLiteral("Gemiddeld aantal werkn"));
+    QTest::keyClicks(form->SearchEdit, QStringLiteral("37"));
+    QCOMPARE(at(o.zoek), QStringLiteral("5/2015"));
+    QVERIFY(!form->NotFoundLabel->isVisible());
+    delete form;
 }
 
 QTEST_MAIN(TestSearch)

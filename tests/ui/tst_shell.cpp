@@ -97,6 +97,8 @@ private slots:
     void mainWindowRemembersMaximised();
     void helpShowsItsPagesInside();
     void informationWindowFitsTheMainWindow();
+    void informationWindowBesideTheCompanyWindow_data();
+    void informationWindowBesideTheCompanyWindow();
     void destructiveQuestionsDefaultToNo();
 };
 
@@ -739,6 +741,48 @@ void TestShell::informationWindowFitsTheMainWindow() {
     QApplication::processEvents();
     const QRect area = main.MDIClient()->viewport()->rect();
     QVERIFY(area.contains(info->subWindow()->geometry()));
+}
+
+// At start-up the information window opens beside the window the user works in (the company
+// window) and never maximised: not when it was closed maximised, not over a maximised window
+// (the area shows one maximised window at a time: both stand side by side instead).
+void TestShell::informationWindowBesideTheCompanyWindow_data() {
+    QTest::addColumn<bool>("storedMaximised");
+    QTest::addColumn<bool>("companyMaximised");
+    QTest::newRow("normal") << false << false;
+    QTest::newRow("closed maximised last time") << true << false;
+    QTest::newRow("company window maximised") << false << true;
+}
+
+void TestShell::informationWindowBesideTheCompanyWindow() {
+    QFETCH(bool, storedMaximised);
+    QFETCH(bool, companyMaximised);
+    Sandbox sandbox;
+    if (storedMaximised) {
+        SettingsStore store(SettingsStore::Scope::User);
+        store.writeInteger(QStringLiteral("WhatsNewForm"), QStringLiteral("State"), PersistentWindow::Maximised);
+        store.sync();
+    }
+    MainWindow main;
+    main.resize(1280, 720);
+    // The program's order: the company window, then the information window, then the main
+    // window shows.
+    auto* company = new PlainChild(main.MDIClient());
+    company->resize(600, 400);
+    company->showChild();
+    if (companyMaximised)
+        company->subWindow()->showMaximized();
+    auto* info = new InformationWindow(main, QStringLiteral(KORMELAN_RESOURCES_DIR));
+    info->showBeside(*company);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QApplication::processEvents();
+    QVERIFY(!info->subWindow()->isMaximized());
+    QVERIFY(!company->subWindow()->isMaximized());
+    const QRect area = main.MDIClient()->viewport()->rect();
+    QVERIFY(area.contains(info->subWindow()->geometry()));
+    QVERIFY(!info->subWindow()->geometry().intersects(company->subWindow()->geometry()));
+    QCOMPARE(info->subWindow()->geometry().top(), company->subWindow()->geometry().top());
 }
 
 QTEST_MAIN(TestShell)

@@ -908,7 +908,12 @@ void CompanyWindow::DeleteFiscalYear() {
         return;
     const int company = dm_.currentBedrijfsnummer();
     const int year = CurrentBoekjaar();
-    if (!prompter().askDestructive(resourceMessage(64983, {year})))
+    // Named with its company: the year alone does not say which company would lose it.
+    const DataSet& current = dm_.BedrijfTB;
+    QString name = current.fieldByName(q("Bedrijfsnaam")).asString().trimmed();
+    if (const QString form = current.fieldByName(q("Rechtsvorm")).asString().trimmed(); !form.isEmpty())
+        name += u' ' + form;
+    if (!prompter().askDestructive(resourceMessage(64983, {year, name})))
         return;
     int row = -1;
     const bool deleted = runGuarded(prompter(), [&] {

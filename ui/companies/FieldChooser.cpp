@@ -1,5 +1,7 @@
 #include "companies/FieldChooser.h"
 
+#include <algorithm>
+
 FieldChooser::FieldChooser(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setEnabled(false);
@@ -35,17 +37,21 @@ void FieldChooser::DataSourceStateChange() {
 
 void FieldChooser::rebuild() {
     setEnabled(dataSource_ != nullptr);
-    QStringList names;
+    // The user reads the fields' labels; the chosen field is known by its name.
+    QList<std::pair<QString, QString>> entries; // label, name
     listedActive_ = dataSource_ && dataSource_->active();
     if (listedActive_) {
         for (const auto& field : dataSource_->fields())
-            names << field->fieldName();
+            entries.append({field->displayName(), field->fieldName()});
         if (sorted_)
-            names.sort(Qt::CaseInsensitive);
+            std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+                return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+            });
     }
     filling_ = true;
     clear();
-    addItems(names);
+    for (const auto& [label, name] : entries)
+        addItem(label, name);
     filling_ = false;
     selectDataField();
 }
@@ -60,7 +66,7 @@ void FieldChooser::setDataField(const QString& name) {
 
 void FieldChooser::selectDataField() {
     filling_ = true;
-    setCurrentIndex(dataField_.isEmpty() ? -1 : findText(dataField_));
+    setCurrentIndex(dataField_.isEmpty() ? -1 : findData(dataField_));
     filling_ = false;
 }
 
@@ -74,5 +80,5 @@ void FieldChooser::setSorted(bool sorted) {
 void FieldChooser::Change(int index) {
     if (filling_)
         return;
-    setDataField(index < 0 ? QString() : itemText(index));
+    setDataField(index < 0 ? QString() : itemData(index).toString());
 }

@@ -5,8 +5,9 @@
 #include <QComboBox>
 #include <QPointer>
 
-// A drop-down list of the field names of a data set, to choose the field to search in.
-// The chosen name is DataField: setting it selects the entry, picking an entry sets it.
+// A drop-down list of the fields of a data set by their display labels, to choose the field to
+// search in. The chosen field's name is DataField: setting it selects the entry, picking an entry
+// sets it.
 // The list is filled while the data set is open and emptied while it is closed.
 class FieldChooser : public QComboBox {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     const QString& DataField() const { return dataField_; }
     void setDataField(const QString& name);
 
-    // Field order unless sorted alphabetically.
+    // Field order unless sorted alphabetically by label.
     bool Sorted() const { return sorted_; }
     void setSorted(bool sorted);
 

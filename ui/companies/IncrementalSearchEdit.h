@@ -28,6 +28,10 @@ public:
     // Searches for the current text as a key release does.
     void Search();
 
+signals:
+    // After every search: whether a row begins with the text (an empty text always does).
+    void searched(bool found);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -340,8 +340,15 @@ SearchWindow::SearchWindow(QWidget* parent) : QDialog(parent) {
     FieldComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SearchEdit->setFieldComboBox(FieldComboBox);
     ZoekLabel->setBuddy(SearchEdit);
+    NotFoundLabel = new QLabel(central);
+    NotFoundLabel->setObjectName(QStringLiteral("NotFoundLabel"));
+    NotFoundLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+    NotFoundLabel->setWordWrap(true);
+    NotFoundLabel->hide();
+    connect(SearchEdit, &IncrementalSearchEdit::searched, this, &SearchWindow::showSearchResult);
     DBGrid = new SearchGrid(central);
     connect(DBGrid, &QAbstractItemView::doubleClicked, this, &SearchWindow::DBGridDblClick);
+    connect(DBGrid, &QAbstractItemView::pressed, this, [this] { showSearchResult(true); });
 
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(ZoekLabel);
@@ -352,6 +359,7 @@ SearchWindow::SearchWindow(QWidget* parent) : QDialog(parent) {
     auto* centralLayout = new QVBoxLayout(central);
     centralLayout->setContentsMargins(8, 6, 8, 0);
     centralLayout->addLayout(searchRow);
+    centralLayout->addWidget(NotFoundLabel);
     centralLayout->addWidget(DBGrid, 1);
     area->setCentralWidget(central);
 
@@ -416,6 +424,8 @@ void SearchWindow::setDataSource(DataSet* dataSet) {
                 [this](const QModelIndex& current) { DBGridRowChange(current); });
         for (auto signal : {&DataSet::scrolled, &DataSet::dataSetChanged, &DataSet::stateChanged})
             connect(dataSet, signal, binding_, [this] { updateNavigator(); });
+        // A row reached (a match, a step, the navigator, a click) is one OK may open.
+        connect(dataSet, &DataSet::scrolled, binding_, [this] { showSearchResult(true); });
         // The grid's columns point into the data set: they go with it.
         connect(dataSet, &QObject::destroyed, binding_, [this] {
             DBGrid->setModel(nullptr);
@@ -471,6 +481,24 @@ void SearchWindow::DBGridRowChange(const QModelIndex& current) {
     if (following_ || !ds || !ds->active() || !current.isValid() || current.row() == ds->recNo())
         return;
     act([&] { ds->moveTo(current.row()); });
+}
+
+void SearchWindow::showSearchResult(bool found) {
+    NotFoundLabel->setVisible(!found);
+    OKButton->setEnabled(found);
+    if (found) {
+        // A match on the row the failed search left shows it chosen again.
+        if (model_ && dataSource_ && dataSource_->active() && dataSource_->recNo() >= 0 &&
+            !DBGrid->selectionModel()->hasSelection()) {
+            following_ = true;
+            DBGrid->selectRow(dataSource_->recNo());
+            following_ = false;
+        }
+        return;
+    }
+    NotFoundLabel->setText(QStringLiteral("Niets gevonden dat begint met \"%1\" in %2.")
+                               .arg(SearchEdit->text(), FieldComboBox->currentText()));
+    DBGrid->clearSelection();
 }
 
 void SearchWindow::updateNavigator() {

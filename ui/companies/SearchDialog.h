@@ -91,6 +91,7 @@ public:
     IncrementalSearchEdit* SearchEdit;
     QLabel* InLabel;
     FieldChooser* FieldComboBox;
+    QLabel* NotFoundLabel; // shown while the search text matches no row
     SearchGrid* DBGrid;
     QPushButton* OKButton;
     QPushButton* CancelButton;
@@ -104,6 +105,8 @@ private:
     void CancelButtonClick();
     void DBGridDblClick(const QModelIndex& index);
     void DBGridRowChange(const QModelIndex& current);
+    // A search that found nothing leaves no row for OK to open until the user reaches one.
+    void showSearchResult(bool found);
     void followCursor(int row);
     void updateNavigator();
     void unbind();

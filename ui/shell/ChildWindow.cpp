@@ -39,21 +39,66 @@ void ChildWindow::showChild() {
     area_->setActiveSubWindow(sub_);
 }
 
+void ChildWindow::showBeside(const ChildWindow& other) {
+    showChild();
+    // A stored maximised state, or the area maximising every window shown while the active
+    // one is, would cover the other window and everything else.
+    if (sub_->isMaximized())
+        sub_->showNormal();
+    const QPointer<QWidget> beside(other.frame());
+    whenAreaShown([this, beside] {
+        if (beside)
+            placeBeside(*beside);
+    });
+}
+
+void ChildWindow::whenAreaShown(const std::function<void()>& place) {
+    if (area_->isVisible()) {
+        place();
+        return;
+    }
+    // Opened before the main window shows (the information window at start-up): its room is
+    // known once the event loop runs, if the main window shows by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, place] {
+            if (area_->isVisible())
+                place();
+        },
+        Qt::QueuedConnection);
+}
+
+void ChildWindow::placeBeside(const QWidget& other) {
+    if (!sub_ || sub_->isMinimized() || other.isMaximized() || other.parentWidget() != sub_->parentWidget()) {
+        keepInsideArea();
+        return;
+    }
+    if (sub_->isMaximized())
+        sub_->showNormal();
+    const QRect room = area_->viewport()->rect();
+    const QRect taken = other.geometry();
+    const int rightRoom = room.right() - taken.right();
+    const int leftRoom = taken.left() - room.left();
+    QRect g = sub_->geometry();
+    // Narrowed to the room beside the other window, but not below a readable width.
+    const int width = std::min(g.width(), std::max(std::max(rightRoom, leftRoom), sub_->minimumSizeHint().width()));
+    g.setWidth(width);
+    if (rightRoom >= leftRoom)
+        g.moveLeft(taken.right() + 1);
+    else
+        g.moveRight(taken.left() - 1);
+    g.moveTop(taken.top());
+    sub_->setGeometry(g);
+    keepInsideArea();
+}
+
 void ChildWindow::keepInsideArea() {
     // A place stored on a larger screen, or a design size larger than the frame, must not put
     // the title bar or the bottom out of reach.
     if (!sub_ || sub_->isMaximized() || sub_->isMinimized())
         return;
     if (!area_->isVisible()) {
-        // Opened before the main window shows (the information window at start-up): its room
-        // is known once the event loop runs, if the main window shows by then.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (area_->isVisible())
-                    keepInsideArea();
-            },
-            Qt::QueuedConnection);
+        whenAreaShown([this] { keepInsideArea(); });
         return;
     }
     const QRect room = area_->viewport()->rect();

@@ -2,7 +2,10 @@
 
 #include "shell/PersistentWindow.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAction;
 class QMdiArea;
@@ -18,6 +21,9 @@ public:
     QMdiSubWindow* subWindow() const;
     // Puts the window in its MDI frame, restores its placement and shows it.
     void showChild();
+    // Shows the window as showChild does, but never maximised and beside the other window
+    // (on the side with more room), so that neither covers the other where the area allows.
+    void showBeside(const ChildWindow& other);
     // Closes the window with its MDI frame (closing only the widget would leave an empty frame).
     bool closeChild();
 
@@ -40,6 +46,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs place now, or, while the area is not shown yet, once the event loop runs and the
+    // area's room is known.
+    void whenAreaShown(const std::function<void()>& place);
+    void placeBeside(const QWidget& other);
+
     QMdiArea* area_;
     QMdiSubWindow* sub_ = nullptr;
     QAction* reload_ = nullptr; // a child of the window

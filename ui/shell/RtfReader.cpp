@@ -1,6 +1,7 @@
 #include "shell/RtfReader.h"
 
 #include "Errors.h"
+#include "SystemErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -207,7 +208,7 @@ std::unique_ptr<QTextDocument> readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw KorError(QStringLiteral("Het bestand \"%1\" kan niet geopend worden: %2")
-                           .arg(QFileInfo(path).fileName(), file.errorString()));
+                           .arg(QFileInfo(path).fileName(), dutchSystemError(file.errorString())));
     return parse(file.readAll());
 }
 
