@@ -5,7 +5,7 @@
 #include "Prompter.h"
 #include "Settings.h"
 #include "db/Database.h"
-#include "db/ParadoxImport.h"
+#include "paradox/ParadoxImport.h"
 #include "db/DatabaseCopy.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
