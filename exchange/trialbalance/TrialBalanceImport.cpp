@@ -5,6 +5,8 @@
 #include "db/Database.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -92,6 +94,36 @@ ImportPlan TrialBalanceImport::plan(const TrialBalance& trial, const LedgerMappi
     totals(false, plan.debit, plan.credit);
     plan.profitLossTotal = plan.result;
     return plan;
+}
+
+QHash<QString, int> TrialBalanceImport::readMappingFile(const QString& path, const LedgerMapping& mapping) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw KorError(QStringLiteral("Het bestand %1 kan niet gelezen worden: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    static const QRegularExpression separator(QStringLiteral("[;,\t]"));
+    QHash<QString, int> lines;
+    int number = 0;
+    while (!file.atEnd()) {
+        const QString text = QString::fromUtf8(file.readLine()).trimmed();
+        ++number;
+        if (text.isEmpty())
+            continue;
+        const QStringList cells = text.split(separator);
+        const QString account = cells.value(0).trimmed(), lineText = cells.value(1).trimmed();
+        bool ok = false;
+        const int line = lineText.toInt(&ok);
+        if (!ok && number == 1)
+            continue; // the header
+        if (account.isEmpty() || !ok || !mapping.line(line))
+            throw KorError(QStringLiteral("%1, regel %2: \"%3\" noemt geen regel van het rekeningschema "
+                                          "van dit boekjaar. Er is niets ingelezen.")
+                               .arg(QDir::toNativeSeparators(path))
+                               .arg(number)
+                               .arg(text));
+        lines.insert(account, line);
+    }
+    return lines;
 }
 
 QString TrialBalanceImport::otherYear(Database& db, const TrialBalance& trial, int company, int year) {

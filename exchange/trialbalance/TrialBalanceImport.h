@@ -44,6 +44,11 @@ struct Options {
 ImportPlan plan(const TrialBalance& trial, const LedgerMapping& mapping,
                 const QHash<QString, int>& lines, const Options& options);
 
+// A mapping given as a file: per line a ledger account and the number of its chart line
+// ("1100;25"), separated by ";", "," or a tab; a header line is allowed. A line that names no
+// chart line of the company-year is refused naming the file, the line and the value.
+QHash<QString, int> readMappingFile(const QString& path, const LedgerMapping& mapping);
+
 // Why the file does not belong to the company-year (its period or fiscal year is another);
 // empty when it does or the file does not say.
 QString otherYear(Database& db, const TrialBalance& trial, int company, int year);
