@@ -71,17 +71,19 @@ ImportPlan TrialBalanceImport::plan(const TrialBalance& trial, const LedgerMappi
     if (!result || !result->line->isBalance() || !rounding || !rounding->line->isBalance())
         throw KorError(QStringLiteral("Kies een balansregel voor het resultaat en een voor het "
                                       "afrondingsverschil."));
-    // The books hold the year's result in the profit-and-loss accounts; the balance shows it
-    // in equity.
-    addCredit(*result, false, plan.result);
-    if (plan.includesPrior)
-        addCredit(*result, true, plan.priorResult);
     auto totals = [&plan](bool prior, qint64& debit, qint64& credit) {
         debit = credit = 0;
         for (const LineFigures& f : plan.lines)
             if (f.line->isBalance())
                 (f.line->sign() > 0 ? debit : credit) += prior ? f.prior : f.year;
     };
+    totals(false, plan.debit, plan.credit);
+    plan.balanceResult = plan.debit - plan.credit;
+    // The books hold the year's result in the profit-and-loss accounts; the balance shows it
+    // in equity.
+    addCredit(*result, false, plan.result);
+    if (plan.includesPrior)
+        addCredit(*result, true, plan.priorResult);
     totals(false, plan.debit, plan.credit);
     plan.rounding = plan.debit - plan.credit;
     addCredit(*rounding, false, plan.rounding);

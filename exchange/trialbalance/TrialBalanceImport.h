@@ -29,6 +29,7 @@ struct ImportPlan {
     int resultLine = 0, roundingLine = 0;
     qint64 debit = 0, credit = 0, priorDebit = 0, priorCredit = 0; // the balance's totals as written
     qint64 profitLossTotal = 0; // baten minus lasten as written
+    qint64 balanceResult = 0;   // the result the balance lines show before it is added (debit minus credit)
     const LineFigures* figuresOf(int line) const;
 };
 

@@ -96,6 +96,7 @@ private slots:
         const ImportPlan plan = TrialBalanceImport::plan(trial, mapping, kMediumLines, {.priorYear = true});
         QVERIFY(plan.unmapped.isEmpty());
         QCOMPARE(plan.result, 10749);
+        QCOMPARE(plan.balanceResult, 10750);
         QCOMPARE(plan.rounding, 1);
         QCOMPARE(plan.priorRounding, 0);
         QCOMPARE(plan.debit, 82750);
