@@ -108,6 +108,8 @@ TrialBalanceDialog::TrialBalanceDialog(Database& db, int company, int year, Prom
     accounts_->setSelectionBehavior(QAbstractItemView::SelectRows);
     accounts_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     accounts_->verticalHeader()->hide();
+    accounts_->setWordWrap(false);
+    accounts_->verticalHeader()->setDefaultSectionSize(accounts_->fontMetrics().height() + 6);
     accounts_->horizontalHeader()->setSectionResizeMode(LineColumn, QHeaderView::Stretch);
 
     search_ = new QLineEdit;
@@ -131,10 +133,12 @@ TrialBalanceDialog::TrialBalanceDialog(Database& db, int company, int year, Prom
     preview_ = new QTableWidget(0, 3);
     preview_->setHorizontalHeaderLabels({QStringLiteral("Regel"), QString::number(year), QString::number(year - 1)});
     preview_->verticalHeader()->hide();
+    preview_->verticalHeader()->setDefaultSectionSize(preview_->fontMetrics().height() + 6);
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     summary_ = new QLabel;
     summary_->setWordWrap(true);
+    summary_->setMinimumHeight(summary_->fontMetrics().lineSpacing() * 4);
     rounding_ = new QComboBox;
     prior_ = new QCheckBox(QStringLiteral("Ook de balans van %1 (uit de openingsbalans)").arg(year - 1));
     prior_->setEnabled(false);
@@ -145,7 +149,9 @@ TrialBalanceDialog::TrialBalanceDialog(Database& db, int company, int year, Prom
     buttons->addButton(QDialogButtonBox::Cancel);
 
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("&Bestand:")));
+    auto* fileLabel = new QLabel(QStringLiteral("&Bestand:"));
+    fileLabel->setBuddy(file_);
+    fileRow->addWidget(fileLabel);
     fileRow->addWidget(file_, 1);
     fileRow->addWidget(browseButton);
     auto* options = new QFormLayout;
@@ -160,7 +166,7 @@ TrialBalanceDialog::TrialBalanceDialog(Database& db, int company, int year, Prom
     layout->addWidget(summary_);
     layout->addLayout(options);
     layout->addWidget(buttons);
-    resize(scaled(this, 900), scaled(this, 640));
+    resize(scaled(this, 940), scaled(this, 720));
 
     connect(browseButton, &QPushButton::clicked, this, [this] { runGuarded(prompter_, [this] { browse(); }); });
     file_->installEventFilter(new FieldKeys(nullptr, [this] { load(file_->text().trimmed()); }, this));
