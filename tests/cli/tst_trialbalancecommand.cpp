@@ -16,12 +16,7 @@ class TstTrialBalanceCommand : public QObject {
     QTemporaryDir files_;
 
     QString write(const QString& name, const QString& text) {
-        const QString path = files_.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write");
-        file.write(text.toUtf8());
-        return path;
+        return AuditFiles::writeFile(files_.path(), name, text.toUtf8());
     }
 
     KorcliRun run(const QStringList& args) {

@@ -32,13 +32,7 @@ class TstTrialBalanceImport : public QObject {
     QTemporaryDir files_;
 
     TrialBalance read(const QString& text, const QString& name = QStringLiteral("jansen.xaf")) {
-        const QString path = files_.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write");
-        file.write(text.toUtf8());
-        file.close();
-        return TrialBalanceReader::read(path);
+        return TrialBalanceReader::read(AuditFiles::writeFile(files_.path(), name, text.toUtf8()));
     }
 
     QVariant saldo(const QString& table, int year, int line) {

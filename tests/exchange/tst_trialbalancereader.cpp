@@ -35,12 +35,7 @@ class TstTrialBalanceReader : public QObject {
     QTemporaryDir dir_;
 
     QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(bytes);
-        return path;
+        return AuditFiles::writeFile(dir_.path(), name, bytes);
     }
 
 private slots:

@@ -63,14 +63,7 @@ struct Desk {
         office.reset();
     }
 
-    QString file(const QString& name, const QString& text) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write");
-        f.write(text.toUtf8());
-        return path;
-    }
+    QString file(const QString& name, const QString& text) { return AuditFiles::writeFile(dir.path(), name, text.toUtf8()); }
 
     BalanceWindow* openBalans() {
         office->prompter.answers = {true};
