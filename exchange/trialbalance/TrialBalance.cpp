@@ -252,7 +252,8 @@ public:
                    QStringLiteral("debet (%1) en credit (%2) van de mutaties zijn niet gelijk; het verschil is")
                        .arg(dutchAmount(debit_), dutchAmount(credit_)));
         for (LedgerAccount& a : result_.accounts)
-            a.closing += a.prior;
+            if (__builtin_add_overflow(a.closing, a.prior, &a.closing))
+                refuse(name_, a.line, a.id, QStringLiteral("het saldo wordt te groot"));
         return std::move(result_);
     }
 
@@ -450,10 +451,8 @@ private:
             refuse(name_, sectionLine, dutchAmount(debit - credit),
                    QStringLiteral("debet (%1) en credit (%2) van de openingsbalans zijn niet gelijk; het verschil is")
                        .arg(dutchAmount(debit), dutchAmount(credit)));
-        if (!opening) {
-            debit_ += debit;
-            credit_ += credit;
-        }
+        if (!opening && (__builtin_add_overflow(debit_, debit, &debit_) || __builtin_add_overflow(credit_, credit, &credit_)))
+            refuse(name_, sectionLine, dutchAmount(debit), QStringLiteral("de totalen worden te groot"));
     }
 
     void readLine(qint64 line, bool opening, qint64& debit, qint64& credit) {
@@ -477,17 +476,15 @@ private:
         if (found == index_.constEnd())
             refuse(name_, idLine, id, QStringLiteral("deze grootboekrekening is niet gedeclareerd"));
         const qint64 cents = amount(amountText, amountLine);
-        qint64 signedCents;
-        if (side == u"D") {
-            debit += cents;
-            signedCents = cents;
-        } else if (side == u"C") {
-            credit += cents;
-            signedCents = -cents;
-        } else
+        if (side != u"D" && side != u"C")
             refuse(name_, sideLine, side, QStringLiteral("debet of credit (D of C) ontbreekt"));
+        const bool isDebit = side == u"D";
         LedgerAccount& account = result_.accounts[size_t(*found)];
-        (opening ? account.prior : account.closing) += signedCents;
+        // Sums that no longer fit are refused rather than wrapped.
+        if (__builtin_add_overflow(isDebit ? debit : credit, cents, isDebit ? &debit : &credit) ||
+            __builtin_add_overflow(opening ? account.prior : account.closing, isDebit ? cents : -cents,
+                                   opening ? &account.prior : &account.closing))
+            refuse(name_, amountLine, amountText, QStringLiteral("de totalen worden te groot"));
     }
 
     void reportProgress() {
@@ -675,7 +672,8 @@ TrialBalance TrialBalanceReader::readCsv(const QByteArray& bytes, const QString&
             values[c] = *cents;
         }
         account.closing = twoColumns ? values[0] - values[1] : values[0];
-        total += account.closing;
+        if (__builtin_add_overflow(total, account.closing, &total))
+            refuse(name, row.line, row.cells.join(separator), QStringLiteral("de totalen worden te groot"));
         result.accounts.push_back(std::move(account));
     }
     if (total != 0)
