@@ -7,7 +7,7 @@
 #include "Errors.h"
 #include "Prompter.h"
 #include "db/Database.h"
-#include "db/ParadoxImport.h"
+#include "paradox/ParadoxImport.h"
 
 #include <QCoreApplication>
 #include <QDir>

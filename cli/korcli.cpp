@@ -1,11 +1,12 @@
 // korcli: administration of a Kormelan database without a display.
 #include "Export.h"
+#include "TrialBalanceCommand.h"
 
 #include "Errors.h"
 #include "Prompter.h"
 #include "Settings.h"
 #include "db/Database.h"
-#include "db/ParadoxImport.h"
+#include "paradox/ParadoxImport.h"
 #include "db/DatabaseCopy.h"
 #include "db/Schema.h"
 #include "db/Upgrade.h"
@@ -48,7 +49,7 @@ int usage(const QString& command) {
                  "versie in MAP\n"
                  "  copy    kopieert de hele database naar een lege database (--to-data MAP of\n"
                  "          --to-pg VERBINDING) en vergelijkt per tabel aantal en controlegetal\n"
-              << exportUsage()
+              << exportUsage() << trialBalanceUsage()
               << "  --data MAP  de gegevensmap (standaard: de ingestelde database of "
                  "KORMELAN_DATA_DIR)\n"
                  "  --pg VERBINDING  een PostgreSQL-database, als verbindingstekst van libpq\n"
@@ -75,13 +76,15 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
         for (const QString& value : parser.values(name))
             if (value.startsWith(u"--"))
                 return QStringLiteral("Bij --%1 ontbreekt de waarde.").arg(name);
-    // import-paradox takes its folder; the other commands nothing beside their name.
+    // import-paradox takes its folder, import-proefbalans its file; the other commands nothing
+    // beside their name.
     const QStringList positional = parser.positionalArguments();
-    const qsizetype allowed = positional.value(0) == u"import-paradox" ? 2 : 1;
+    const bool file = positional.value(0) == u"import-proefbalans";
+    const qsizetype allowed = file || positional.value(0) == u"import-paradox" ? 2 : 1;
     if (positional.size() > allowed)
         return QStringLiteral("Onverwacht argument: %1").arg(positional.at(allowed));
     if (positional.size() < allowed)
-        return QStringLiteral("Bij %1 ontbreekt de map.").arg(positional.value(0));
+        return QStringLiteral("Bij %1 ontbreekt %2.").arg(positional.value(0), file ? u"het bestand" : u"de map");
     QSet<QString> seen;
     for (const QString& name : parser.optionNames()) {
         if (seen.contains(name))
@@ -248,11 +251,17 @@ int main(int argc, char** argv) {
     parser.addOption(toData);
     parser.addOption(toServer);
     parser.addOptions(exportOptions());
+    const QCommandLineOption mappingFile(QStringLiteral("mapping"), {}, QStringLiteral("CSV"));
+    const QCommandLineOption checkOnly(QStringLiteral("check"));
+    const QCommandLineOption priorYear(QStringLiteral("prior-year"));
+    const QCommandLineOption replace(QStringLiteral("replace"));
+    parser.addOptions({mappingFile, checkOnly, priorYear, replace});
     const QStringList arguments = app.arguments();
     const bool parsed = parser.parse(arguments);
     const QString command = parser.positionalArguments().value(0);
     if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
                      QStringLiteral("export"), QStringLiteral("import-paradox"),
+                     QStringLiteral("import-proefbalans"),
                      QStringLiteral("copy")}
              .contains(command))
         return usage(command);
@@ -289,21 +298,47 @@ int main(int argc, char** argv) {
         return usage(command);
     }
     std::optional<ExportRequest> request;
+    std::optional<TrialBalanceRequest> importing;
     if (command == u"export") {
         request = exportRequest(parser, err());
         if (!request)
             return usage(command);
+    } else if (command == u"import-proefbalans") {
+        // It shares --company and --year with the export, and takes no other option of it.
+        const QString company = QStringLiteral("company"), year = QStringLiteral("year");
+        if (std::ranges::any_of(exportOptions(), [&](const QCommandLineOption& option) {
+                return parser.isSet(option) && !option.names().contains(company) &&
+                       !option.names().contains(year);
+            }))
+            return usage(command);
+        bool companyOk = false, yearOk = !parser.isSet(year);
+        const int companyNumber = parser.value(company).toInt(&companyOk);
+        const int yearNumber = parser.isSet(year) ? parser.value(year).toInt(&yearOk) : 0;
+        if (!companyOk || companyNumber < 1 || !yearOk || (parser.isSet(year) && (yearNumber < 1900 || yearNumber > 9999))) {
+            err() << (companyOk ? "Ongeldige waarde voor --year.\n" : "Geef --company met een bedrijfsnummer.\n");
+            return usage(command);
+        }
+        if (parser.isSet(mappingFile) && parser.value(mappingFile).isEmpty())
+            return usage(command);
+        importing = TrialBalanceRequest{parser.positionalArguments().at(1), companyNumber, yearNumber,
+                                        parser.value(mappingFile), parser.isSet(checkOnly),
+                                        parser.isSet(priorYear), parser.isSet(replace)};
     } else if (std::ranges::any_of(exportOptions(), [&parser](const QCommandLineOption& option) {
                    return parser.isSet(option);
                })) {
         return usage(command);
     }
+    if (!importing && std::ranges::any_of(std::initializer_list<const QCommandLineOption*>{&mappingFile, &checkOnly, &priorYear, &replace},
+                                          [&parser](const QCommandLineOption* option) { return parser.isSet(*option); }))
+        return usage(command);
     const DatabaseTarget target = parser.isSet(server) ? DatabaseTarget::server(parser.value(server))
                                   : parser.isSet(data) ? DatabaseTarget::folder(parser.value(data))
                                                        : DataLocation::target();
     try {
         if (request)
             return exportCommand(*request, target, out(), err());
+        if (importing)
+            return trialBalanceCommand(*importing, target, out(), err());
         if (command == u"init")
             return init(target);
         if (command == u"open")

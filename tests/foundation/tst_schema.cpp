@@ -389,7 +389,8 @@ private slots:
 
     // ---- layout of the database that korcli makes
 
-    void hasExactlyTheFourteenTables() {
+    // The fourteen tables of the data layer, and the ledger mapping of the trial balance import.
+    void hasTheFourteenTablesAndTheLedgerMapping() {
         QStringList have;
         QSqlQuery q = m_db->exec(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
@@ -397,8 +398,9 @@ private slots:
             have << q.value(0).toString();
         have.sort();
         QStringList want = expectedTables();
-        want.sort();
         QCOMPARE(want.size(), 14);
+        want << QStringLiteral("Grootboekkoppeling");
+        want.sort();
         QCOMPARE(have, want);
     }
 

@@ -5,7 +5,7 @@
 
 #include "Errors.h"
 #include "Prompter.h"
-#include "db/ParadoxImport.h"
+#include "paradox/ParadoxImport.h"
 #include "db/Schema.h"
 
 #include <QDir>

@@ -21,6 +21,7 @@
 #include "shell/ProgressWindow.h"
 #include "shell/WizardDialog.h"
 #include "entry/BalanceWindow.h"
+#include "entry/TrialBalanceDialog.h"
 #include "entry/ProfitLossWindow.h"
 
 #include <QAction>
@@ -349,11 +350,18 @@ QWidget* CompanyWindow::buildAlgemeen() {
         OpenParticipations(this, dm_, dm_.currentBedrijfsnummer(), CurrentBoekjaar(), prompter());
     });
 
+    ProefbalansButton = new QPushButton(QStringLiteral("Proefbalans importeren..."));
+    ProefbalansButton->setToolTip(QStringLiteral("De proefbalans uit de boekhouding van dit bedrijf inlezen"));
+    connect(ProefbalansButton, &QPushButton::clicked, this, [this] {
+        TrialBalanceDialog::Open(this, dm_.KorDB(), dm_.currentBedrijfsnummer(), CurrentBoekjaar(), prompter());
+    });
+
     auto* v = new QVBoxLayout(page);
     v->addWidget(adres);
     v->addWidget(KvkGroup);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(ProefbalansButton);
     buttons->addWidget(DeelnemingenButton);
     v->addLayout(buttons);
     v->addStretch();

@@ -137,6 +137,7 @@ public:
     QComboBox* DistrictCombo;
     QPushButton* DistrictButton;
     QPushButton* DeelnemingenButton;
+    QPushButton* ProefbalansButton;
     QTableView* DirecteurGrid;
     QLineEdit* DirecteurEdit;
     QPushButton* ToevoegenButton;

@@ -1,6 +1,7 @@
 #include "entry/BalanceWindow.h"
 
 #include "entry/FiguresGrid.h"
+#include "entry/TrialBalanceDialog.h"
 #include "Prompter.h"
 #include "shell/WaitCursor.h"
 #include "shell/MainWindow.h"
@@ -82,6 +83,7 @@ BalanceWindow::BalanceWindow(QMdiArea* area, BalanceData& balans, Prompter& prom
                                this);
     figures_->model()->setGroupField(QStringLiteral("Groep"));
     setReloadAction(figures_->reloadAction());
+    TrialBalanceDialog::addOpener(*this, [this] { return shownCompanyYear(balans_.BalansQR); }, prompter);
     connect(figures_, &FiguresGrid::currentRowChanged, this, &BalanceWindow::ShowCurrentLine);
     figures_->applyRows = [this] { balans_.ApplyBalansUpdates(); };
     // The totals follow every figure as it goes into its cell, not only once its row is stored.

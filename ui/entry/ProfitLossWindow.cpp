@@ -1,6 +1,7 @@
 #include "entry/ProfitLossWindow.h"
 
 #include "entry/FiguresGrid.h"
+#include "entry/TrialBalanceDialog.h"
 #include "Prompter.h"
 #include "shell/WaitCursor.h"
 #include "shell/MainWindow.h"
@@ -72,6 +73,7 @@ ProfitLossWindow::ProfitLossWindow(QMdiArea* area, ProfitLossData& resRek, Promp
                                 {QStringLiteral("Saldo_1"), 64}},
                                this);
     setReloadAction(figures_->reloadAction());
+    TrialBalanceDialog::addOpener(*this, [this] { return shownCompanyYear(resRek_.ResRekQR); }, prompter);
     connect(figures_, &FiguresGrid::currentRowChanged, this, &ProfitLossWindow::ShowCurrentLine);
     connect(&resRek_.ResRekQR, &DataSet::dataSetChanged, this, &ProfitLossWindow::ShowCurrentLine);
     figures_->applyRows = [this] { resRek_.ApplyResRekUpdates(); };

@@ -2,7 +2,7 @@
 
 #include "Prompter.h"
 #include "Settings.h"
-#include "db/ParadoxImport.h"
+#include "paradox/ParadoxImport.h"
 
 void runParadoxImport(Prompter& prompter, Progress& progress,
                       const std::function<QString(const QString& caption)>& chooseFolder) {

@@ -1,4 +1,4 @@
-#include "db/ParadoxImport.h"
+#include "paradox/ParadoxImport.h"
 
 #include "db/Database.h"
 #include "db/Dialect.h"

@@ -1,0 +1,242 @@
+// The trial balance of the hand-made client (AuditFiles.h) mapped onto the chart of a
+// company-year and written into its balance and profit-and-loss lines: standard codes map
+// without a question, number habits only suggest, the mapping is remembered for the next year
+// and per chart, the figures are rounded with the difference on a line of the balance so that
+// it is even, and a failure leaves the database as it was.
+#include "AuditFiles.h"
+#include "TestOffice.h"
+
+#include "Errors.h"
+#include "figures/BalanceData.h"
+#include "trialbalance/TrialBalanceImport.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+using Lines = QHash<QString, int>;
+
+// The lines the standard codes give in the medium-sized chart, and in the small one.
+const Lines kMediumLines = {{"0100", 6},   {"1100", 25},  {"1300", 18},  {"0500", 26},  {"0600", 30},
+                            {"1600", 51},  {"8000", 201}, {"7000", 201}, {"4000", 202}, {"4500", 208}};
+const Lines kSmallLines = {{"0100", 102}, {"1100", 107}, {"1300", 105}, {"0500", 108}, {"0600", 112},
+                           {"1600", 117}, {"8000", 113}, {"7000", 113}, {"4000", 113}, {"4500", 113}};
+
+} // namespace
+
+class TstTrialBalanceImport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestOffice> office_;
+    QTemporaryDir files_;
+
+    TrialBalance read(const QString& text, const QString& name = QStringLiteral("jansen.xaf")) {
+        return TrialBalanceReader::read(AuditFiles::writeFile(files_.path(), name, text.toUtf8()));
+    }
+
+    QVariant saldo(const QString& table, int year, int line) {
+        QSqlQuery q = office_->db().exec(
+            QStringLiteral("SELECT \"Saldo\" FROM \"%1\" WHERE \"Bedrijfsnummer\" = 1 AND \"Boekjaar\" = :y "
+                           "AND \"Rekeningnummer\" = :l").arg(table),
+            {{QStringLiteral("y"), year}, {QStringLiteral("l"), line}});
+        return q.next() ? q.value(0) : QVariant(QStringLiteral("geen regel"));
+    }
+
+    // The lines of every account the mapping settles without asking.
+    static Lines settled(const TrialBalance& trial, const LedgerMapping& mapping) {
+        Lines lines;
+        for (const LedgerAccount& a : trial.accounts)
+            if (const AccountMapping m = mapping.mappingFor(a); m.settled())
+                lines.insert(a.id, m.line);
+        return lines;
+    }
+
+private slots:
+    void init() {
+        office_ = std::make_unique<TestOffice>();
+        for (const int year : {2024, 2025})
+            office_->addCompany({.nummer = 1, .jaar = year, .omvang = kMiddel});
+    }
+    void cleanup() { office_.reset(); }
+
+    // With standard codes every account has its line without a question, in the medium-sized
+    // chart and in the small one (where the result accounts go to the undistributed profit).
+    void standardCodesMapWithoutQuestion_data() {
+        QTest::addColumn<QString>("omvang");
+        QTest::addColumn<Lines>("expected");
+        QTest::newRow("medium") << kMiddel << kMediumLines;
+        QTest::newRow("small") << kKlein << kSmallLines;
+    }
+    void standardCodesMapWithoutQuestion() {
+        QFETCH(QString, omvang);
+        QFETCH(Lines, expected);
+        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2024, {{QStringLiteral("Omvang"), omvang}});
+        const TrialBalance trial = read(AuditFiles::xaf(2024));
+        const LedgerMapping mapping(office_->db(), 1, 2024);
+        for (const LedgerAccount& a : trial.accounts) {
+            const AccountMapping m = mapping.mappingFor(a);
+            QCOMPARE(m.source, MappingSource::Rgs);
+            QCOMPARE(m.line, expected.value(a.id));
+        }
+        QCOMPARE(settled(trial, mapping), expected);
+    }
+
+    // The figures written per chart line, worked out by hand: rounded to whole euros, the
+    // result (10.749) on the undistributed profit with the rounding difference of 1.
+    void writesFiguresPerLine() {
+        const TrialBalance trial = read(AuditFiles::xaf(2024));
+        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const ImportPlan plan = TrialBalanceImport::plan(trial, mapping, kMediumLines, {.priorYear = true});
+        QVERIFY(plan.unmapped.isEmpty());
+        QCOMPARE(plan.result, 10749);
+        QCOMPARE(plan.balanceResult, 10750);
+        QCOMPARE(plan.rounding, 1);
+        QCOMPARE(plan.priorRounding, 0);
+        QCOMPARE(plan.debit, 82750);
+        QCOMPARE(plan.credit, 82750);
+        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2024, plan), 0);
+        TrialBalanceImport::apply(office_->db(), trial, mapping, kMediumLines, plan);
+
+        const QList<std::tuple<QString, int, int, QVariant>> written = {
+            {"Balans", 2024, 6, 50000},  {"Balans", 2024, 18, 10250}, {"Balans", 2024, 25, 22500},
+            {"Balans", 2024, 26, 18000}, {"Balans", 2024, 30, 30000}, {"Balans", 2024, 31, 10750},
+            {"Balans", 2024, 51, 24000}, {"Balans", 2024, 1, QVariant()},
+            {"Balans", 2023, 6, 50000},  {"Balans", 2023, 25, 12000}, {"Balans", 2023, 26, 18000},
+            {"Balans", 2023, 30, 30000}, {"Balans", 2023, 51, 14000}, {"Balans", 2023, 18, 0}, {"Balans", 2023, 1, QVariant()},
+            {"ResRek", 2024, 201, 20250}, {"ResRek", 2024, 202, 8000}, {"ResRek", 2024, 208, 1501},
+            {"ResRek", 2024, 203, QVariant()}, {"ResRek", 2023, 201, QVariant(QStringLiteral("geen regel"))},
+        };
+        for (const auto& [table, year, line, value] : written) {
+            const QVariant found = saldo(table, year, line);
+            QVERIFY2(found.isNull() == value.isNull() && (value.isNull() || found.toString() == value.toString()),
+                     qPrintable(QStringLiteral("%1 %2 regel %3: %4").arg(table).arg(year).arg(line).arg(found.toString())));
+        }
+        const BalansTotals totals = office_->balans().StoredTotals(1, 2024);
+        QVERIFY(totals.yearBalanced());
+        QVERIFY(totals.priorYearBalanced());
+        QCOMPARE(totals.debet, 82750);
+        QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"Grootboekkoppeling\" WHERE "
+                                               "\"Bedrijfsnummer\" = 1 AND \"Boekjaar\" = 2024")),
+                 10);
+    }
+
+    // Without codes (the common case) every suggestion by number waits for the user.
+    void numberSuggestionsWait() {
+        const TrialBalance trial = read(AuditFiles::xaf(2024, QStringLiteral("3.2"), false));
+        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const Lines suggested = {{"0100", 8},   {"1100", 23},  {"1300", 23},  {"0500", 46},  {"0600", 46},
+                                 {"1600", 52},  {"8000", 201}, {"7000", 201}, {"4000", 208}, {"4500", 208}};
+        for (const LedgerAccount& a : trial.accounts) {
+            const AccountMapping m = mapping.mappingFor(a);
+            QCOMPARE(m.source, MappingSource::Number);
+            QCOMPARE(m.line, suggested.value(a.id));
+            QVERIFY(!m.settled());
+        }
+        const ImportPlan plan = TrialBalanceImport::plan(trial, mapping, settled(trial, mapping), {});
+        QCOMPARE(plan.unmapped.size(), 10);
+        QVERIFY_THROWS_EXCEPTION(KorError, TrialBalanceImport::apply(office_->db(), trial, mapping, {}, plan));
+        QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"Balans\"")), 0);
+        QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"Grootboekkoppeling\"")), 0);
+    }
+
+    // 2024 mapped by the user; in 2025 only the new account is asked for, and in another chart
+    // (the company became small) the stored lines of the medium chart do not count.
+    void mappingRememberedNextYear() {
+        const TrialBalance first = read(AuditFiles::xaf(2024, QStringLiteral("3.2"), false));
+        const LedgerMapping mapping2024(office_->db(), 1, 2024);
+        TrialBalanceImport::apply(office_->db(), first, mapping2024, kMediumLines,
+                                  TrialBalanceImport::plan(first, mapping2024, kMediumLines, {}));
+
+        QString text = AuditFiles::xaf(2025, QStringLiteral("3.2"), false);
+        text.replace(QStringLiteral("<generalLedger>\n"),
+                     QStringLiteral("<generalLedger>\n<ledgerAccount>\n<accID>1400</accID>\n<accDesc>Spaarrekening"
+                                    "</accDesc>\n<accTp>B</accTp>\n</ledgerAccount>\n"));
+        text.replace(QStringLiteral("<accID>1100</accID>\n<docRef>4"), QStringLiteral("<accID>1400</accID>\n<docRef>4"));
+        const TrialBalance second = read(text, QStringLiteral("jansen2025.xaf"));
+        const LedgerMapping mapping2025(office_->db(), 1, 2025);
+        QStringList asked;
+        for (const LedgerAccount& a : second.accounts) {
+            const AccountMapping m = mapping2025.mappingFor(a);
+            if (!m.settled())
+                asked << a.id;
+            else
+                QCOMPARE(m.line, kMediumLines.value(a.id));
+        }
+        QCOMPARE(asked, QStringList{QStringLiteral("1400")});
+
+        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2025, {{QStringLiteral("Omvang"), kKlein}});
+        const LedgerMapping small(office_->db(), 1, 2025);
+        for (const LedgerAccount& a : second.accounts)
+            QVERIFY2(small.mappingFor(a).source != MappingSource::Stored, qPrintable(a.id));
+        // Mapped in the small chart too, both charts keep their lines.
+        const LedgerAccount& savings = second.accounts.front();
+        QCOMPARE(savings.id, QStringLiteral("1400"));
+        small.store(office_->db(), {{&savings, 107}});
+        QCOMPARE(LedgerMapping(office_->db(), 1, 2025).mappingFor(savings).source, MappingSource::Stored);
+        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2025, {{QStringLiteral("Omvang"), kMiddel}});
+        const LedgerMapping mediumAgain(office_->db(), 1, 2025);
+        QVERIFY(!mediumAgain.mappingFor(savings).settled());
+        for (const LedgerAccount& a : first.accounts)
+            QCOMPARE(mediumAgain.mappingFor(a).line, kMediumLines.value(a.id));
+    }
+
+    // A file of another period does not belong to the company-year.
+    void otherYearNamed() {
+        const TrialBalance trial = read(AuditFiles::xaf(2023), QStringLiteral("vorig.xaf"));
+        const QString problem = TrialBalanceImport::otherYear(office_->db(), trial, 1, 2024);
+        QVERIFY2(problem.contains(QStringLiteral("vorig.xaf, regel 6:")), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("31-12-2023")), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("2024")), qPrintable(problem));
+        QCOMPARE(TrialBalanceImport::otherYear(office_->db(), read(AuditFiles::xaf(2024)), 1, 2024), QString());
+    }
+
+    // Lines holding figures are counted for the question; the prior year's only when written.
+    void countsFilledLines() {
+        const TrialBalance trial = read(AuditFiles::xaf(2024));
+        const LedgerMapping mapping(office_->db(), 1, 2024);
+        office_->exec(QStringLiteral("INSERT INTO \"Balans\" (\"Boekjaar\", \"Bedrijfsnummer\", \"Rekeningnummer\", \"Saldo\") "
+                                     "VALUES (2024, 1, 6, 10), (2024, 1, 7, 0), (2023, 1, 6, 5)"));
+        office_->exec(QStringLiteral("INSERT INTO \"ResRek\" (\"Boekjaar\", \"Bedrijfsnummer\", \"Rekeningnummer\", \"Saldo\") "
+                                     "VALUES (2024, 1, 201, 7)"));
+        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2024,
+                                                 TrialBalanceImport::plan(trial, mapping, kMediumLines, {})), 2);
+        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2024,
+                                                 TrialBalanceImport::plan(trial, mapping, kMediumLines, {.priorYear = true})), 3);
+        // The import replaces them.
+        TrialBalanceImport::apply(office_->db(), trial, mapping, kMediumLines,
+                                  TrialBalanceImport::plan(trial, mapping, kMediumLines, {}));
+        QCOMPARE(saldo(QStringLiteral("Balans"), 2024, 6).toInt(), 50000);
+        QVERIFY(saldo(QStringLiteral("Balans"), 2024, 7).isNull());
+        QCOMPARE(saldo(QStringLiteral("Balans"), 2023, 6).toInt(), 5);
+    }
+
+    // A failure while remembering the mapping takes the figures back too.
+    void failureLeavesDatabaseAsItWas() {
+        const TrialBalance trial = read(AuditFiles::xaf(2024));
+        const LedgerMapping mapping(office_->db(), 1, 2024);
+        office_->exec(QStringLiteral("INSERT INTO \"Balans\" (\"Boekjaar\", \"Bedrijfsnummer\", \"Rekeningnummer\", \"Saldo\") "
+                                     "VALUES (2024, 1, 6, 10)"));
+        office_->refuseWrites(QStringLiteral("BEFORE INSERT ON \"Grootboekkoppeling\""), QStringLiteral("schijf vol"));
+        QVERIFY_THROWS_EXCEPTION(KorError, TrialBalanceImport::apply(office_->db(), trial, mapping, kMediumLines,
+                                                                     TrialBalanceImport::plan(trial, mapping, kMediumLines, {})));
+        office_->allowWrites();
+        QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"Balans\"")), 1);
+        QCOMPARE(saldo(QStringLiteral("Balans"), 2024, 6).toInt(), 10);
+        QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"ResRek\"")), 0);
+    }
+
+    // The rounding difference goes on the line the user chooses, on its side.
+    void roundingOnChosenLine() {
+        const TrialBalance trial = read(AuditFiles::xaf(2024));
+        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const ImportPlan onCash = TrialBalanceImport::plan(trial, mapping, kMediumLines, {.roundingLine = 25});
+        QCOMPARE(onCash.figuresOf(25)->year, 22499);
+        QCOMPARE(onCash.figuresOf(31)->year, 10749);
+        QCOMPARE(onCash.debit, onCash.credit);
+        QVERIFY_THROWS_EXCEPTION(KorError, TrialBalanceImport::plan(trial, mapping, kMediumLines, {.roundingLine = 201}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTrialBalanceImport)
+#include "tst_trialbalanceimport.moc"
