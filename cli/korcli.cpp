@@ -1,5 +1,6 @@
 // korcli: administration of a Kormelan database without a display.
 #include "Export.h"
+#include "SbrCommands.h"
 
 #include "Errors.h"
 #include "Prompter.h"
@@ -48,7 +49,7 @@ int usage(const QString& command) {
                  "versie in MAP\n"
                  "  copy    kopieert de hele database naar een lege database (--to-data MAP of\n"
                  "          --to-pg VERBINDING) en vergelijkt per tabel aantal en controlegetal\n"
-              << exportUsage()
+              << exportUsage() << sbrUsage()
               << "  --data MAP  de gegevensmap (standaard: de ingestelde database of "
                  "KORMELAN_DATA_DIR)\n"
                  "  --pg VERBINDING  een PostgreSQL-database, als verbindingstekst van libpq\n"
@@ -75,13 +76,21 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
         for (const QString& value : parser.values(name))
             if (value.startsWith(u"--"))
                 return QStringLiteral("Bij --%1 ontbreekt de waarde.").arg(name);
-    // import-paradox takes its folder; the other commands nothing beside their name.
+    // import-paradox takes its folder, sbr-controle its file, taxonomie nothing or "importeren
+    // PAD"; the other commands nothing beside their name.
     const QStringList positional = parser.positionalArguments();
-    const qsizetype allowed = positional.value(0) == u"import-paradox" ? 2 : 1;
+    const QString command = positional.value(0);
+    if (command == u"taxonomie" && positional.size() > 1 && positional.at(1) != u"importeren")
+        return QStringLiteral("Onbekende opdracht: taxonomie %1").arg(positional.at(1));
+    const qsizetype allowed = command == u"import-paradox" || command == u"sbr-controle" ? 2
+                              : command == u"taxonomie" && positional.size() > 1   ? 3
+                                                                                    : 1;
     if (positional.size() > allowed)
         return QStringLiteral("Onverwacht argument: %1").arg(positional.at(allowed));
     if (positional.size() < allowed)
-        return QStringLiteral("Bij %1 ontbreekt de map.").arg(positional.value(0));
+        return command == u"sbr-controle" ? QStringLiteral("Bij sbr-controle ontbreekt het bestand.")
+               : command == u"taxonomie"  ? QStringLiteral("Bij taxonomie importeren ontbreekt het pad.")
+                                          : QStringLiteral("Bij %1 ontbreekt de map.").arg(command);
     QSet<QString> seen;
     for (const QString& name : parser.optionNames()) {
         if (seen.contains(name))
@@ -253,7 +262,8 @@ int main(int argc, char** argv) {
     const QString command = parser.positionalArguments().value(0);
     if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
                      QStringLiteral("export"), QStringLiteral("import-paradox"),
-                     QStringLiteral("copy")}
+                     QStringLiteral("copy"), QStringLiteral("taxonomie"),
+                     QStringLiteral("sbr-controle")}
              .contains(command))
         return usage(command);
     if (const QString problem = argumentProblem(parser, parsed, arguments); !problem.isEmpty()) {
@@ -301,6 +311,12 @@ int main(int argc, char** argv) {
     const DatabaseTarget target = parser.isSet(server) ? DatabaseTarget::server(parser.value(server))
                                   : parser.isSet(data) ? DatabaseTarget::folder(parser.value(data))
                                                        : DataLocation::target();
+    // The taxonomy store lives in the data folder (also for an office on a server).
+    const QString dataFolder = parser.isSet(data) ? parser.value(data) : DataLocation::dataFolder();
+    if (command == u"taxonomie")
+        return taxonomyCommand(parser.positionalArguments().mid(1), dataFolder, out(), err());
+    if (command == u"sbr-controle")
+        return checkCommand(parser.positionalArguments().at(1), dataFolder, out());
     try {
         if (request)
             return exportCommand(*request, target, out(), err());

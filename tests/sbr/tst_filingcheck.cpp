@@ -3,102 +3,16 @@
 // refused with a message, and the schema validation against an installed taxonomy.
 #include "FilingCheck.h"
 #include "Release.h"
+#include "InstanceFixture.h"
 #include "TaxonomyFixture.h"
 #include "TaxonomyStore.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace InstanceFixture;
+
 namespace {
-
-struct Shape {
-    QString start = QStringLiteral("2024-01-01"), end = QStringLiteral("2024-12-31");
-    QString previousStart = QStringLiteral("2023-01-01"), previousEnd = QStringLiteral("2023-12-31");
-    QString basis = QStringLiteral("Commercieel"), basisMember = QStringLiteral("CommercialMember");
-    QString typeMember = QStringLiteral("SeparateMember");
-    QString appropriation = QStringLiteral("Na");
-    // Equity, provisions, long and short liabilities; the assets follow from them.
-    qint64 equity = 500, provisions = 100, longDebt = 150, shortDebt = 250, noncurrent = 400;
-    bool zeroLinesLeftOut = false;
-};
-
-QByteArray balance(const QString& context, const Shape& s, int shift) {
-    const qint64 liabilities = s.longDebt + s.shortDebt + shift;
-    const qint64 total = s.equity + s.provisions + liabilities;
-    QList<std::pair<QString, qint64>> facts{{QStringLiteral("Assets"), total},
-                                            {QStringLiteral("AssetsNoncurrent"), s.noncurrent},
-                                            {QStringLiteral("AssetsCurrent"), total - s.noncurrent},
-                                            {QStringLiteral("Equity"), s.equity},
-                                            {QStringLiteral("Provisions"), s.provisions},
-                                            {QStringLiteral("Liabilities"), liabilities},
-                                            {QStringLiteral("LiabilitiesMaturityExceedingOneYear"), s.longDebt},
-                                            {QStringLiteral("LiabilitiesMaturityLessThanOneYear"), s.shortDebt + shift},
-                                            {QStringLiteral("EquityAndLiabilities"), total}};
-    QByteArray out;
-    for (const auto& [name, amount] : facts) {
-        // The totals the Chamber requires stay, also at zero.
-        if (s.zeroLinesLeftOut && amount == 0 && !name.startsWith(u"Assets") && name != u"Equity")
-            continue;
-        out += QStringLiteral("  <jenv-bw2-i:%1 contextRef=\"%2\" unitRef=\"EUR\" decimals=\"0\">%3</jenv-bw2-i:%1>\n")
-                   .arg(name, context)
-                   .arg(amount)
-                   .toUtf8();
-    }
-    return out;
-}
-
-QByteArray context(const QString& id, const QString& period, const QString& scenario = {}) {
-    return QStringLiteral("  <xbrli:context id=\"%1\">\n    <xbrli:entity><xbrli:identifier scheme=\"http://www.kvk.nl/kvk-id\">12345678</xbrli:identifier></xbrli:entity>\n"
-                          "    <xbrli:period>%2</xbrli:period>\n%3  </xbrli:context>\n")
-        .arg(id, period, scenario)
-        .toUtf8();
-}
-
-// A micro company's publication file of fiscal year 2024 (NT19) that breaks no rule.
-QByteArray instance(const Shape& s = {}) {
-    const Release r = *Releases::forYear(2024);
-    const QString scenario = QStringLiteral(
-        "    <xbrli:scenario>\n      <xbrldi:explicitMember dimension=\"jenv-bw2-dim:BasisOfPreparationAxis\">jenv-bw2-dm:%1</xbrldi:explicitMember>\n"
-        "      <xbrldi:explicitMember dimension=\"jenv-bw2-dim:FinancialStatementsTypeAxis\">jenv-bw2-dm:%2</xbrldi:explicitMember>\n"
-        "    </xbrli:scenario>\n").arg(s.basisMember, s.typeMember);
-    const QString previousEdge = QDate::fromString(s.start, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbrli:xbrl xml:lang=\"nl\" xmlns:xbrli=\"http://www.xbrl.org/2003/instance\" "
-                     "xmlns:link=\"http://www.xbrl.org/2003/linkbase\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                     "xmlns:xbrldi=\"http://xbrl.org/2006/xbrldi\" xmlns:iso4217=\"http://www.xbrl.org/2003/iso4217\"";
-    for (const QString& prefix : Release::prefixes())
-        out += QStringLiteral(" xmlns:%1=\"%2\"").arg(prefix, r.namespaceOf(prefix)).toUtf8();
-    out += ">\n  <link:schemaRef xlink:type=\"simple\" xlink:href=\"" + r.entryPoint(FilingClass::Micro).toUtf8() + "\"/>\n";
-    out += context(QStringLiteral("d2024"), QStringLiteral("<xbrli:startDate>%1</xbrli:startDate><xbrli:endDate>%2</xbrli:endDate>").arg(s.start, s.end));
-    out += context(QStringLiteral("dc2024"), QStringLiteral("<xbrli:startDate>%1</xbrli:startDate><xbrli:endDate>%2</xbrli:endDate>").arg(s.start, s.end), scenario);
-    out += context(QStringLiteral("i2024"), QStringLiteral("<xbrli:instant>%1</xbrli:instant>").arg(s.end), scenario);
-    out += context(QStringLiteral("i2023"), QStringLiteral("<xbrli:instant>%1</xbrli:instant>").arg(previousEdge), scenario);
-    out += "  <xbrli:unit id=\"EUR\"><xbrli:measure>iso4217:EUR</xbrli:measure></xbrli:unit>\n";
-    const QList<std::pair<QString, QString>> document{
-        {QStringLiteral("nl-cd:LegalEntityName"), QStringLiteral("Bakkerij Jansen B.V.")},
-        {QStringLiteral("nl-cd:ChamberOfCommerceRegistrationNumber"), QStringLiteral("12345678")},
-        {QStringLiteral("jenv-bw2-i:LegalEntityRegisteredOffice"), QStringLiteral("Zwolle")},
-        {QStringLiteral("nl-cd:EmailAddressFull"), QStringLiteral("info@bakkerij.example")},
-        {QStringLiteral("nl-cd:DocumentPresentationCurrency"), QStringLiteral("EUR")},
-        {QStringLiteral("jenv-bw2-i:FinancialReportingPeriodCurrentStartDate"), s.start},
-        {QStringLiteral("jenv-bw2-i:FinancialReportingPeriodCurrentEndDate"), s.end},
-        {QStringLiteral("jenv-bw2-i:FinancialReportingPeriodPreviousStartDate"), s.previousStart},
-        {QStringLiteral("jenv-bw2-i:FinancialReportingPeriodPreviousEndDate"), s.previousEnd},
-        {QStringLiteral("rj-i:FinancialReportingPeriodDifferentThanAnnualStatus"), QStringLiteral("Nee")},
-        {QStringLiteral("jenv-bw2-i:DocumentAdoptionStatus"), QStringLiteral("Ja")},
-        {QStringLiteral("jenv-bw2-i:DocumentAdoptionDate"), QStringLiteral("2025-05-15")},
-        {QStringLiteral("rj-i:FinancialStatementsDateOfPreparation"), QStringLiteral("2025-04-01")},
-        {QStringLiteral("jenv-bw2-i:BasisOfPreparation"), s.basis},
-        {QStringLiteral("kvk-i:LegalSizeCriteriaClassification"), QStringLiteral("Micro")},
-    };
-    for (const auto& [name, value] : document)
-        out += QStringLiteral("  <%1 contextRef=\"d2024\">%2</%1>\n").arg(name, value).toUtf8();
-    out += QStringLiteral("  <jenv-bw2-i:BalanceSheetBeforeAfterAppropriationResults contextRef=\"dc2024\">%1</jenv-bw2-i:BalanceSheetBeforeAfterAppropriationResults>\n")
-               .arg(s.appropriation).toUtf8();
-    out += balance(QStringLiteral("i2024"), s, 0);
-    out += balance(QStringLiteral("i2023"), s, -100);
-    out += "</xbrli:xbrl>\n";
-    return out;
-}
 
 const QDate kFiled(2025, 6, 30);
 const QString kName = QStringLiteral("12345678_2024_jaarrekening.xbrl");

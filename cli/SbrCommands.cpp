@@ -1,0 +1,55 @@
+#include "SbrCommands.h"
+
+#include "Errors.h"
+#include "FilingCheck.h"
+#include "TaxonomyStore.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTextStream>
+
+QString sbrUsage() {
+    return QStringLiteral(
+        "  taxonomie\n"
+        "          toont de geïnstalleerde taxonomieën (Nederlandse Taxonomie) van de gegevensmap\n"
+        "  taxonomie importeren PAD\n"
+        "          installeert een taxonomiepakket (zip) of een map die www.nltaxonomie.nl\n"
+        "          spiegelt in de gegevensmap, na controle op volledigheid\n"
+        "  sbr-controle BESTAND\n"
+        "          controleert een XBRL-publicatiestuk op de deponeringsregels van de KVK\n");
+}
+
+int taxonomyCommand(const QStringList& arguments, const QString& dataFolder, QTextStream& out, QTextStream& err) {
+    TaxonomyStore store(TaxonomyStore::folderOf(dataFolder));
+    if (!arguments.isEmpty()) {
+        try {
+            for (const QString& line : store.import(arguments.at(1)))
+                out << line << "\n";
+        } catch (const KorError& e) {
+            err << e.message() << "\n";
+            return 1;
+        }
+    }
+    const auto installed = store.installed();
+    out << "Taxonomiemap: " << QDir::toNativeSeparators(store.folder()) << "\n";
+    if (installed.isEmpty())
+        out << "Er is geen taxonomie geïnstalleerd.\n";
+    for (const TaxonomyStore::Installed& i : installed) {
+        out << "  " << i.release.caption() << ", boekjaar " << i.release.fiscalYear << "\n";
+        for (const QString& entryPoint : i.entryPoints)
+            out << "    " << entryPoint << "\n";
+    }
+    return 0;
+}
+
+int checkCommand(const QString& file, const QString& dataFolder, QTextStream& out) {
+    const TaxonomyStore store(TaxonomyStore::folderOf(dataFolder));
+    const CheckReport report = FilingCheck::checkFile(file, QDate::currentDate(), &store);
+    for (const QString& line : report.lines())
+        out << line << "\n";
+    out << QStringLiteral("%1: %2 fouten, %3 waarschuwingen.\n")
+               .arg(QDir::toNativeSeparators(file))
+               .arg(report.errors())
+               .arg(report.warnings());
+    return report.errors() > 0 ? 1 : 0;
+}

@@ -1,0 +1,104 @@
+// korcli's SBR commands as an office runs them: installing and listing taxonomy releases in
+// the data folder, and checking a publication file with the exit status a script relies on.
+#include "InstanceFixture.h"
+#include "KorcliRun.h"
+#include "Release.h"
+#include "TaxonomyFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+class TestSbrCommands : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString data_;
+
+    QStringList withData(QStringList args) const { return args << QStringLiteral("--data") << data_; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        data_ = dir_.filePath(QStringLiteral("data"));
+    }
+
+    void taxonomyInstalledAndListed() {
+        const KorcliRun none = runKorcli(withData({QStringLiteral("taxonomie")}));
+        QCOMPARE(none.exitCode, 0);
+        QVERIFY(none.out.contains(u"Er is geen taxonomie geïnstalleerd."));
+        const QString zip = dir_.filePath(QStringLiteral("nt19.zip"));
+        TaxonomyFixture::writeZip(zip, TaxonomyFixture::files({*Releases::forYear(2024)}));
+        const KorcliRun imported = runKorcli(withData({QStringLiteral("taxonomie"), QStringLiteral("importeren"), zip}));
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.out.contains(u"Geïnstalleerd: taxonomie NT19 (20241211) voor boekjaar 2024"), qPrintable(imported.out));
+        const KorcliRun listed = runKorcli(withData({QStringLiteral("taxonomie")}));
+        QCOMPARE(listed.exitCode, 0);
+        QVERIFY(listed.out.contains(u"NT19 (20241211), boekjaar 2024"));
+        QVERIFY(listed.out.contains(Releases::forYear(2024)->entryPoint(FilingClass::Small)));
+    }
+
+    void taxonomyRefused() {
+        const KorcliRun missing = runKorcli(withData({QStringLiteral("taxonomie"), QStringLiteral("importeren"),
+                                                      dir_.filePath(QStringLiteral("weg.zip"))}));
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY(missing.err.contains(u"bestaat niet"));
+        const KorcliRun noPath = runKorcli(withData({QStringLiteral("taxonomie"), QStringLiteral("importeren")}));
+        QCOMPARE(noPath.exitCode, 2);
+        QVERIFY(noPath.err.contains(u"ontbreekt het pad"));
+        const KorcliRun unknown = runKorcli(withData({QStringLiteral("taxonomie"), QStringLiteral("wissen")}));
+        QCOMPARE(unknown.exitCode, 2);
+    }
+
+    void checkExitStatus_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("shown");
+        const QByteArray good = InstanceFixture::instance();
+        QTest::newRow("in orde") << QStringLiteral("12345678_2024_jaarrekening.xbrl") << good << 0
+                                 << QStringLiteral("0 fouten, 0 waarschuwingen");
+        QByteArray withId = good;
+        withId.replace("<jenv-bw2-i:Assets contextRef=\"i2024\"", "<jenv-bw2-i:Assets id=\"a\" contextRef=\"i2024\"");
+        QTest::newRow("waarschuwing") << QStringLiteral("12345678_2024_jaarrekening.xbrl") << withId << 0
+                                      << QStringLiteral("Waarschuwing FG-NL-09");
+        QTest::newRow("fout") << QStringLiteral("jaarrekening.xml") << good << 1 << QStringLiteral("Fout FR-KVK-1.01");
+        QTest::newRow("geweigerd") << QStringLiteral("kapot.xbrl") << QByteArray("\x00\x01 kapot", 8) << 1
+                                   << QStringLiteral("Geweigerd: ");
+    }
+
+    void checkExitStatus() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, exitCode);
+        QFETCH(QString, shown);
+        const QString file = write(dir_.filePath(name), bytes);
+        const KorcliRun run = runKorcli(withData({QStringLiteral("sbr-controle"), file}));
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+    }
+
+    void checkWithoutFile() {
+        const KorcliRun run = runKorcli(withData({QStringLiteral("sbr-controle")}));
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains(u"ontbreekt het bestand"));
+        const KorcliRun gone = runKorcli(withData({QStringLiteral("sbr-controle"), dir_.filePath(QStringLiteral("weg.xbrl"))}));
+        QCOMPARE(gone.exitCode, 1);
+        QVERIFY(gone.out.contains(u"kan niet worden gelezen"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSbrCommands)
+#include "tst_sbrcommands.moc"
