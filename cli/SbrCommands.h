@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+struct DatabaseTarget;
 class QTextStream;
 
 // The SBR lines of korcli's usage text.
@@ -18,3 +19,10 @@ int taxonomyCommand(const QStringList& arguments, const QString& dataFolder, QTe
 // "korcli sbr-controle FILE": the findings on out; 0 without errors (warnings printed), 1 with
 // errors or a refused file.
 int checkCommand(const QString& file, const QString& dataFolder, QTextStream& out);
+
+// "korcli sbr --company N --year Y [--out FILE]": writes the company-year's publication file
+// (by default <KVK-nummer>_<jaar>_jaarrekening.xbrl in the current folder) after checking it;
+// with errors nothing is written. 0 written, 1 not written (said why), 2 a path over the
+// database or in its folder.
+int publicationCommand(int company, int year, const QString& path, const DatabaseTarget& database,
+                       const QString& dataFolder, QTextStream& out, QTextStream& err);

@@ -100,6 +100,25 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
     return {};
 }
 
+// The company and year of "korcli sbr"; nullopt (after saying why) when they are not given
+// as one company-year with at most --out beside them.
+std::optional<std::pair<int, int>> publicationRequest(const QCommandLineParser& parser, QTextStream& err) {
+    bool companyOk = false, yearOk = false;
+    const int company = parser.value(QStringLiteral("company")).toInt(&companyOk);
+    const int year = parser.value(QStringLiteral("year")).toInt(&yearOk);
+    for (const char* other : {"out-dir", "parts", "jobs"})
+        if (parser.isSet(QString::fromLatin1(other))) {
+            err << "--" << other << " hoort niet bij sbr.\n";
+            return std::nullopt;
+        }
+    if (!companyOk || !yearOk || company < 1 || year < 1900 || year > 9999 ||
+        (parser.isSet(QStringLiteral("out")) && parser.value(QStringLiteral("out")).isEmpty())) {
+        err << "Geef bij sbr --company NUMMER en --year JAAR, en eventueel --out BESTAND.\n";
+        return std::nullopt;
+    }
+    return std::pair{company, year};
+}
+
 int init(const DatabaseTarget& target) {
     if (target.engine == Engine::PostgreSQL) {
         const auto db = Schema::createOnServer(target.location);
@@ -263,7 +282,7 @@ int main(int argc, char** argv) {
     if (!QStringList{QStringLiteral("init"), QStringLiteral("open"), QStringLiteral("check"),
                      QStringLiteral("export"), QStringLiteral("import-paradox"),
                      QStringLiteral("copy"), QStringLiteral("taxonomie"),
-                     QStringLiteral("sbr-controle")}
+                     QStringLiteral("sbr-controle"), QStringLiteral("sbr")}
              .contains(command))
         return usage(command);
     if (const QString problem = argumentProblem(parser, parsed, arguments); !problem.isEmpty()) {
@@ -299,7 +318,12 @@ int main(int argc, char** argv) {
         return usage(command);
     }
     std::optional<ExportRequest> request;
-    if (command == u"export") {
+    std::optional<std::pair<int, int>> publication;
+    if (command == u"sbr") {
+        publication = publicationRequest(parser, err());
+        if (!publication)
+            return usage(command);
+    } else if (command == u"export") {
         request = exportRequest(parser, err());
         if (!request)
             return usage(command);
@@ -317,6 +341,9 @@ int main(int argc, char** argv) {
         return taxonomyCommand(parser.positionalArguments().mid(1), dataFolder, out(), err());
     if (command == u"sbr-controle")
         return checkCommand(parser.positionalArguments().at(1), dataFolder, out());
+    if (publication)
+        return publicationCommand(publication->first, publication->second, parser.value(QStringLiteral("out")), target,
+                                  dataFolder, out(), err());
     try {
         if (request)
             return exportCommand(*request, target, out(), err());

@@ -101,6 +101,10 @@ std::vector<TableDef> build() {
                           integer("Toevoeging ov res"),
                           integer("Dividenduitkering"),
                           str("Naam directeur", 50),
+                          boolean("Vastgesteld"),
+                          date("Datum opmaak"),
+                          deflt(str("Grondslag", 11), QStringLiteral("Commercieel")),
+                          str("E-mail deponering", 50),
                       },
                       {"Bedrijfsnummer", "Boekjaar"}));
     t.push_back(table("Directeur",
