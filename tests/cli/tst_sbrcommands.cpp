@@ -1,11 +1,14 @@
 // korcli's SBR commands as an office runs them: installing and listing taxonomy releases in
 // the data folder, and checking a publication file with the exit status a script relies on.
+#include "FilingCompany.h"
 #include "InstanceFixture.h"
 #include "KorcliRun.h"
 #include "Release.h"
 #include "TaxonomyFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,6 +91,55 @@ private slots:
         const KorcliRun run = runKorcli(withData({QStringLiteral("sbr-controle"), file}));
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.out.contains(shown), qPrintable(run.out));
+    }
+
+    // The file of a company-year: checked, written under its default name or --out, never in
+    // the data folder; with errors it is not written at all.
+    void publicationWritten() {
+        {
+            TestOffice office(DatabaseTarget::folder(data_));
+            FilingCompany::fill(office, 5, 2024, kKlein);
+            FilingCompany::fill(office, 6, 2024, kKlein);
+            // Unbalanced: the check refuses it, so it is not written.
+            office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = 1 WHERE \"Bedrijfsnummer\" = 6 AND \"Rekeningnummer\" = 107"));
+        }
+        const QString out = dir_.filePath(QStringLiteral("uit"));
+        QVERIFY(QDir().mkpath(out));
+        QProcess process;
+        process.setWorkingDirectory(out);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KORMELAN_DATA_DIR"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KORCLI_PATH), withData({QStringLiteral("sbr"), QStringLiteral("--company"), QStringLiteral("5"),
+                                                              QStringLiteral("--year"), QStringLiteral("2024")}));
+        QVERIFY(process.waitForFinished(60000));
+        const QString shown = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == 0, qPrintable(shown));
+        QVERIFY(shown.contains(u"na resultaatbestemming"));
+        const QString written = QDir(out).filePath(QStringLiteral("30123456_2024_jaarrekening.xbrl"));
+        QVERIFY(QFile::exists(written));
+        const KorcliRun checked = runKorcli(withData({QStringLiteral("sbr-controle"), written}));
+        QCOMPARE(checked.exitCode, 0);
+        QVERIFY(checked.out.contains(u"0 fouten"));
+
+        const QString other = dir_.filePath(QStringLiteral("zes.xbrl"));
+        const KorcliRun refused = runKorcli(withData({QStringLiteral("sbr"), QStringLiteral("--company"), QStringLiteral("6"),
+                                                      QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--out"), other}));
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY(refused.out.contains(u"KOR-SOM"));
+        QVERIFY(refused.err.contains(u"niet geschreven"));
+        QVERIFY(!QFile::exists(other));
+
+        const KorcliRun inData = runKorcli(withData({QStringLiteral("sbr"), QStringLiteral("--company"), QStringLiteral("5"),
+                                                     QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--out"),
+                                                     QDir(data_).filePath(QStringLiteral("stuk.xbrl"))}));
+        QCOMPARE(inData.exitCode, 2);
+        const KorcliRun noYear = runKorcli(withData({QStringLiteral("sbr"), QStringLiteral("--company"), QStringLiteral("5")}));
+        QCOMPARE(noYear.exitCode, 2);
+        const KorcliRun missing = runKorcli(withData({QStringLiteral("sbr"), QStringLiteral("--company"), QStringLiteral("5"),
+                                                      QStringLiteral("--year"), QStringLiteral("2023")}));
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.err.contains(u"E-mail deponering"), qPrintable(missing.err));
     }
 
     void checkWithoutFile() {

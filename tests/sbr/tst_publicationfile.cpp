@@ -3,6 +3,7 @@
 // shape, holds the stored figures, is the same bytes from the same data, and a missing input
 // stops it with a Dutch message naming the field.
 #include "Errors.h"
+#include "FilingCompany.h"
 #include "FilingCheck.h"
 #include "Instance.h"
 #include "PublicationFile.h"
@@ -14,52 +15,6 @@
 #include <QTest>
 
 namespace {
-
-// Balanced figures for a class: chart line → amount this year (the prior year twice as much).
-QMap<int, qint64> balanceLines(const QString& omvang) {
-    const bool medium = omvang.startsWith(u"Middelgrote");
-    const bool consolidated = omvang.endsWith(u"geconsolideerd");
-    QMap<int, qint64> lines{{medium ? 6 : 102, 1000}, {medium ? 25 : 107, 500}, {medium ? 52 : 117, 700}};
-    if (consolidated) {
-        lines.insert(medium ? 32 : 114, 800);
-    } else {
-        lines.insert(medium ? 26 : 108, 200);
-        lines.insert(medium ? 30 : 112, 600);
-    }
-    return lines;
-}
-
-void fill(TestOffice& office, int company, int year, const QString& omvang) {
-    for (int y : {year - 1, year}) {
-        CompanyRow row;
-        row.nummer = company;
-        row.jaar = y;
-        row.omvang = omvang;
-        office.addCompany(row);
-        office.addFigures(QStringLiteral("Balans"), company, y, omvang, 0);
-        const QMap<int, qint64> lines = balanceLines(omvang);
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-            office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = :s WHERE \"Bedrijfsnummer\" = :n AND \"Boekjaar\" = :y "
-                                       "AND \"Rekeningnummer\" = :r"),
-                        {{QStringLiteral("s"), it.value() * (y == year ? 1 : 2)}, {QStringLiteral("n"), company},
-                         {QStringLiteral("y"), y}, {QStringLiteral("r"), it.key()}});
-        if (omvang.startsWith(u"Middelgrote")) {
-            office.addFigures(QStringLiteral("ResRek"), company, y, omvang, 0);
-            const int base = omvang.endsWith(u"geconsolideerd") ? 300 : 200;
-            for (auto [line, amount] : {std::pair{base + 1, 5000}, std::pair{base + 2, 3000}, std::pair{base + 12, 100}})
-                office.exec(QStringLiteral("UPDATE \"ResRek\" SET \"Saldo\" = :s WHERE \"Bedrijfsnummer\" = :n AND \"Boekjaar\" = :y "
-                                           "AND \"Rekeningnummer\" = :r"),
-                            {{QStringLiteral("s"), amount}, {QStringLiteral("n"), company}, {QStringLiteral("y"), y},
-                             {QStringLiteral("r"), line}});
-        }
-    }
-    office.setColumns(QStringLiteral("Bedrijf"), company, year,
-                      {{QStringLiteral("Vastgesteld"), true},
-                       {QStringLiteral("Datum Ledenvergadering"), QDate(year + 1, 5, 15).toString(Qt::ISODate)},
-                       {QStringLiteral("Datum opmaak"), QDate(year + 1, 4, 1).toString(Qt::ISODate)},
-                       {QStringLiteral("E-mail deponering"), QStringLiteral("jaarrekening@kantoor.example")},
-                       {QStringLiteral("Gemiddeld aantal werkn"), 4}});
-}
 
 QString factValue(const Instance& instance, const Release& release, const QString& local, const QString& context) {
     for (const InstanceFact* f : instance.factsOf(release.namespaceOf(QStringLiteral("jenv-bw2-i")), local))
@@ -97,7 +52,7 @@ private slots:
         QFETCH(QString, omvang);
         QFETCH(int, year);
         TestOffice office;
-        fill(office, 7, year, omvang);
+        FilingCompany::fill(office, 7, year, omvang);
         const PublicationFile file = PublicationWriter::write(office.db(), 7, year);
         QCOMPARE(file.fileName, QStringLiteral("30123456_%1_jaarrekening.xbrl").arg(year));
         QCOMPARE(file.release.fiscalYear, year);
@@ -188,7 +143,7 @@ private slots:
         QFETCH(QString, omvang);
         QFETCH(QString, message);
         TestOffice office;
-        fill(office, 9, 2024, omvang);
+        FilingCompany::fill(office, 9, 2024, omvang);
         office.setColumns(QStringLiteral("Bedrijf"), 9, 2024, columns);
         try {
             PublicationWriter::write(office.db(), 9, 2024);
@@ -201,7 +156,7 @@ private slots:
 
     void noFileForYearOrCompany() {
         TestOffice office;
-        fill(office, 4, 2020, kKlein);
+        FilingCompany::fill(office, 4, 2020, kKlein);
         QVERIFY_THROWS_EXCEPTION(KorError, PublicationWriter::write(office.db(), 4, 2020));
         QVERIFY_THROWS_EXCEPTION(KorError, PublicationWriter::write(office.db(), 99, 2020));
     }
