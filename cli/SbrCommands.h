@@ -26,3 +26,9 @@ int checkCommand(const QString& file, const QString& dataFolder, QTextStream& ou
 // database or in its folder.
 int publicationCommand(int company, int year, const QString& path, const DatabaseTarget& database,
                        const QString& dataFolder, QTextStream& out, QTextStream& err);
+
+// "korcli sbr --year Y --out-dir DIR": the publication file of every filing company-year of
+// the year into DIR, each checked and written only without errors; a line per company and a
+// summary. 0 all written, 1 something not written, 2 a folder in the data folder.
+int yearPublicationCommand(int year, const QString& folder, const DatabaseTarget& database,
+                           const QString& dataFolder, QTextStream& out, QTextStream& err);

@@ -100,12 +100,17 @@ QString argumentProblem(const QCommandLineParser& parser, bool parsed,
     return {};
 }
 
-// The company and year of "korcli sbr"; nullopt (after saying why) when they are not given
-// as one company-year with at most --out beside them.
+// The company and year of "korcli sbr" (company 0: every company of the year, with
+// --out-dir); nullopt (after saying why) when the options make neither.
 std::optional<std::pair<int, int>> publicationRequest(const QCommandLineParser& parser, QTextStream& err) {
     bool companyOk = false, yearOk = false;
-    const int company = parser.value(QStringLiteral("company")).toInt(&companyOk);
     const int year = parser.value(QStringLiteral("year")).toInt(&yearOk);
+    // A whole year: --year with --out-dir (company 0).
+    if (parser.isSet(QStringLiteral("out-dir")) && !parser.isSet(QStringLiteral("company")) && !parser.isSet(QStringLiteral("out")) &&
+        yearOk && year >= 1900 && year <= 9999 && !parser.value(QStringLiteral("out-dir")).isEmpty() &&
+        !parser.isSet(QStringLiteral("parts")) && !parser.isSet(QStringLiteral("jobs")))
+        return std::pair{0, year};
+    const int company = parser.value(QStringLiteral("company")).toInt(&companyOk);
     for (const char* other : {"out-dir", "parts", "jobs"})
         if (parser.isSet(QString::fromLatin1(other))) {
             err << "--" << other << " hoort niet bij sbr.\n";
@@ -113,7 +118,8 @@ std::optional<std::pair<int, int>> publicationRequest(const QCommandLineParser& 
         }
     if (!companyOk || !yearOk || company < 1 || year < 1900 || year > 9999 ||
         (parser.isSet(QStringLiteral("out")) && parser.value(QStringLiteral("out")).isEmpty())) {
-        err << "Geef bij sbr --company NUMMER en --year JAAR, en eventueel --out BESTAND.\n";
+        err << "Geef bij sbr --company NUMMER en --year JAAR, en eventueel --out BESTAND; of --year JAAR en "
+               "--out-dir MAP.\n";
         return std::nullopt;
     }
     return std::pair{company, year};
@@ -341,6 +347,9 @@ int main(int argc, char** argv) {
         return taxonomyCommand(parser.positionalArguments().mid(1), dataFolder, out(), err());
     if (command == u"sbr-controle")
         return checkCommand(parser.positionalArguments().at(1), dataFolder, out());
+    if (publication && publication->first == 0)
+        return yearPublicationCommand(publication->second, parser.value(QStringLiteral("out-dir")), target, dataFolder,
+                                      out(), err());
     if (publication)
         return publicationCommand(publication->first, publication->second, parser.value(QStringLiteral("out")), target,
                                   dataFolder, out(), err());

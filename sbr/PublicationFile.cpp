@@ -248,12 +248,14 @@ PublicationFile write(Database& db, int company, int year) {
     const QString email = value("E-mail deponering").toString().trimmed();
     if (email.isEmpty())
         missingField(QStringLiteral("E-mail deponering"), sbr, company, year);
-    if (value("Vastgesteld").isNull())
+    const QString adoption = value("Vastgesteld").toString();
+    if (adoption != u"Ja" && adoption != u"Nee")
         missingField(QStringLiteral("Jaarrekening vastgesteld"), sbr, company, year);
-    const bool adopted = value("Vastgesteld").toBool();
+    const bool adopted = adoption == u"Ja";
+    // The accounts are adopted by the general meeting, on its date.
     const QDate adoptionDate = value("Datum Ledenvergadering").toDate();
     if (adopted && !adoptionDate.isValid())
-        missingField(QStringLiteral("Datum Ledenvergadering"), QStringLiteral("Financiële activiteiten"), company, year);
+        missingField(QStringLiteral("De AVA is gehouden op"), QStringLiteral("Financiële activiteiten"), company, year);
     const QDate prepared = value("Datum opmaak").toDate();
     if (!prepared.isValid())
         missingField(QStringLiteral("Datum opmaak"), sbr, company, year);

@@ -101,7 +101,7 @@ std::vector<TableDef> build() {
                           integer("Toevoeging ov res"),
                           integer("Dividenduitkering"),
                           str("Naam directeur", 50),
-                          boolean("Vastgesteld"),
+                          label(str("Vastgesteld", 3), "Jaarrekening vastgesteld"),
                           date("Datum opmaak"),
                           deflt(str("Grondslag", 11), QStringLiteral("Commercieel")),
                           str("E-mail deponering", 50),

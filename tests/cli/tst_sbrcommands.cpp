@@ -140,6 +140,18 @@ private slots:
                                                       QStringLiteral("--year"), QStringLiteral("2023")}));
         QCOMPARE(missing.exitCode, 1);
         QVERIFY2(missing.err.contains(u"E-mail deponering"), qPrintable(missing.err));
+
+        // Every filing company of the year into a folder: the good one written, the other said.
+        const QString year = dir_.filePath(QStringLiteral("jaar"));
+        const KorcliRun all = runKorcli(withData({QStringLiteral("sbr"), QStringLiteral("--year"), QStringLiteral("2024"),
+                                                  QStringLiteral("--out-dir"), year}));
+        QCOMPARE(all.exitCode, 1);
+        QVERIFY2(all.out.contains(u"1 van 2 publicatiestukken van boekjaar 2024 geschreven."), qPrintable(all.out));
+        QVERIFY(all.err.contains(u"niet geschreven"));
+        QVERIFY(QFile::exists(QDir(year).filePath(QStringLiteral("30123456_2024_jaarrekening.xbrl"))));
+        const KorcliRun yearInData = runKorcli(withData({QStringLiteral("sbr"), QStringLiteral("--year"), QStringLiteral("2024"),
+                                                         QStringLiteral("--out-dir"), QDir(data_).filePath(QStringLiteral("x"))}));
+        QCOMPARE(yearInData.exitCode, 2);
     }
 
     void checkWithoutFile() {

@@ -44,19 +44,9 @@ class TestFilingCheck : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<TaxonomyStore> store_;
+    TaxonomyFixture::InstalledReleases taxonomy_;
 
 private slots:
-    void initTestCase() {
-        QVERIFY(dir_.isValid());
-        const QString zip = dir_.filePath(QStringLiteral("nt.zip"));
-        TaxonomyFixture::writeZip(zip, TaxonomyFixture::files({*Releases::forYear(2024), *Releases::forYear(2025)}));
-        store_ = std::make_unique<TaxonomyStore>(dir_.filePath(QStringLiteral("data/taxonomie")));
-        store_->import(zip);
-        QVERIFY(store_->has(*Releases::forYear(2024)));
-    }
-
     void goodVariations_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("micro, na resultaatbestemming") << instance();
@@ -89,7 +79,7 @@ private slots:
 
     void goodVariations() {
         QFETCH(QByteArray, text);
-        const CheckReport report = FilingCheck::check(kName, text, kFiled, store_.get());
+        const CheckReport report = FilingCheck::check(kName, text, kFiled, taxonomy_.store.get());
         QVERIFY2(report.refusal.isEmpty(), qPrintable(report.refusal));
         QCOMPARE(report.errors(), 0);
         QCOMPARE(report.warnings(), 0);
@@ -171,7 +161,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QDate, filed);
         QFETCH(QString, code);
-        const CheckReport report = FilingCheck::check(fileName, text, filed, store_.get());
+        const CheckReport report = FilingCheck::check(fileName, text, filed, taxonomy_.store.get());
         QVERIFY2(report.hasCode(code), qPrintable(errorsOf(report)));
         const auto found = std::find_if(report.findings.cbegin(), report.findings.cend(),
                                         [&code](const Finding& f) { return f.code == code; });
@@ -180,7 +170,7 @@ private slots:
     }
 
     void schemaSkippedWithoutTaxonomy() {
-        TaxonomyStore empty(dir_.filePath(QStringLiteral("leeg")));
+        TaxonomyStore empty(taxonomy_.dir.filePath(QStringLiteral("leeg")));
         const CheckReport report = FilingCheck::check(kName, instance(), kFiled, &empty);
         QCOMPARE(report.errors(), 0);
         QVERIFY(!report.schemaValidated);
@@ -206,16 +196,16 @@ private slots:
 
     void damagedOrForeignRefused() {
         QFETCH(QByteArray, bytes);
-        const CheckReport report = FilingCheck::check(kName, bytes, kFiled, store_.get());
+        const CheckReport report = FilingCheck::check(kName, bytes, kFiled, taxonomy_.store.get());
         QVERIFY(!report.refusal.isEmpty());
         QVERIFY(report.errors() >= 1);
         QVERIFY(report.lines().first().startsWith(u"Geweigerd: "));
     }
 
     void unreadableFileRefused() {
-        const CheckReport missing = FilingCheck::checkFile(dir_.filePath(QStringLiteral("nergens.xbrl")), kFiled, nullptr);
+        const CheckReport missing = FilingCheck::checkFile(taxonomy_.dir.filePath(QStringLiteral("nergens.xbrl")), kFiled, nullptr);
         QVERIFY(missing.refusal.contains(u"kan niet worden gelezen"));
-        const CheckReport folder = FilingCheck::checkFile(dir_.path(), kFiled, nullptr);
+        const CheckReport folder = FilingCheck::checkFile(taxonomy_.dir.path(), kFiled, nullptr);
         QVERIFY(!folder.refusal.isEmpty());
     }
 };

@@ -29,17 +29,9 @@ class TestPublicationFile : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
-    std::unique_ptr<TaxonomyStore> store_;
+    TaxonomyFixture::InstalledReleases taxonomy_;
 
 private slots:
-    void initTestCase() {
-        const QString zip = dir_.filePath(QStringLiteral("nt.zip"));
-        TaxonomyFixture::writeZip(zip, TaxonomyFixture::files({*Releases::forYear(2024), *Releases::forYear(2025)}));
-        store_ = std::make_unique<TaxonomyStore>(dir_.filePath(QStringLiteral("taxonomie")));
-        store_->import(zip);
-    }
-
     void passesOwnCheck_data() {
         QTest::addColumn<QString>("omvang");
         QTest::addColumn<int>("year");
@@ -57,7 +49,7 @@ private slots:
         QCOMPARE(file.fileName, QStringLiteral("30123456_%1_jaarrekening.xbrl").arg(year));
         QCOMPARE(file.release.fiscalYear, year);
         QCOMPARE(file.consolidated, omvang.endsWith(u"geconsolideerd"));
-        const CheckReport report = FilingCheck::check(file.fileName, file.bytes, QDate(year + 1, 6, 30), store_.get());
+        const CheckReport report = FilingCheck::check(file.fileName, file.bytes, QDate(year + 1, 6, 30), taxonomy_.store.get());
         QVERIFY2(report.errors() == 0 && report.warnings() == 0, qPrintable(report.lines().join(u'\n') + u'\n' + QString::fromUtf8(file.bytes)));
         QVERIFY(report.schemaValidated);
         // The stored figures, both years, in the totals and the lines they are summed into.
@@ -106,11 +98,11 @@ private slots:
             office.addFigures(QStringLiteral("Balans"), 3, y, kKlein, 0);
         office.exec(QStringLiteral("UPDATE \"Balans\" SET \"Saldo\" = 100 WHERE \"Rekeningnummer\" IN (107, 112)"));
         office.setColumns(QStringLiteral("Bedrijf"), 3, 2024,
-                          {{QStringLiteral("Vastgesteld"), false}, {QStringLiteral("Grondslag"), QStringLiteral("Fiscaal")},
+                          {{QStringLiteral("Vastgesteld"), QStringLiteral("Nee")}, {QStringLiteral("Grondslag"), QStringLiteral("Fiscaal")},
                            {QStringLiteral("Datum opmaak"), QStringLiteral("2024-10-01")},
                            {QStringLiteral("E-mail deponering"), QStringLiteral("a@b.example")}});
         const PublicationFile file = PublicationWriter::write(office.db(), 3, 2024);
-        const CheckReport report = FilingCheck::check(file.fileName, file.bytes, QDate(2025, 1, 15), store_.get());
+        const CheckReport report = FilingCheck::check(file.fileName, file.bytes, QDate(2025, 1, 15), taxonomy_.store.get());
         QVERIFY2(report.errors() == 0, qPrintable(report.lines().join(u'\n')));
         QVERIFY(file.bytes.contains("jenv-bw2-dm:FiscalMember"));
         QVERIFY(file.bytes.contains(">2022-07-01</jenv-bw2-i:FinancialReportingPeriodPreviousStartDate>"));
@@ -127,7 +119,7 @@ private slots:
         QTest::newRow("vastgesteld") << QVariantMap{{QStringLiteral("Vastgesteld"), QVariant()}} << kKlein
                                      << QStringLiteral("\"Jaarrekening vastgesteld\"");
         QTest::newRow("datum AVA") << QVariantMap{{QStringLiteral("Datum Ledenvergadering"), QVariant()}} << kKlein
-                                   << QStringLiteral("\"Datum Ledenvergadering\"");
+                                   << QStringLiteral("\"De AVA is gehouden op\"");
         QTest::newRow("datum opmaak") << QVariantMap{{QStringLiteral("Datum opmaak"), QVariant()}} << kKlein
                                       << QStringLiteral("\"Datum opmaak\"");
         QTest::newRow("KVK-nummer") << QVariantMap{{QStringLiteral("KVK registratienummer"), QStringLiteral("30-12")}} << kKlein
