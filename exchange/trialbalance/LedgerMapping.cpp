@@ -3,6 +3,7 @@
 #include "CompanyYear.h"
 #include "Errors.h"
 #include "db/Database.h"
+#include "FiscalLaw.h"
 #include "figures/TwoYearFigures.h"
 
 #include <QFile>
@@ -88,6 +89,7 @@ LedgerMapping::LedgerMapping(Database& db, int company, int year) : company_(com
         TwoYearFigures figures(db, config);
         Query& lookup = figures.RekeningLookupQR;
         lookup.setParam(QStringLiteral("Omvang"), omvang);
+        lookup.setParam(QStringLiteral("Wet"), FiscalLaw::nameOf(db, company, year));
         const auto closeQuery = qScopeGuard([&lookup] { lookup.close(); });
         lookup.open();
         for (int row = 0; row < lookup.recordCount(); ++row)

@@ -116,7 +116,9 @@ std::vector<CopiedTable> DatabaseCopy::copy(Database& source, Database& destinat
     TransactionScope writing(destination);
     Schema::migrate(destination);
     std::vector<CopiedTable> copied;
-    for (const TableDef& table : Schema::tables()) {
+    std::vector<TableDef> all = Schema::tables();
+    all.insert(all.end(), Schema::addedTables().begin(), Schema::addedTables().end());
+    for (const TableDef& table : all) {
         copyTable(source, destination, table);
         int sourceRows = 0, copiedRows = 0;
         const QString expected = checksum(source, table, &sourceRows);

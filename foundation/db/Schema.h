@@ -25,6 +25,9 @@ namespace Schema {
 
 // The fourteen tables, with the field rules that the data layer enforces.
 const std::vector<TableDef>& tables();
+// The tables this program added to the fourteen (they have no Paradox file of an earlier
+// release); a copy of a database takes them too.
+const std::vector<TableDef>& addedTables();
 // Names compare without regard to case; a ".DB" suffix is allowed ("Bedrijf.DB").
 const TableDef* table(const QString& name);
 // The definition of a column of that name in any table (the first in table order).

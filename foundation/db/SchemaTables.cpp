@@ -295,3 +295,18 @@ const std::vector<TableDef>& Schema::tables() {
     static const std::vector<TableDef> all = build();
     return all;
 }
+
+const std::vector<TableDef>& Schema::addedTables() {
+    static const std::vector<TableDef> added{
+        ::table("Grootboekkoppeling",
+              {
+                  integer("Bedrijfsnummer", true),
+                  str("Grootboekrekening", 35, true),
+                  integer("Rekeningnummer", true),
+                  str("Omschrijving", 100),
+                  small("Boekjaar", true),
+              },
+              {"Bedrijfsnummer", "Grootboekrekening", "Rekeningnummer"}),
+    };
+    return added;
+}

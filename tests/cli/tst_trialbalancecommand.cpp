@@ -36,13 +36,13 @@ class TstTrialBalanceCommand : public QObject {
 private slots:
     void init() {
         office_ = std::make_unique<TestOffice>();
-        for (const int year : {2024, 2025})
+        for (const int year : {2014, 2015})
             office_->addCompany({.nummer = 1, .jaar = year, .omvang = kMiddel});
     }
     void cleanup() { office_.reset(); }
 
     void writesWithStandardCodes() {
-        const KorcliRun r = run({write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2024)),
+        const KorcliRun r = run({write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2014)),
                                  QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--prior-year")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(QStringLiteral("25\tLiquide middelen\t22500\t12000\n")), qPrintable(r.out));
@@ -50,14 +50,14 @@ private slots:
         QVERIFY2(r.out.contains(QStringLiteral("201\tBruto marge\t20250\n")), qPrintable(r.out));
         QVERIFY2(r.out.contains(QStringLiteral("Resultaat 10749 op regel 31; afrondingsverschil 1 op regel 31. "
                                                "Balans 82750 = 82750.")), qPrintable(r.out));
-        QCOMPARE(saldo(2024, 25), 22500);
-        QCOMPARE(saldo(2023, 51), 14000);
+        QCOMPARE(saldo(2014, 25), 22500);
+        QCOMPARE(saldo(2013, 51), 14000);
     }
 
     // Without codes nothing is settled: the list of accounts, and nothing written; with a
     // mapping file all of it, remembered for the next year.
     void mappingFileAndNextYear() {
-        const QString file = write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2024, QStringLiteral("3.2"), false));
+        const QString file = write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2014, QStringLiteral("3.2"), false));
         const KorcliRun refused = run({file, QStringLiteral("--company"), QStringLiteral("1")});
         QCOMPARE(refused.exitCode, 1);
         for (const char* account : {"0100 Bedrijfspand (50.000,00)", "8000 Omzet (-30.250,00)"})
@@ -69,12 +69,12 @@ private slots:
                                                      "0600;30\n1600;51\n8000;201\n7000;201\n4000;202\n4500;208\n"));
         const KorcliRun done = run({file, QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--mapping"), mapping});
         QCOMPARE(done.exitCode, 0);
-        QCOMPARE(saldo(2024, 6), 50000);
+        QCOMPARE(saldo(2014, 6), 50000);
 
-        const KorcliRun next = run({write(QStringLiteral("jansen2025.xaf"), AuditFiles::xaf(2025, QStringLiteral("3.1"), false)),
+        const KorcliRun next = run({write(QStringLiteral("jansen2015.xaf"), AuditFiles::xaf(2015, QStringLiteral("3.1"), false)),
                                     QStringLiteral("--company"), QStringLiteral("1")});
         QCOMPARE(next.exitCode, 0);
-        QCOMPARE(saldo(2025, 6), 50000);
+        QCOMPARE(saldo(2015, 6), 50000);
 
         // A mapping file naming a line the chart does not have is refused with its line.
         const QString wrong = write(QStringLiteral("fout.csv"), QStringLiteral("0100;6\n1100;999\n"));
@@ -85,7 +85,7 @@ private slots:
     }
 
     void checkWritesNothing() {
-        const QString file = write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2024, QStringLiteral("3.2"), false)
+        const QString file = write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2014, QStringLiteral("3.2"), false)
                                                                      .replace(QStringLiteral("<taxonomies>"), QString()));
         const QString mapping = write(QStringLiteral("koppeling.csv"), QStringLiteral("1100;25\n"));
         const KorcliRun r = run({file, QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--check"),
@@ -107,15 +107,15 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         const QStringList company{QStringLiteral("--company"), QStringLiteral("1")};
-        QTest::newRow("other year") << AuditFiles::xaf(2024) << (company + QStringList{"--year", "2025"}) << 1
+        QTest::newRow("other year") << AuditFiles::xaf(2014) << (company + QStringList{"--year", "2015"}) << 1
                                     << QStringLiteral("regel 6: het bestand gaat over een ander boekjaar");
-        QTest::newRow("other currency") << AuditFiles::xaf(2024).replace(QStringLiteral(">EUR<"), QStringLiteral(">USD<"))
+        QTest::newRow("other currency") << AuditFiles::xaf(2014).replace(QStringLiteral(">EUR<"), QStringLiteral(">USD<"))
                                         << company << 1 << QStringLiteral("(\"USD\")");
-        QTest::newRow("no company") << AuditFiles::xaf(2024) << QStringList{} << 2
+        QTest::newRow("no company") << AuditFiles::xaf(2014) << QStringList{} << 2
                                     << QStringLiteral("Geef --company");
-        QTest::newRow("company-year missing") << AuditFiles::xaf(2024) << QStringList{"--company", "7"} << 1
-                                              << QStringLiteral("Bedrijf 7 heeft geen boekjaar 2024");
-        QTest::newRow("check with an export option") << AuditFiles::xaf(2024) << (company + QStringList{"--out", "x.pdf"}) << 2
+        QTest::newRow("company-year missing") << AuditFiles::xaf(2014) << QStringList{"--company", "7"} << 1
+                                              << QStringLiteral("Bedrijf 7 heeft geen boekjaar 2014");
+        QTest::newRow("check with an export option") << AuditFiles::xaf(2014) << (company + QStringList{"--out", "x.pdf"}) << 2
                                                      << QStringLiteral("Gebruik");
     }
     void refuses() {
@@ -132,15 +132,15 @@ private slots:
     // Lines holding figures are replaced only when asked for.
     void replacesOnlyWhenAsked() {
         office_->exec(QStringLiteral("INSERT INTO \"Balans\" (\"Boekjaar\", \"Bedrijfsnummer\", \"Rekeningnummer\", \"Saldo\") "
-                                     "VALUES (2024, 1, 6, 10), (2024, 1, 7, 20)"));
-        const QString file = write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2024));
+                                     "VALUES (2014, 1, 6, 10), (2014, 1, 7, 20)"));
+        const QString file = write(QStringLiteral("jansen.xaf"), AuditFiles::xaf(2014));
         const KorcliRun refused = run({file, QStringLiteral("--company"), QStringLiteral("1")});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains(QStringLiteral("2 regels hebben al bedragen")), qPrintable(refused.err));
-        QCOMPARE(saldo(2024, 6), 10);
+        QCOMPARE(saldo(2014, 6), 10);
         const KorcliRun replaced = run({file, QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--replace")});
         QCOMPARE(replaced.exitCode, 0);
-        QCOMPARE(saldo(2024, 6), 50000);
+        QCOMPARE(saldo(2014, 6), 50000);
     }
 };
 

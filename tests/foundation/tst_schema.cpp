@@ -1428,6 +1428,8 @@ private slots:
                 "\"Begin boekjaar\", \"Eind boekjaar\", \"Naam voorzitter\") SELECT i, 2015, 'K' || i, "
                 "'Bakkerij Jansen ' || i, 'Kerkstraat 4', 'Zwolle', 'Zwolle', '05012345', "
                 "'Kleine onderneming', 1, 'Geen', '2015-01-01', '2015-12-31', 'P. de Vries' FROM n"));
+            // A client's ledger mapping, a table beside the fourteen, goes along too.
+            db->exec(QStringLiteral("INSERT INTO \"Grootboekkoppeling\" VALUES (1, '0100', 4, 'Goodwill', 2015)"));
         }
         const QString to = newFolder(QStringLiteral("kopie-") + QString::number(delay));
         const QStringList copyArgs{QStringLiteral("copy"), QStringLiteral("--data"), source,
@@ -1452,6 +1454,8 @@ private slots:
         }
         Database copy(path);
         QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM \"Bedrijf\"")).toInt(), 40000);
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT \"Grootboekrekening\" FROM \"Grootboekkoppeling\"")).toString(),
+                 QStringLiteral("0100"));
     }
 
     // What killed imports and copies left under their temporary names goes at the next opening

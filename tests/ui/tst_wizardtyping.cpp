@@ -623,6 +623,8 @@ void TestWizardTyping::toolWindowWidthIsKept() {
     QTRY_VERIFY(d.form->Overzicht->viewport()->width() >= d.form->Overzicht->columnWidth(0));
     // The user gives it a width of his own.
     d.form->subWindow()->showNormal();
+    // Room for the pages beside it.
+    d.form->subWindow()->resize(1300, 800);
     const int wanted = 320;
     d.form->Inner->resizeDocks({d.form->Tool}, {wanted}, Qt::Horizontal);
     QTRY_COMPARE(d.form->Tool->width(), wanted);
