@@ -55,7 +55,7 @@ class TstTrialBalanceImport : public QObject {
 private slots:
     void init() {
         office_ = std::make_unique<TestOffice>();
-        for (const int year : {2024, 2025})
+        for (const int year : {2014, 2015})
             office_->addCompany({.nummer = 1, .jaar = year, .omvang = kMiddel});
     }
     void cleanup() { office_.reset(); }
@@ -71,9 +71,9 @@ private slots:
     void standardCodesMapWithoutQuestion() {
         QFETCH(QString, omvang);
         QFETCH(Lines, expected);
-        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2024, {{QStringLiteral("Omvang"), omvang}});
-        const TrialBalance trial = read(AuditFiles::xaf(2024));
-        const LedgerMapping mapping(office_->db(), 1, 2024);
+        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2014, {{QStringLiteral("Omvang"), omvang}});
+        const TrialBalance trial = read(AuditFiles::xaf(2014));
+        const LedgerMapping mapping(office_->db(), 1, 2014);
         for (const LedgerAccount& a : trial.accounts) {
             const AccountMapping m = mapping.mappingFor(a);
             QCOMPARE(m.source, MappingSource::Rgs);
@@ -85,8 +85,8 @@ private slots:
     // The figures written per chart line, worked out by hand: rounded to whole euros, the
     // result (10.749) on the undistributed profit with the rounding difference of 1.
     void writesFiguresPerLine() {
-        const TrialBalance trial = read(AuditFiles::xaf(2024));
-        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const TrialBalance trial = read(AuditFiles::xaf(2014));
+        const LedgerMapping mapping(office_->db(), 1, 2014);
         const ImportPlan plan = TrialBalanceImport::plan(trial, mapping, kMediumLines, {.priorYear = true});
         QVERIFY(plan.unmapped.isEmpty());
         QCOMPARE(plan.result, 10749);
@@ -95,36 +95,36 @@ private slots:
         QCOMPARE(plan.priorRounding, 0);
         QCOMPARE(plan.debit, 82750);
         QCOMPARE(plan.credit, 82750);
-        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2024, plan), 0);
+        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2014, plan), 0);
         TrialBalanceImport::apply(office_->db(), trial, mapping, kMediumLines, plan);
 
         const QList<std::tuple<QString, int, int, QVariant>> written = {
-            {"Balans", 2024, 6, 50000},  {"Balans", 2024, 18, 10250}, {"Balans", 2024, 25, 22500},
-            {"Balans", 2024, 26, 18000}, {"Balans", 2024, 30, 30000}, {"Balans", 2024, 31, 10750},
-            {"Balans", 2024, 51, 24000}, {"Balans", 2024, 1, QVariant()},
-            {"Balans", 2023, 6, 50000},  {"Balans", 2023, 25, 12000}, {"Balans", 2023, 26, 18000},
-            {"Balans", 2023, 30, 30000}, {"Balans", 2023, 51, 14000}, {"Balans", 2023, 18, 0}, {"Balans", 2023, 1, QVariant()},
-            {"ResRek", 2024, 201, 20250}, {"ResRek", 2024, 202, 8000}, {"ResRek", 2024, 208, 1501},
-            {"ResRek", 2024, 203, QVariant()}, {"ResRek", 2023, 201, QVariant(QStringLiteral("geen regel"))},
+            {"Balans", 2014, 6, 50000},  {"Balans", 2014, 18, 10250}, {"Balans", 2014, 25, 22500},
+            {"Balans", 2014, 26, 18000}, {"Balans", 2014, 30, 30000}, {"Balans", 2014, 31, 10750},
+            {"Balans", 2014, 51, 24000}, {"Balans", 2014, 1, QVariant()},
+            {"Balans", 2013, 6, 50000},  {"Balans", 2013, 25, 12000}, {"Balans", 2013, 26, 18000},
+            {"Balans", 2013, 30, 30000}, {"Balans", 2013, 51, 14000}, {"Balans", 2013, 18, 0}, {"Balans", 2013, 1, QVariant()},
+            {"ResRek", 2014, 201, 20250}, {"ResRek", 2014, 202, 8000}, {"ResRek", 2014, 208, 1501},
+            {"ResRek", 2014, 203, QVariant()}, {"ResRek", 2013, 201, QVariant(QStringLiteral("geen regel"))},
         };
         for (const auto& [table, year, line, value] : written) {
             const QVariant found = saldo(table, year, line);
             QVERIFY2(found.isNull() == value.isNull() && (value.isNull() || found.toString() == value.toString()),
                      qPrintable(QStringLiteral("%1 %2 regel %3: %4").arg(table).arg(year).arg(line).arg(found.toString())));
         }
-        const BalansTotals totals = office_->balans().StoredTotals(1, 2024);
+        const BalansTotals totals = office_->balans().StoredTotals(1, 2014);
         QVERIFY(totals.yearBalanced());
         QVERIFY(totals.priorYearBalanced());
         QCOMPARE(totals.debet, 82750);
         QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"Grootboekkoppeling\" WHERE "
-                                               "\"Bedrijfsnummer\" = 1 AND \"Boekjaar\" = 2024")),
+                                               "\"Bedrijfsnummer\" = 1 AND \"Boekjaar\" = 2014")),
                  10);
     }
 
     // Without codes (the common case) every suggestion by number waits for the user.
     void numberSuggestionsWait() {
-        const TrialBalance trial = read(AuditFiles::xaf(2024, QStringLiteral("3.2"), false));
-        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const TrialBalance trial = read(AuditFiles::xaf(2014, QStringLiteral("3.2"), false));
+        const LedgerMapping mapping(office_->db(), 1, 2014);
         const Lines suggested = {{"0100", 8},   {"1100", 23},  {"1300", 23},  {"0500", 46},  {"0600", 46},
                                  {"1600", 52},  {"8000", 201}, {"7000", 201}, {"4000", 208}, {"4500", 208}};
         for (const LedgerAccount& a : trial.accounts) {
@@ -140,21 +140,21 @@ private slots:
         QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"Grootboekkoppeling\"")), 0);
     }
 
-    // 2024 mapped by the user; in 2025 only the new account is asked for, and in another chart
+    // 2014 mapped by the user; in 2015 only the new account is asked for, and in another chart
     // (the company became small) the stored lines of the medium chart do not count.
     void mappingRememberedNextYear() {
-        const TrialBalance first = read(AuditFiles::xaf(2024, QStringLiteral("3.2"), false));
-        const LedgerMapping mapping2024(office_->db(), 1, 2024);
+        const TrialBalance first = read(AuditFiles::xaf(2014, QStringLiteral("3.2"), false));
+        const LedgerMapping mapping2024(office_->db(), 1, 2014);
         TrialBalanceImport::apply(office_->db(), first, mapping2024, kMediumLines,
                                   TrialBalanceImport::plan(first, mapping2024, kMediumLines, {}));
 
-        QString text = AuditFiles::xaf(2025, QStringLiteral("3.2"), false);
+        QString text = AuditFiles::xaf(2015, QStringLiteral("3.2"), false);
         text.replace(QStringLiteral("<generalLedger>\n"),
                      QStringLiteral("<generalLedger>\n<ledgerAccount>\n<accID>1400</accID>\n<accDesc>Spaarrekening"
                                     "</accDesc>\n<accTp>B</accTp>\n</ledgerAccount>\n"));
         text.replace(QStringLiteral("<accID>1100</accID>\n<docRef>4"), QStringLiteral("<accID>1400</accID>\n<docRef>4"));
         const TrialBalance second = read(text, QStringLiteral("jansen2025.xaf"));
-        const LedgerMapping mapping2025(office_->db(), 1, 2025);
+        const LedgerMapping mapping2025(office_->db(), 1, 2015);
         QStringList asked;
         for (const LedgerAccount& a : second.accounts) {
             const AccountMapping m = mapping2025.mappingFor(a);
@@ -165,17 +165,17 @@ private slots:
         }
         QCOMPARE(asked, QStringList{QStringLiteral("1400")});
 
-        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2025, {{QStringLiteral("Omvang"), kKlein}});
-        const LedgerMapping small(office_->db(), 1, 2025);
+        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2015, {{QStringLiteral("Omvang"), kKlein}});
+        const LedgerMapping small(office_->db(), 1, 2015);
         for (const LedgerAccount& a : second.accounts)
             QVERIFY2(small.mappingFor(a).source != MappingSource::Stored, qPrintable(a.id));
         // Mapped in the small chart too, both charts keep their lines.
         const LedgerAccount& savings = second.accounts.front();
         QCOMPARE(savings.id, QStringLiteral("1400"));
         small.store(office_->db(), {{&savings, 107}});
-        QCOMPARE(LedgerMapping(office_->db(), 1, 2025).mappingFor(savings).source, MappingSource::Stored);
-        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2025, {{QStringLiteral("Omvang"), kMiddel}});
-        const LedgerMapping mediumAgain(office_->db(), 1, 2025);
+        QCOMPARE(LedgerMapping(office_->db(), 1, 2015).mappingFor(savings).source, MappingSource::Stored);
+        office_->setColumns(QStringLiteral("Bedrijf"), 1, 2015, {{QStringLiteral("Omvang"), kMiddel}});
+        const LedgerMapping mediumAgain(office_->db(), 1, 2015);
         QVERIFY(!mediumAgain.mappingFor(savings).settled());
         for (const LedgerAccount& a : first.accounts)
             QCOMPARE(mediumAgain.mappingFor(a).line, kMediumLines.value(a.id));
@@ -183,53 +183,53 @@ private slots:
 
     // A file of another period does not belong to the company-year.
     void otherYearNamed() {
-        const TrialBalance trial = read(AuditFiles::xaf(2023), QStringLiteral("vorig.xaf"));
-        const QString problem = TrialBalanceImport::otherYear(office_->db(), trial, 1, 2024);
+        const TrialBalance trial = read(AuditFiles::xaf(2013), QStringLiteral("vorig.xaf"));
+        const QString problem = TrialBalanceImport::otherYear(office_->db(), trial, 1, 2014);
         QVERIFY2(problem.contains(QStringLiteral("vorig.xaf, regel 6:")), qPrintable(problem));
-        QVERIFY2(problem.contains(QStringLiteral("31-12-2023")), qPrintable(problem));
-        QVERIFY2(problem.contains(QStringLiteral("2024")), qPrintable(problem));
-        QCOMPARE(TrialBalanceImport::otherYear(office_->db(), read(AuditFiles::xaf(2024)), 1, 2024), QString());
+        QVERIFY2(problem.contains(QStringLiteral("31-12-2013")), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("2014")), qPrintable(problem));
+        QCOMPARE(TrialBalanceImport::otherYear(office_->db(), read(AuditFiles::xaf(2014)), 1, 2014), QString());
     }
 
     // Lines holding figures are counted for the question; the prior year's only when written.
     void countsFilledLines() {
-        const TrialBalance trial = read(AuditFiles::xaf(2024));
-        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const TrialBalance trial = read(AuditFiles::xaf(2014));
+        const LedgerMapping mapping(office_->db(), 1, 2014);
         office_->exec(QStringLiteral("INSERT INTO \"Balans\" (\"Boekjaar\", \"Bedrijfsnummer\", \"Rekeningnummer\", \"Saldo\") "
-                                     "VALUES (2024, 1, 6, 10), (2024, 1, 7, 0), (2023, 1, 6, 5)"));
+                                     "VALUES (2014, 1, 6, 10), (2014, 1, 7, 0), (2013, 1, 6, 5)"));
         office_->exec(QStringLiteral("INSERT INTO \"ResRek\" (\"Boekjaar\", \"Bedrijfsnummer\", \"Rekeningnummer\", \"Saldo\") "
-                                     "VALUES (2024, 1, 201, 7)"));
-        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2024,
+                                     "VALUES (2014, 1, 201, 7)"));
+        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2014,
                                                  TrialBalanceImport::plan(trial, mapping, kMediumLines, {})), 2);
-        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2024,
+        QCOMPARE(TrialBalanceImport::filledLines(office_->db(), 1, 2014,
                                                  TrialBalanceImport::plan(trial, mapping, kMediumLines, {.priorYear = true})), 3);
         // The import replaces them.
         TrialBalanceImport::apply(office_->db(), trial, mapping, kMediumLines,
                                   TrialBalanceImport::plan(trial, mapping, kMediumLines, {}));
-        QCOMPARE(saldo(QStringLiteral("Balans"), 2024, 6).toInt(), 50000);
-        QVERIFY(saldo(QStringLiteral("Balans"), 2024, 7).isNull());
-        QCOMPARE(saldo(QStringLiteral("Balans"), 2023, 6).toInt(), 5);
+        QCOMPARE(saldo(QStringLiteral("Balans"), 2014, 6).toInt(), 50000);
+        QVERIFY(saldo(QStringLiteral("Balans"), 2014, 7).isNull());
+        QCOMPARE(saldo(QStringLiteral("Balans"), 2013, 6).toInt(), 5);
     }
 
     // A failure while remembering the mapping takes the figures back too.
     void failureLeavesDatabaseAsItWas() {
-        const TrialBalance trial = read(AuditFiles::xaf(2024));
-        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const TrialBalance trial = read(AuditFiles::xaf(2014));
+        const LedgerMapping mapping(office_->db(), 1, 2014);
         office_->exec(QStringLiteral("INSERT INTO \"Balans\" (\"Boekjaar\", \"Bedrijfsnummer\", \"Rekeningnummer\", \"Saldo\") "
-                                     "VALUES (2024, 1, 6, 10)"));
+                                     "VALUES (2014, 1, 6, 10)"));
         office_->refuseWrites(QStringLiteral("BEFORE INSERT ON \"Grootboekkoppeling\""), QStringLiteral("schijf vol"));
         QVERIFY_THROWS_EXCEPTION(KorError, TrialBalanceImport::apply(office_->db(), trial, mapping, kMediumLines,
                                                                      TrialBalanceImport::plan(trial, mapping, kMediumLines, {})));
         office_->allowWrites();
         QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"Balans\"")), 1);
-        QCOMPARE(saldo(QStringLiteral("Balans"), 2024, 6).toInt(), 10);
+        QCOMPARE(saldo(QStringLiteral("Balans"), 2014, 6).toInt(), 10);
         QCOMPARE(office_->count(QStringLiteral("SELECT count(*) FROM \"ResRek\"")), 0);
     }
 
     // The rounding difference goes on the line the user chooses, on its side.
     void roundingOnChosenLine() {
-        const TrialBalance trial = read(AuditFiles::xaf(2024));
-        const LedgerMapping mapping(office_->db(), 1, 2024);
+        const TrialBalance trial = read(AuditFiles::xaf(2014));
+        const LedgerMapping mapping(office_->db(), 1, 2014);
         const ImportPlan onCash = TrialBalanceImport::plan(trial, mapping, kMediumLines, {.roundingLine = 25});
         QCOMPARE(onCash.figuresOf(25)->year, 22499);
         QCOMPARE(onCash.figuresOf(31)->year, 10749);
