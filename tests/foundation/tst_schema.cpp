@@ -351,6 +351,18 @@ class TstSchema : public QObject {
     Q_OBJECT
 
 private:
+    // Six korcli runs of one command on one folder, started at once.
+    std::vector<std::unique_ptr<QProcess>> startTogether(const QString& command, const QString& folder) {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (int i = 0; i < 6; ++i) {
+            auto process = std::make_unique<QProcess>();
+            startKorcli(*process, {command, QStringLiteral("--data"), folder},
+                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
+            processes.push_back(std::move(process));
+        }
+        return processes;
+    }
+
     QTemporaryDir m_dir;
     QString m_config;
     QString m_data; // folder of the database that korcli made
@@ -1276,13 +1288,7 @@ private slots:
     // them removes what another made.
     void simultaneousFirstStarts() {
         const QString folder = newFolder(QStringLiteral("samen"));
-        std::vector<std::unique_ptr<QProcess>> starts;
-        for (int i = 0; i < 6; ++i) {
-            auto process = std::make_unique<QProcess>();
-            startKorcli(*process, {QStringLiteral("open"), QStringLiteral("--data"), folder},
-                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
-            starts.push_back(std::move(process));
-        }
+        const auto starts = startTogether(QStringLiteral("open"), folder);
         for (auto& process : starts) {
             QVERIFY(process->waitForFinished(60000));
             QVERIFY2(process->exitCode() == 0, process->readAllStandardError().constData());
@@ -1299,13 +1305,7 @@ private slots:
     // was already there.
     void racingInitsOneMakesIt() {
         const QString folder = newFolder(QStringLiteral("init-samen"));
-        std::vector<std::unique_ptr<QProcess>> inits;
-        for (int i = 0; i < 6; ++i) {
-            auto process = std::make_unique<QProcess>();
-            startKorcli(*process, {QStringLiteral("init"), QStringLiteral("--data"), folder},
-                        {{QStringLiteral("KORMELAN_CONFIG_DIR"), m_config}});
-            inits.push_back(std::move(process));
-        }
+        const auto inits = startTogether(QStringLiteral("init"), folder);
         int made = 0, refused = 0;
         for (auto& process : inits) {
             QVERIFY(process->waitForFinished(60000));
